@@ -5,6 +5,7 @@
 #include "controls/application.h"
 #include "controls/forms.h"
 #include "controls/menus.h"
+#include "host/host.h"
 
 namespace zef {
 
@@ -279,7 +280,29 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_
 bool TControl::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) {
   bool Handled = false;
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+  if (Handled || WheelDelta == 0) return Handled;
+  return WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, Handled);
   return Handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, Handled);
+  return Handled;
+}
+
+bool TControl::ShowHint() const {
+  return FParentShowHint && FParent ? static_cast<const TControl*>(FParent)->ShowHint() : FShowHint;
+}
+
+void TControl::SetShowHint(bool Value) {
+  FShowHint = Value;
+  FParentShowHint = false;
 }
 
 void TControl::MouseEnter() {
@@ -504,5 +527,7 @@ void TWinControl::PaintControl(TBitmap& Surface, TPoint Offset, const TRect& Cli
 // ---------------------------------------------------------------------------- TCustomControl
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
+
+void MessageBeep(uint32_t) { Host().Beep(); }
 
 } // namespace zef

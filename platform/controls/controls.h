@@ -56,6 +56,23 @@ constexpr uint16_t VK_RIGHT = 39;
 constexpr uint16_t VK_DOWN = 40;
 constexpr uint16_t VK_INSERT = 45;
 constexpr uint16_t VK_DELETE = 46;
+// The numeric keypad.
+constexpr uint16_t VK_NUMPAD0 = 96;
+constexpr uint16_t VK_NUMPAD1 = 97;
+constexpr uint16_t VK_NUMPAD2 = 98;
+constexpr uint16_t VK_NUMPAD3 = 99;
+constexpr uint16_t VK_NUMPAD4 = 100;
+constexpr uint16_t VK_NUMPAD5 = 101;
+constexpr uint16_t VK_NUMPAD6 = 102;
+constexpr uint16_t VK_NUMPAD7 = 103;
+constexpr uint16_t VK_NUMPAD8 = 104;
+constexpr uint16_t VK_NUMPAD9 = 105;
+constexpr uint16_t VK_MULTIPLY = 106;
+constexpr uint16_t VK_ADD = 107;
+constexpr uint16_t VK_SEPARATOR = 108;
+constexpr uint16_t VK_SUBTRACT = 109;
+constexpr uint16_t VK_DECIMAL = 110;
+constexpr uint16_t VK_DIVIDE = 111;
 constexpr uint16_t VK_F1 = 112;
 constexpr uint16_t VK_F2 = 113;
 constexpr uint16_t VK_F3 = 114;
@@ -68,6 +85,18 @@ constexpr uint16_t VK_F9 = 120;
 constexpr uint16_t VK_F10 = 121;
 constexpr uint16_t VK_F11 = 122;
 constexpr uint16_t VK_F12 = 123;
+// Punctuation keys of the main block, named by the US layout.
+constexpr uint16_t VK_OEM_1 = 186;      // ; :
+constexpr uint16_t VK_OEM_PLUS = 187;   // = +
+constexpr uint16_t VK_OEM_COMMA = 188;  // , <
+constexpr uint16_t VK_OEM_MINUS = 189;  // - _
+constexpr uint16_t VK_OEM_PERIOD = 190; // . >
+constexpr uint16_t VK_OEM_2 = 191;      // / ?
+constexpr uint16_t VK_OEM_3 = 192;      // ` ~
+constexpr uint16_t VK_OEM_4 = 219;      // [ {
+constexpr uint16_t VK_OEM_5 = 220;      // \ |
+constexpr uint16_t VK_OEM_6 = 221;      // ] }
+constexpr uint16_t VK_OEM_7 = 222;      // ' "
 
 // Messages every control receives through Perform (WndProc), after the change they name.
 constexpr uint32_t WM_GETDLGCODE = 0x0087;
@@ -79,6 +108,9 @@ constexpr uint32_t CM_FONTCHANGED = CM_BASE + 14;
 constexpr uint32_t CM_CURSORCHANGED = CM_BASE + 15;
 constexpr uint32_t CM_MOUSEENTER = CM_BASE + 19;
 constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
+// A button of a group went down: WParam is its GroupIndex, LParam the button (a TControl*).
+// A parent broadcasts it to its children so that the others of the group come up.
+constexpr uint32_t CM_BUTTONPRESSED = CM_BASE + 23;
 // Answers to WM_GETDLGCODE: the keys a focused control wants for itself instead of the form's
 // navigation (Tab moves the focus unless the control wants tabs or all keys).
 constexpr intptr_t DLGC_WANTARROWS = 0x0001;
@@ -99,6 +131,8 @@ using TMouseEvent =
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t WheelDelta,
                                             TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 
@@ -137,6 +171,8 @@ public:
   // Left and Top are its screen position).
   TPoint ClientToScreen(TPoint P) const;
   TPoint ScreenToClient(TPoint P) const;
+  // The screen position of the client area's top-left corner.
+  TPoint ClientOrigin() const { return ClientToScreen({0, 0}); }
   // The form this control lies on (itself for a form), or null.
   TForm* ParentForm() const;
 
@@ -162,8 +198,12 @@ public:
   void SetCursor(int32_t Value);
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& Value) { FHint = Value; }
-  bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  // With ParentShowHint (the default) the control shows hints when its parent does; setting
+  // ShowHint clears ParentShowHint.
+  bool ShowHint() const;
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
   // The menu a right click on the control opens (not owned; cleared when it is destroyed).
   // A control without one uses its parent's.
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
@@ -195,8 +235,11 @@ public:
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-  // Returns whether the wheel was handled (by OnMouseWheel or an override).
+  // Returns whether the wheel was handled: OnMouseWheel first, then DoMouseWheelDown
+  // (WheelDelta < 0, towards the user) or DoMouseWheelUp, which fire their events.
   virtual bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void MouseEnter();
   virtual void MouseLeave();
 
@@ -206,6 +249,8 @@ public:
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
   TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   TNotifyEvent OnResize;
@@ -244,6 +289,7 @@ private:
   bool FEnabled = true;
   bool FParentFont = true;
   bool FShowHint = false;
+  bool FParentShowHint = true;
   bool FMouseInClient = false;
   bool FInPaint = false;
   bool FSettingFont = false;
@@ -333,5 +379,9 @@ class TCustomControl : public TWinControl {
 public:
   explicit TCustomControl(TComponent* AOwner);
 };
+
+// Sounds the system's alert (Type is accepted for compatibility; every type sounds the same).
+constexpr uint32_t MB_OK = 0;
+void MessageBeep(uint32_t Type = MB_OK);
 
 } // namespace zef

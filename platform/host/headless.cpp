@@ -154,8 +154,58 @@ void THeadlessHost::PressKey(TForm& Form, uint16_t Key, TShiftState Shift) {
   KeyUp(Form, Key, Shift);
 }
 
-void THeadlessHost::TypeText(TForm& Form, const std::string& Text) {
-  for (std::size_t I = 0; I < Text.size();) Form.DispatchKeyPress(NextCodePoint(Text, I));
+namespace {
+
+// The virtual key that types Ch (0 when none does), and whether Shift is held for it.
+uint16_t KeyOfChar(char32_t Ch, bool Numpad, bool& Shifted) {
+  Shifted = false;
+  if (Numpad) {
+    if (Ch >= U'0' && Ch <= U'9') return static_cast<uint16_t>(VK_NUMPAD0 + (Ch - U'0'));
+    switch (Ch) {
+      case U'+': return VK_ADD;
+      case U'-': return VK_SUBTRACT;
+      case U'*': return VK_MULTIPLY;
+      case U'/': return VK_DIVIDE;
+      case U'.':
+      case U',': return VK_DECIMAL;
+      default: break;
+    }
+  }
+  if (Ch >= U'0' && Ch <= U'9') return static_cast<uint16_t>(Ch);
+  if (Ch >= U'a' && Ch <= U'z') return static_cast<uint16_t>(Ch - U'a' + 'A');
+  if (Ch >= U'A' && Ch <= U'Z') {
+    Shifted = true;
+    return static_cast<uint16_t>(Ch);
+  }
+  switch (Ch) {
+    case U' ': return VK_SPACE;
+    case U'\b': return VK_BACK;
+    case U'\r': return VK_RETURN;
+    case U'\x1b': return VK_ESCAPE;
+    case U'+': Shifted = true; return VK_OEM_PLUS;
+    case U'=': return VK_OEM_PLUS;
+    case U'-': return VK_OEM_MINUS;
+    case U',': return VK_OEM_COMMA;
+    case U'.': return VK_OEM_PERIOD;
+    case U'*': Shifted = true; return '8';
+    case U'/': return VK_OEM_2;
+    default: return 0;
+  }
+}
+
+} // namespace
+
+void THeadlessHost::TypeText(TForm& Form, const std::string& Text, bool Numpad) {
+  for (std::size_t I = 0; I < Text.size();) {
+    const char32_t Ch = NextCodePoint(Text, I);
+    bool Shifted = false;
+    const uint16_t Key = KeyOfChar(Ch, Numpad, Shifted);
+    TShiftState Shift;
+    if (Shifted) Shift.Include(ssShift);
+    if (Key) Form.DispatchKeyDown(Key, Shift);
+    Form.DispatchKeyPress(Ch);
+    if (Key) Form.DispatchKeyUp(Key, Shift);
+  }
 }
 
 } // namespace zef

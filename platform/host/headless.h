@@ -94,8 +94,12 @@ public:
   void KeyUp(TForm& Form, uint16_t Key, TShiftState Shift = {}) { Form.DispatchKeyUp(Key, Shift); }
   // KeyDown and KeyUp.
   void PressKey(TForm& Form, uint16_t Key, TShiftState Shift = {});
-  // Key presses of each character of the UTF-8 text.
-  void TypeText(TForm& Form, const std::string& Text);
+  // Types the UTF-8 text as a keyboard would: for each character the key-down of its key
+  // (letters, digits, space, Backspace "\b", Return "\r", Escape "\x1b" and "+ - , . * /";
+  // upper-case letters with ssShift), the key press of the character, then the key-up.
+  // Characters without a key of their own come as key presses only. With Numpad the digits
+  // and "+ - * / . ," come from the numeric keypad (VK_NUMPAD0..9, VK_ADD, VK_DECIMAL ...).
+  void TypeText(TForm& Form, const std::string& Text, bool Numpad = false);
   // Paints the form into Target (its client size).
   void PaintTo(TForm& Form, TBitmap& Target) { Form.PaintTo(Target); }
 

@@ -184,6 +184,27 @@ TEST_F(MouseTest, WheelBubblesToParentsUntilHandled) {
   Form->OnMouseWheel = [&](TObject*, TShiftState, int32_t, TPoint, bool&) { Seen += "form "; };
   Host.MouseWheel(*Form, 25, 25, -120);
   EXPECT_EQ(Seen, "dot-120 panel ");
+
+  // Unhandled by OnMouseWheel, the wheel asks DoMouseWheelDown or DoMouseWheelUp by direction.
+  Seen.clear();
+  Dot->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    Seen += "down ";
+    Handled = true;
+  };
+  Dot->OnMouseWheelUp = [&](TObject*, TShiftState, TPoint, bool&) { Seen += "up "; };
+  Host.MouseWheel(*Form, 25, 25, -120);
+  Host.MouseWheel(*Form, 25, 25, 120);
+  EXPECT_EQ(Seen, "dot-120 down dot120 up panel ");
+}
+
+TEST_F(MouseTest, ShowHintFollowsTheParentUntilSetOwn) {
+  Panel->SetShowHint(true);
+  EXPECT_TRUE(Dot->ShowHint());
+  Dot->SetShowHint(false);
+  EXPECT_FALSE(Dot->ParentShowHint());
+  EXPECT_FALSE(Dot->ShowHint());
+  Dot->SetParentShowHint(true);
+  EXPECT_TRUE(Dot->ShowHint());
 }
 
 TEST_F(MouseTest, DeletingAControlDetachesItAndDropsTheCapture) {
@@ -204,6 +225,7 @@ TEST_F(MouseTest, ClientToScreenAddsParentsAndFormPosition) {
   Form->SetBounds(300, 400, 200, 200);
   EXPECT_EQ(Dot->ClientToScreen({1, 2}), Point(321, 422));
   EXPECT_EQ(Dot->ScreenToClient({321, 422}), Point(1, 2));
+  EXPECT_EQ(Dot->ClientOrigin(), Point(320, 420));
 }
 
 // ---- Focus and keys ----
@@ -271,8 +293,14 @@ TEST_F(FocusTest, KeysGoToTheFocusedControlAndZeroSwallows) {
   Host.PressKey(*Form, 'A');
   Host.PressKey(*Form, VK_TAB);
   EXPECT_EQ(Focused(), "E0");
+  // Typing delivers the key-down of each character's key; "é" has none of its own.
   Host.TypeText(*Form, "a\xC3\xA9");
-  EXPECT_EQ(Seen, "down65 down9 press97 press233 ");
+  EXPECT_EQ(Seen, "down65 down9 down65 press97 press233 ");
+  Seen.clear();
+  Host.TypeText(*Form, "1+,");
+  Host.TypeText(*Form, "1+,", true);
+  EXPECT_EQ(Seen, "down49 press49 down187 press43 down188 press44 "
+                  "down97 press49 down107 press43 down110 press44 ");
 
   // With KeyPreview the form sees keys first and can swallow them.
   Seen.clear();
@@ -282,7 +310,7 @@ TEST_F(FocusTest, KeysGoToTheFocusedControlAndZeroSwallows) {
     if (Key == 'u') Key = 'U';
   };
   Host.TypeText(*Form, "xu");
-  EXPECT_EQ(Seen, "press85 ");
+  EXPECT_EQ(Seen, "down88 down85 press85 ");
 }
 
 // ---- Layout, fonts, invalidation ----
