@@ -306,6 +306,22 @@ void TScrollBarArea::MouseUp(TPoint) {
   if (WasPressed && OnScroll) OnScroll(scEndScroll, FPosition);
 }
 
+int32_t TScrollBarArea::ScrolledPosition(TScrollCode Code, int32_t Pos, int32_t LineStep) const {
+  int64_t To = FPosition;
+  switch (Code) {
+    case scLineUp: To -= LineStep; break;
+    case scLineDown: To += LineStep; break;
+    case scPageUp: To -= FPage; break;
+    case scPageDown: To += FPage; break;
+    case scPosition:
+    case scTrack: To = Pos; break;
+    case scTop: To = FMin; break;
+    case scBottom: To = MaxPosition(); break;
+    case scEndScroll: break;
+  }
+  return static_cast<int32_t>(std::clamp<int64_t>(To, FMin, MaxPosition()));
+}
+
 void TScrollBarArea::Paint(TCanvas& C) const {
   if (EmptyRect(FBounds)) return;
   // The track: a light stipple-like fill in the scroll-bar colour.

@@ -121,6 +121,9 @@ public:
   std::function<void(TScrollCode Code, int32_t Pos)> OnScroll;
 
   void Paint(TCanvas& C) const;
+  // Where a reported code moves the position: Line steps by LineStep, Page by PageSize,
+  // scTrack and scPosition go to Pos; the result is clamped (scEndScroll keeps Position).
+  int32_t ScrolledPosition(TScrollCode Code, int32_t Pos, int32_t LineStep = 1) const;
 
 private:
   int64_t TrackLength() const;
