@@ -61,6 +61,8 @@ void DrawDisabledText(TCanvas& C, int32_t X, int32_t Y, std::string_view Text);
 // ---- Scroll bars ----
 
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+// Which scroll bars a scrolling control shows.
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 // What a scroll bar asks of its owner.
 enum TScrollCode : uint8_t {
   scLineUp,     // the arrow at the start
