@@ -134,6 +134,8 @@ void TCustomGrid::SetGridLineWidth(int32_t Value) {
 void TCustomGrid::SetOptions(TGridOptions Value) {
   if (Value == FOptions) return;
   FOptions = Value;
+  if (!CanEditShow()) HideEditor();
+  else if (Value.Contains(goAlwaysShowEditor)) ShowEditor();
   Invalidate();
 }
 
@@ -275,6 +277,7 @@ void TCustomGrid::UpdateScrollBars() {
   FHorzBar.SetParams(FTopLeft.X, FFixedCols, ColCount() - 1, ColCount() - MaxLeft);
   FVertBar.SetParams(FTopLeft.Y, FFixedRows, RowCount() - 1, RowCount() - MaxTop);
   MoveTopLeft(FTopLeft.X, FTopLeft.Y);
+  PlaceEditor();
 }
 
 void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
@@ -288,6 +291,7 @@ void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
   FHorzBar.SetPosition(ALeft);
   FVertBar.SetPosition(ATop);
   Invalidate();
+  PlaceEditor();
   TopLeftChanged();
 }
 
@@ -426,13 +430,17 @@ void TCustomGrid::FocusCell(int ACol, int ARow, bool MoveAnchor) { MoveCurrent({
 void TCustomGrid::MoveCurrent(TGridCoord Cell, bool MoveAnchor, bool Show) {
   Cell.X = std::clamp(Cell.X, FFixedCols, ColCount() - 1);
   Cell.Y = std::clamp(Cell.Y, FFixedRows, RowCount() - 1);
-  if (Cell != FCurrent && !SelectCell(Cell.X, Cell.Y)) return;
+  if (Cell != FCurrent) {
+    if (!SelectCell(Cell.X, Cell.Y)) return;
+    HideEditor();
+  }
   if (Cell != FCurrent || (MoveAnchor && FAnchor != Cell)) {
     FCurrent = Cell;
     if (MoveAnchor) FAnchor = Cell;
     Invalidate();
   }
   if (Show) ScrollIntoView(Cell);
+  if (FOptions.Contains(goAlwaysShowEditor)) ShowEditor();
 }
 
 // ---- Painting
@@ -603,8 +611,10 @@ void TCustomGrid::AutoSizeColumn(int ACol) {
 
 void TCustomGrid::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
+  // With goEditing, Return and Escape edit rather than press the form's buttons.
   if (Message.Msg == WM_GETDLGCODE)
-    Message.Result |= DLGC_WANTARROWS | (FOptions.Contains(goTabs) ? DLGC_WANTTAB : 0);
+    Message.Result |= DLGC_WANTARROWS | (FOptions.Contains(goTabs) ? DLGC_WANTTAB : 0) |
+                      (FOptions.Contains(goEditing) ? DLGC_WANTCHARS | DLGC_WANTALLKEYS : 0);
 }
 
 void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
@@ -639,6 +649,10 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
       Target.X = ColCount() - 1;
       if (Ctrl) Target.Y = RowCount() - 1;
       break;
+    case VK_F2:
+      ShowEditor();
+      if (FEditorMode) FInplaceEdit->SetSelStart(static_cast<int32_t>(FInplaceEdit->Text().size()));
+      return;
     case VK_TAB:
       if (!FOptions.Contains(goTabs) || Shift.Contains(ssAlt) || Ctrl) return;
       // Across the row, then on to the next (previous) row; the last (first) cell stays.
@@ -655,7 +669,22 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
   MoveCurrent(Target, !Extend, true);
 }
 
-void TCustomGrid::KeyPress(char32_t& Key) { TCustomControl::KeyPress(Key); }
+void TCustomGrid::KeyPress(char32_t& Key) {
+  TCustomControl::KeyPress(Key);
+  if (!FOptions.Contains(goEditing)) return;
+  if (Key == U'\r') {
+    if (FOptions.Contains(goAlwaysShowEditor)) UpdateText();
+    else if (FEditorMode) HideEditor();
+    else ShowEditor();
+    Key = 0;
+  } else if (Key >= U' ' && Key != 127 && !FEditorMode) {
+    // A typed character opens the editor and replaces the text.
+    ShowEditor();
+    if (!FEditorMode) return;
+    FInplaceEdit->SelectAll();
+    FInplaceEdit->KeyPress(Key);
+  }
+}
 
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (Button == mbLeft) {
@@ -680,8 +709,13 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
       FSizingOffset = Y - RowHeights(SizeRow);
     } else if (const TGridCoord Cell = MouseCoord(X, Y); Cell.X >= FFixedCols && Cell.Y >= FFixedRows) {
       const bool Extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
-      MoveCurrent(Cell, !Extend, true);
-      FState = gsSelecting;
+      // A second click on the current cell opens the editor.
+      if (Cell == FCurrent && !Extend && FOptions.Contains(goEditing)) {
+        ShowEditor();
+      } else {
+        MoveCurrent(Cell, !Extend, true);
+        FState = gsSelecting;
+      }
     }
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -732,6 +766,14 @@ void TCustomGrid::InvalidateCell(int ACol, int ARow) {
   if (R.Right <= R.Left || R.Bottom <= R.Top) return;
   const TPoint O = OriginInForm();
   InvalidateRectInForm({R.Left + O.X, R.Top + O.Y, R.Right + O.X, R.Bottom + O.Y});
+}
+
+void TCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FInplaceEdit) {
+    FInplaceEdit = nullptr;
+    FEditorMode = false;
+  }
 }
 
 void TCustomGrid::DoExit() {

@@ -40,6 +40,7 @@
 #include "classes/tset.h"
 #include "controls/controlpaint.h"
 #include "controls/controls.h"
+#include "controls/edits.h"
 #include "controls/forms.h"
 
 namespace zef {
@@ -71,9 +72,6 @@ TGridOptions GridOptionsFromInt(uint32_t Bits);
 
 enum TGridDrawStateItem : uint8_t { gdSelected, gdFocused, gdFixed };
 using TGridDrawState = TSet<TGridDrawStateItem, gdFixed + 1>;
-
-// Which scroll bars the grid may show (each only while the cells do not fit).
-enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // How the in-place editor of a cell looks: a plain box, or one with a drop-down pick list.
 // (esEllipsis is accepted and edits as esSimple.)
@@ -117,6 +115,60 @@ private:
   int32_t FCount = 0;
   int32_t FDefault = 0;
   std::map<int32_t, int32_t> FSizes;
+};
+
+// The editor a grid opens on its current cell: a border-less edit box at the cell's rectangle
+// whose navigation keys (Tab, Return, Escape, Up, Down, Page Up/Down) go to the grid.
+class TInplaceEdit : public TCustomEdit {
+public:
+  explicit TInplaceEdit(TComponent* AOwner);
+
+  TCustomGrid* Grid() const { return FGrid; }
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void DoExit() override;
+  // Wants all keys, so that Return and Escape edit instead of pressing a form's buttons.
+  void WndProc(TMessage& Message) override;
+
+protected:
+  friend class TCustomGrid;
+  // Places the editor over R (the grid's cell rectangle) and shows it.
+  virtual void Move(const TRect& R);
+  // Called when the editor opens on a cell of the given style.
+  virtual void SetEditStyle(TEditStyle) {}
+
+private:
+  TCustomGrid* FGrid = nullptr;
+};
+
+// An in-place editor with a drop button at its right: Alt+Down, F4 or a click on the button
+// drops a list of DropDownRows rows filled by OnGetPickListItems; a choice sets the text.
+class TInplaceEditList : public TInplaceEdit {
+public:
+  explicit TInplaceEditList(TComponent* AOwner);
+
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = std::max(Value, 1); }
+  TEditStyle EditStyle() const { return FEditStyle; }
+  // Drops the pick list now (with esPickList).
+  virtual void DropDown();
+  // The width of the drop button (0 unless the style is esPickList).
+  int32_t ButtonWidth() const;
+
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+  // Fills the pick list of the cell each time it drops down.
+  std::function<void(int ACol, int ARow, std::vector<std::string>& Items)> OnGetPickListItems;
+
+protected:
+  void SetEditStyle(TEditStyle Value) override;
+  void Paint() override;
+
+private:
+  int FDropDownRows = 8;
+  TEditStyle FEditStyle = esSimple;
+  bool FDropped = false;
 };
 
 using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
@@ -204,6 +256,12 @@ public:
   int32_t GridWidth() const;
   int32_t GridHeight() const;
 
+  // ---- Editing ----
+  bool EditorMode() const { return FEditorMode; }
+  // True opens the editor (with goEditing); false commits and closes it.
+  void SetEditorMode(bool Value);
+  // The editor (null until it was first opened).
+  TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
   // ---- Input ----
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -227,6 +285,7 @@ protected:
   virtual void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) = 0;
   void Paint() override;
   void Resize() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Called after TopRow or LeftCol changed; fires OnTopLeftChanged.
   virtual void TopLeftChanged();
   // Whether the cell may become the current cell; fires OnSelectCell.
@@ -236,15 +295,28 @@ protected:
   // Stores an edit (fires OnSetEditText).
   virtual void SetEditText(int ACol, int ARow, const std::string& Value);
   virtual TEditStyle GetEditStyle(int ACol, int ARow);
+  // A new editor for the grid; the grid owns it.
+  virtual TInplaceEdit* CreateEditor();
+  // Whether the editor may open now (goEditing, no goRowSelect, a data cell).
+  virtual bool CanEditShow() const;
   // Sets column ACol to the width of its widest text (GetEditText of the fixed rows and the
   // rows on screen) + 8 pixels. A double click on a column border in a fixed row calls it.
   virtual void AutoSizeColumn(int ACol);
   // The width AutoSizeColumn gives for these texts.
   int32_t MeasureColumn(const std::vector<std::string>& Texts);
 
+  // Opens the editor on the current cell (if CanEditShow); commits and closes it.
+  void ShowEditor();
+  void HideEditor();
+  // Hands the editor's text to SetEditText if it changed since the editor opened.
+  void UpdateText();
+  // Escape in the editor: the text it opened with comes back and the editor closes.
+  void CancelEdit();
   void InvalidateCell(int ACol, int ARow);
 
 private:
+  friend class TInplaceEdit;
+  friend class TInplaceEditList;
   enum TGridState : uint8_t { gsNormal, gsSelecting, gsColSizing, gsRowSizing, gsScrolling };
 
   // The setters of columns and rows, given the axis, its fixed count and the coordinate of a
@@ -290,6 +362,8 @@ private:
   void UpdateSizingCursor(int32_t X, int32_t Y);
   void PaintLines(TCanvas& C, const std::vector<TShownCell>& Cols, const std::vector<TShownCell>& Rows);
   void PaintCell(TCanvas& C, int ACol, int ARow, const TRect& R, TGridDrawState State);
+  // Moves the open editor to its cell (hides it while the cell is scrolled away).
+  void PlaceEditor();
 
   TGridAxis FCols;
   TGridAxis FRows;
@@ -315,6 +389,11 @@ private:
   int32_t FSizingOffset = 0;
   bool FSizeCursorShown = false;
   int32_t FSavedCursor = 0;
+  // The editor, its cell and the text it opened with.
+  TInplaceEdit* FInplaceEdit = nullptr;
+  bool FEditorMode = false;
+  TGridCoord FEditCell{-1, -1};
+  std::string FEditOriginal;
 };
 
 // A grid whose cells are drawn by OnDrawCell.

@@ -3,6 +3,7 @@
 // column sizing, ten million rows, and the string grid.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,160 @@ TEST_F(StringGridTest, DrawsItsCellsAndAutoSizesAColumnOnADoubleClick) {
   const TPoint P{10 + Strings.CellRect(1, 0).Right + 2, 20};
   Host.DoubleClick(Form, P.X, P.Y);
   EXPECT_EQ(Strings.ColWidths(1), Strings.Canvas().TextWidth("WWWWWWWWWWWWWWWWWWWW") + 8);
+}
+
+// ---- In-place editing
+
+// A string grid with editing; column 2 edits through a pick list of three names.
+class TPickGrid : public TStringGrid {
+public:
+  using TStringGrid::TStringGrid;
+  int Stores = 0;
+
+protected:
+  TEditStyle GetEditStyle(int ACol, int) override { return ACol == 2 ? esPickList : esSimple; }
+  TInplaceEdit* CreateEditor() override {
+    auto* E = new TInplaceEditList(this);
+    E->SetDropDownRows(5);
+    E->OnGetPickListItems = [](int, int, std::vector<std::string>& Items) {
+      Items = {"alpha", "beta", "gamma"};
+    };
+    return E;
+  }
+  void SetEditText(int ACol, int ARow, const std::string& Value) override {
+    ++Stores;
+    TStringGrid::SetEditText(ACol, ARow, Value);
+  }
+};
+
+class EditingTest : public GridTest {
+protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    Edits.SetBounds(10, 10, 300, 200);
+    Edits.SetParent(&Form);
+    Edits.SetOptions(Edits.Options() + TGridOptions{goEditing});
+    Edits.SetCells(1, 1, "abc");
+    Edits.SetFocus();
+  }
+  TPoint CentreOf(int ACol, int ARow) {
+    const TRect R = Edits.CellRect(ACol, ARow);
+    return {10 + (R.Left + R.Right) / 2, 10 + (R.Top + R.Bottom) / 2};
+  }
+  void ClickCell(int ACol, int ARow) {
+    const TPoint P = CentreOf(ACol, ARow);
+    Host.Click(Form, P.X, P.Y);
+  }
+  bool EditorShown() const {
+    return Edits.EditorMode() && Edits.InplaceEditor() && Edits.InplaceEditor()->Visible() &&
+           Edits.InplaceEditor()->Focused();
+  }
+  TPickGrid Edits{&Form};
+};
+
+TEST_F(EditingTest, EachWayOfOpeningPutsTheEditorOnTheCurrentCell) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Open;
+    std::string Text;
+  } Cases[] = {
+      {"second click", [this] { ClickCell(1, 1); }, "abc"},
+      {"F2", [this] { Press(VK_F2); }, "abc"},
+      {"Return", [this] { Host.TypeText(Form, "\r"); }, "abc"},
+      {"typed characters replace the text", [this] { Host.TypeText(Form, "xy"); }, "xy"},
+  };
+  for (const Case& C : Cases) {
+    Edits.SetEditorMode(false);
+    Edits.SetFocus();
+    C.Open();
+    ASSERT_TRUE(EditorShown()) << C.Name;
+    EXPECT_EQ(Edits.InplaceEditor()->BoundsRect(), Edits.CellRect(1, 1)) << C.Name;
+    EXPECT_EQ(Edits.InplaceEditor()->Text(), C.Text) << C.Name;
+  }
+  EXPECT_EQ(Edits.Stores, 0) << "nothing was committed yet";
+  ClickCell(2, 2);
+  EXPECT_FALSE(Edits.EditorMode()) << "a first click on another cell only moves";
+}
+
+TEST_F(EditingTest, MovingReturnAndEditorModeCommitAndClose) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Leave;
+  } Cases[] = {
+      {"arrow key", [this] { Press(VK_DOWN); }},
+      {"click on another cell", [this] { ClickCell(3, 3); }},
+      {"Return", [this] { Host.TypeText(Form, "\r"); }},
+      {"EditorMode false", [this] { Edits.SetEditorMode(false); }},
+  };
+  for (const Case& C : Cases) {
+    Edits.SetRow(1);
+    Edits.SetCol(1);
+    Host.TypeText(Form, C.Name);
+    C.Leave();
+    EXPECT_FALSE(Edits.EditorMode()) << C.Name;
+    EXPECT_FALSE(Edits.InplaceEditor()->Visible()) << C.Name;
+    EXPECT_TRUE(Edits.Focused()) << C.Name;
+    EXPECT_EQ(Edits.Cells(1, 1), C.Name);
+  }
+  EXPECT_EQ(Edits.Stores, 4);
+}
+
+TEST_F(EditingTest, EscapeRestoresTheTextAndStoresNothing) {
+  Host.TypeText(Form, "zzz");
+  EXPECT_EQ(Edits.InplaceEditor()->Text(), "zzz");
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Edits.EditorMode());
+  EXPECT_EQ(Edits.InplaceEditor()->Text(), "abc");
+  Press(VK_DOWN);
+  EXPECT_EQ(Edits.Cells(1, 1), "abc");
+  EXPECT_EQ(Edits.Stores, 0);
+}
+
+TEST_F(EditingTest, AlwaysShowEditorFollowsTheCurrentCellAndEditingCanBeSwitchedOff) {
+  Edits.SetOptions(Edits.Options() + TGridOptions{goAlwaysShowEditor});
+  EXPECT_TRUE(EditorShown());
+  Host.TypeText(Form, "q");
+  Press(VK_DOWN);
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(Edits.InplaceEditor()->BoundsRect(), Edits.CellRect(1, 2));
+  EXPECT_EQ(Edits.Cells(1, 1), "q");
+  Edits.SetOptions(Edits.Options() - TGridOptions{goEditing});
+  EXPECT_FALSE(Edits.EditorMode());
+  Host.TypeText(Form, "w\r");
+  EXPECT_FALSE(Edits.EditorMode()) << "without goEditing keys do not open it";
+}
+
+TEST_F(EditingTest, PickListChoiceSetsTheEditorText) {
+  Edits.SetCol(2);
+  Press(VK_F2);
+  auto* List = dynamic_cast<TInplaceEditList*>(Edits.InplaceEditor());
+  ASSERT_TRUE(List);
+  EXPECT_EQ(List->EditStyle(), esPickList);
+  EXPECT_EQ(List->ButtonWidth(), TScrollBarArea::Size);
+  // Alt+Down drops it; Down twice and Return choose "beta" (nothing is highlighted at first).
+  Host.PushModalAnswer([&](TForm& Popup) {
+    Host.PressKey(Popup, VK_DOWN);
+    Host.PressKey(Popup, VK_DOWN);
+    Host.PressKey(Popup, VK_RETURN);
+    return Popup.ModalResult();
+  });
+  Press(VK_DOWN, {ssAlt});
+  EXPECT_EQ(List->Text(), "beta");
+  EXPECT_TRUE(Edits.EditorMode());
+  // A click on the drop button drops it again; Escape there keeps the text.
+  Host.PushModalAnswer([&](TForm& Popup) {
+    Host.PressKey(Popup, VK_ESCAPE);
+    return Popup.ModalResult();
+  });
+  const TRect Cell = Edits.CellRect(2, 1);
+  Host.Click(Form, 10 + Cell.Right - 4, 10 + Cell.Top + 5);
+  EXPECT_EQ(List->Text(), "beta");
+  Press(VK_DOWN);
+  EXPECT_EQ(Edits.Cells(2, 1), "beta");
+  // A plain cell opens the same editor without the button.
+  Edits.SetCol(1);
+  Press(VK_F2);
+  EXPECT_EQ(List->ButtonWidth(), 0);
 }
 
 } // namespace
