@@ -51,8 +51,10 @@ int32_t TGridAxis::Size(int32_t Index) const {
 
 bool TGridAxis::SetSize(int32_t Index, int32_t Value) {
   if (Size(Index) == Value) return false;
-  if (Value == FDefault) FSizes.erase(Index);
-  else FSizes[Index] = Value;
+  if (Value == FDefault)
+    FSizes.erase(Index);
+  else
+    FSizes[Index] = Value;
   return true;
 }
 
@@ -72,7 +74,9 @@ TCustomGrid::TCustomGrid(TComponent* AOwner)
   FRows.SetDefaultSize(24);
   FRows.SetCount(5);
   SetColor(clWindow);
-  FHorzBar.OnScroll = [this](TScrollCode Code, int32_t Pos) { OnScrollBar(sbHorizontal, Code, Pos); };
+  FHorzBar.OnScroll = [this](TScrollCode Code, int32_t Pos) {
+    OnScrollBar(sbHorizontal, Code, Pos);
+  };
   FVertBar.OnScroll = [this](TScrollCode Code, int32_t Pos) { OnScrollBar(sbVertical, Code, Pos); };
   SetBounds(0, 0, 320, 120);
 }
@@ -84,6 +88,7 @@ TCustomGrid::~TCustomGrid() = default;
 void TCustomGrid::ChangeCount(TGridAxis& Axis, int& Fixed, int TGridCoord::*Coord, int Value) {
   Value = std::max(Value, 1);
   if (Value == Axis.Count()) return;
+  if (FEditCell.*Coord >= Value) HideEditor();
   Fixed = std::min(Fixed, Value - 1);
   Axis.SetCount(Value);
   FCurrent.*Coord = std::clamp(FCurrent.*Coord, Fixed, Value - 1);
@@ -92,10 +97,12 @@ void TCustomGrid::ChangeCount(TGridAxis& Axis, int& Fixed, int TGridCoord::*Coor
   Invalidate();
 }
 
-void TCustomGrid::ChangeFixed(const TGridAxis& Axis, int& Fixed, int TGridCoord::*Coord, int Value) {
+void TCustomGrid::ChangeFixed(const TGridAxis& Axis, int& Fixed, int TGridCoord::*Coord,
+                              int Value) {
   if (Value < 0 || Value >= Axis.Count())
-    throw EInvalidGridOperation(&Axis == &FCols ? "Fixed column count must be less than column count"
-                                                : "Fixed row count must be less than row count");
+    throw EInvalidGridOperation(&Axis == &FCols
+                                    ? "Fixed column count must be less than column count"
+                                    : "Fixed row count must be less than row count");
   if (Value == Fixed) return;
   Fixed = Value;
   FCurrent.*Coord = std::max(FCurrent.*Coord, Value);
@@ -134,8 +141,10 @@ void TCustomGrid::SetGridLineWidth(int32_t Value) {
 void TCustomGrid::SetOptions(TGridOptions Value) {
   if (Value == FOptions) return;
   FOptions = Value;
-  if (!CanEditShow()) HideEditor();
-  else if (Value.Contains(goAlwaysShowEditor)) ShowEditor();
+  if (!CanEditShow())
+    HideEditor();
+  else if (Value.Contains(goAlwaysShowEditor))
+    ShowEditor();
   Invalidate();
 }
 
@@ -224,16 +233,17 @@ int64_t TCustomGrid::CellStart(const TGridAxis& Axis, int Fixed, int First, int 
   return Axis.Extent(0, Fixed, FGridLineWidth) + Axis.Extent(First, Index, FGridLineWidth);
 }
 
-int TCustomGrid::CellAt(const TGridAxis& Axis, int Fixed, int First, int32_t Pos, int32_t ClientStart,
-                        int32_t ClientEnd) const {
+int TCustomGrid::CellAt(const TGridAxis& Axis, int Fixed, int First, int32_t Pos,
+                        int32_t ClientStart, int32_t ClientEnd) const {
   if (Pos < ClientStart || Pos >= ClientEnd) return -1;
   for (const TShownCell& Cell : ShownCells(Axis, Fixed, First, ClientStart, ClientEnd))
     if (Pos < Cell.Start + Axis.Size(Cell.Index) + FGridLineWidth) return Cell.Index;
   return -1;
 }
 
-std::vector<TCustomGrid::TShownCell> TCustomGrid::ShownCells(const TGridAxis& Axis, int Fixed, int First,
-                                                              int32_t ClientStart, int32_t ClientEnd) const {
+std::vector<TCustomGrid::TShownCell> TCustomGrid::ShownCells(const TGridAxis& Axis, int Fixed,
+                                                             int First, int32_t ClientStart,
+                                                             int32_t ClientEnd) const {
   std::vector<TShownCell> Result;
   int64_t Pos = ClientStart;
   auto Walk = [&](int From, int To) {
@@ -269,8 +279,10 @@ void TCustomGrid::UpdateScrollBars() {
     Invalidate();
   }
   const int32_t Bar = TScrollBarArea::Size;
-  FHorzBar.SetBounds(Horz ? TRect{B, Height() - B - Bar, Width() - B - (Vert ? Bar : 0), Height() - B} : TRect{});
-  FVertBar.SetBounds(Vert ? TRect{Width() - B - Bar, B, Width() - B, Height() - B - (Horz ? Bar : 0)} : TRect{});
+  FHorzBar.SetBounds(
+      Horz ? TRect{B, Height() - B - Bar, Width() - B - (Vert ? Bar : 0), Height() - B} : TRect{});
+  FVertBar.SetBounds(
+      Vert ? TRect{Width() - B - Bar, B, Width() - B, Height() - B - (Horz ? Bar : 0)} : TRect{});
   const TRect Client = ClientRect();
   const int MaxLeft = MaxTopLeft(FCols, FFixedCols, ScrollSpace(FCols, FFixedCols, Client.Width()));
   const int MaxTop = MaxTopLeft(FRows, FFixedRows, ScrollSpace(FRows, FFixedRows, Client.Height()));
@@ -305,25 +317,27 @@ void TCustomGrid::OnScrollBar(TScrollBarKind Kind, TScrollCode Code, int32_t Pos
   const int Page = std::max(1, Vert ? VisibleRowCount() : VisibleColCount());
   int Target = First;
   switch (Code) {
-    case scLineUp: Target = First - 1; break;
-    case scLineDown: Target = First + 1; break;
-    case scPageUp: Target = First - Page; break;
-    case scPageDown: Target = First + Page; break;
-    case scTrack:
-      // Without thumb tracking only the thumb moves until it is released.
-      if (!FOptions.Contains(goThumbTracking)) {
-        Invalidate();
-        return;
-      }
-      Target = Pos;
-      break;
-    case scPosition: Target = Pos; break;
-    case scTop: Target = 0; break;
-    case scBottom: Target = Vert ? RowCount() - 1 : ColCount() - 1; break;
-    case scEndScroll: Invalidate(); return;
+  case scLineUp: Target = First - 1; break;
+  case scLineDown: Target = First + 1; break;
+  case scPageUp: Target = First - Page; break;
+  case scPageDown: Target = First + Page; break;
+  case scTrack:
+    // Without thumb tracking only the thumb moves until it is released.
+    if (!FOptions.Contains(goThumbTracking)) {
+      Invalidate();
+      return;
+    }
+    Target = Pos;
+    break;
+  case scPosition: Target = Pos; break;
+  case scTop: Target = 0; break;
+  case scBottom: Target = Vert ? RowCount() - 1 : ColCount() - 1; break;
+  case scEndScroll: Invalidate(); return;
   }
-  if (Vert) MoveTopLeft(FTopLeft.X, Target);
-  else MoveTopLeft(Target, FTopLeft.Y);
+  if (Vert)
+    MoveTopLeft(FTopLeft.X, Target);
+  else
+    MoveTopLeft(Target, FTopLeft.Y);
 }
 
 void TCustomGrid::ScrollIntoView(TGridCoord Cell) {
@@ -341,8 +355,10 @@ void TCustomGrid::ScrollIntoView(TGridCoord Cell) {
     }
     return I;
   };
-  MoveTopLeft(FirstFor(FCols, FFixedCols, FTopLeft.X, Cell.X, ScrollSpace(FCols, FFixedCols, Client.Width())),
-              FirstFor(FRows, FFixedRows, FTopLeft.Y, Cell.Y, ScrollSpace(FRows, FFixedRows, Client.Height())));
+  MoveTopLeft(FirstFor(FCols, FFixedCols, FTopLeft.X, Cell.X,
+                       ScrollSpace(FCols, FFixedCols, Client.Width())),
+              FirstFor(FRows, FFixedRows, FTopLeft.Y, Cell.Y,
+                       ScrollSpace(FRows, FFixedRows, Client.Height())));
 }
 
 int TCustomGrid::VisibleColCount() const {
@@ -366,8 +382,8 @@ TRect TCustomGrid::CellRect(int ACol, int ARow) const {
   const int64_t Y = CellStart(FRows, FFixedRows, FTopLeft.Y, ARow);
   const TRect Client = ClientRect();
   if (X < 0 || Y < 0 || X >= Client.Width() || Y >= Client.Height()) return {};
-  return Bounds(Client.Left + static_cast<int32_t>(X), Client.Top + static_cast<int32_t>(Y), FCols.Size(ACol),
-                FRows.Size(ARow));
+  return Bounds(Client.Left + static_cast<int32_t>(X), Client.Top + static_cast<int32_t>(Y),
+                FCols.Size(ACol), FRows.Size(ARow));
 }
 
 TGridCoord TCustomGrid::MouseCoord(int32_t X, int32_t Y) const {
@@ -388,21 +404,23 @@ int32_t TCustomGrid::GridWidth() const {
   const TRect Client = ClientRect();
   const auto Cols = ShownCells(FCols, FFixedCols, FTopLeft.X, 0, Client.Width());
   if (Cols.empty()) return 0;
-  return std::min(Client.Width(), Cols.back().Start + FCols.Size(Cols.back().Index) + FGridLineWidth);
+  return std::min(Client.Width(),
+                  Cols.back().Start + FCols.Size(Cols.back().Index) + FGridLineWidth);
 }
 
 int32_t TCustomGrid::GridHeight() const {
   const TRect Client = ClientRect();
   const auto Rows = ShownCells(FRows, FFixedRows, FTopLeft.Y, 0, Client.Height());
   if (Rows.empty()) return 0;
-  return std::min(Client.Height(), Rows.back().Start + FRows.Size(Rows.back().Index) + FGridLineWidth);
+  return std::min(Client.Height(),
+                  Rows.back().Start + FRows.Size(Rows.back().Index) + FGridLineWidth);
 }
 
 // ---- Selection and the current cell
 
 TGridRect TCustomGrid::Selection() const {
-  TGridRect R{std::min(FAnchor.X, FCurrent.X), std::min(FAnchor.Y, FCurrent.Y), std::max(FAnchor.X, FCurrent.X),
-              std::max(FAnchor.Y, FCurrent.Y)};
+  TGridRect R{std::min(FAnchor.X, FCurrent.X), std::min(FAnchor.Y, FCurrent.Y),
+              std::max(FAnchor.X, FCurrent.X), std::max(FAnchor.Y, FCurrent.Y)};
   if (FOptions.Contains(goRowSelect)) {
     R.Left = FFixedCols;
     R.Right = ColCount() - 1;
@@ -412,10 +430,13 @@ TGridRect TCustomGrid::Selection() const {
 
 void TCustomGrid::SetSelection(const TGridRect& Value) {
   auto ClampCell = [this](int X, int Y) {
-    return TGridCoord{std::clamp(X, FFixedCols, ColCount() - 1), std::clamp(Y, FFixedRows, RowCount() - 1)};
+    return TGridCoord{std::clamp(X, FFixedCols, ColCount() - 1),
+                      std::clamp(Y, FFixedRows, RowCount() - 1)};
   };
   FAnchor = ClampCell(Value.Left, Value.Top);
-  FCurrent = ClampCell(Value.Right, Value.Bottom);
+  const TGridCoord Current = ClampCell(Value.Right, Value.Bottom);
+  if (Current != FCurrent) HideEditor();
+  FCurrent = Current;
   Invalidate();
 }
 
@@ -425,7 +446,9 @@ bool TCustomGrid::SelectCell(int ACol, int ARow) {
   return CanSelect;
 }
 
-void TCustomGrid::FocusCell(int ACol, int ARow, bool MoveAnchor) { MoveCurrent({ACol, ARow}, MoveAnchor, true); }
+void TCustomGrid::FocusCell(int ACol, int ARow, bool MoveAnchor) {
+  MoveCurrent({ACol, ARow}, MoveAnchor, true);
+}
 
 void TCustomGrid::MoveCurrent(TGridCoord Cell, bool MoveAnchor, bool Show) {
   Cell.X = std::clamp(Cell.X, FFixedCols, ColCount() - 1);
@@ -449,8 +472,10 @@ void TCustomGrid::Paint() {
   TCanvas& C = Canvas();
   if (FBorderStyle == bsSingle) {
     const TRect Outer{0, 0, Width(), Height()};
-    if (FCtl3D) DrawSunkenBorder(C, Outer);
-    else DrawFlatBorder(C, Outer);
+    if (FCtl3D)
+      DrawSunkenBorder(C, Outer);
+    else
+      DrawFlatBorder(C, Outer);
   }
   if (FHorzShown) FHorzBar.Paint(C);
   if (FVertShown) FVertBar.Paint(C);
@@ -476,11 +501,13 @@ void TCustomGrid::Paint() {
         if (Fixed) {
           State.Include(gdFixed);
         } else {
-          if (Cl.Index >= Sel.Left && Cl.Index <= Sel.Right && R.Index >= Sel.Top && R.Index <= Sel.Bottom)
+          if (Cl.Index >= Sel.Left && Cl.Index <= Sel.Right && R.Index >= Sel.Top &&
+              R.Index <= Sel.Bottom)
             State.Include(gdSelected);
           if (HasFocus && Cl.Index == FCurrent.X && R.Index == FCurrent.Y) State.Include(gdFocused);
         }
-        PaintCell(C, Cl.Index, R.Index, Bounds(Cl.Start, R.Start, FCols.Size(Cl.Index), FRows.Size(R.Index)), State);
+        PaintCell(C, Cl.Index, R.Index,
+                  Bounds(Cl.Start, R.Start, FCols.Size(Cl.Index), FRows.Size(R.Index)), State);
       }
     }
   }
@@ -495,13 +522,16 @@ void TCustomGrid::Paint() {
   C.SetClipRect(OldClip);
 }
 
-void TCustomGrid::PaintLines(TCanvas& C, const std::vector<TShownCell>& Cols, const std::vector<TShownCell>& Rows) {
+void TCustomGrid::PaintLines(TCanvas& C, const std::vector<TShownCell>& Cols,
+                             const std::vector<TShownCell>& Rows) {
   if (FGridLineWidth <= 0 || Cols.empty() || Rows.empty()) return;
   const TRect Client = ClientRect();
   const int32_t Right = Client.Left + GridWidth();
   const int32_t Bottom = Client.Top + GridHeight();
-  const int32_t FixedRight = Client.Left + static_cast<int32_t>(FCols.Extent(0, FFixedCols, FGridLineWidth));
-  const int32_t FixedBottom = Client.Top + static_cast<int32_t>(FRows.Extent(0, FFixedRows, FGridLineWidth));
+  const int32_t FixedRight =
+      Client.Left + static_cast<int32_t>(FCols.Extent(0, FFixedCols, FGridLineWidth));
+  const int32_t FixedBottom =
+      Client.Top + static_cast<int32_t>(FRows.Extent(0, FFixedRows, FGridLineWidth));
   const TColor FixedLine = cl3DDkShadow;
   const TColor DataLine = Color() == clBtnFace ? clBtnShadow : clBtnFace;
   C.Brush().SetStyle(bsSolid);
@@ -514,14 +544,16 @@ void TCustomGrid::PaintLines(TCanvas& C, const std::vector<TShownCell>& Cols, co
   for (const TShownCell& Cl : Cols) {
     const int32_t X = Cl.Start + FCols.Size(Cl.Index);
     const bool FixedCol = Cl.Index < FFixedCols;
-    if (FOptions.Contains(goFixedVertLine)) Fill(FixedLine, {X, Client.Top, X + FGridLineWidth, FixedBottom});
+    if (FOptions.Contains(goFixedVertLine))
+      Fill(FixedLine, {X, Client.Top, X + FGridLineWidth, FixedBottom});
     if (FOptions.Contains(FixedCol ? goFixedVertLine : goVertLine))
       Fill(FixedCol ? FixedLine : DataLine, {X, FixedBottom, X + FGridLineWidth, Bottom});
   }
   for (const TShownCell& R : Rows) {
     const int32_t Y = R.Start + FRows.Size(R.Index);
     const bool FixedRow = R.Index < FFixedRows;
-    if (FOptions.Contains(goFixedHorzLine)) Fill(FixedLine, {Client.Left, Y, FixedRight, Y + FGridLineWidth});
+    if (FOptions.Contains(goFixedHorzLine))
+      Fill(FixedLine, {Client.Left, Y, FixedRight, Y + FGridLineWidth});
     if (FOptions.Contains(FixedRow ? goFixedHorzLine : goHorzLine))
       Fill(FixedRow ? FixedLine : DataLine, {FixedRight, Y, Right, Y + FGridLineWidth});
   }
@@ -529,7 +561,8 @@ void TCustomGrid::PaintLines(TCanvas& C, const std::vector<TShownCell>& Cols, co
 
 void TCustomGrid::PaintCell(TCanvas& C, int ACol, int ARow, const TRect& R, TGridDrawState State) {
   const bool Fixed = State.Contains(gdFixed);
-  const bool Highlight = FDefaultDrawing && State.Contains(gdSelected) &&
+  const bool Enabled = IsEnabledChain();
+  const bool Highlight = FDefaultDrawing && Enabled && State.Contains(gdSelected) &&
                          (!State.Contains(gdFocused) || FOptions.Contains(goDrawFocusSelected) ||
                           FOptions.Contains(goRowSelect));
   const TColor Brush = Fixed ? FFixedColor : Highlight ? clHighlight : Color();
@@ -543,14 +576,15 @@ void TCustomGrid::PaintCell(TCanvas& C, int ACol, int ARow, const TRect& R, TGri
       C.Brush().SetColor(Brush);
     }
     if (Highlight) C.Font().SetColor(clHighlightText);
+    if (!Enabled) C.Font().SetColor(clGrayText);
   }
   DrawCell(ACol, ARow, R, State);
 }
 
 // ---- Sizing
 
-int TCustomGrid::SizingBorder(const TGridAxis& Axis, int Fixed, int First, int32_t Pos, int32_t ClientStart,
-                              int32_t ClientEnd) const {
+int TCustomGrid::SizingBorder(const TGridAxis& Axis, int Fixed, int First, int32_t Pos,
+                              int32_t ClientStart, int32_t ClientEnd) const {
   int Best = -1;
   int32_t BestDistance = kSizingZone + 1;
   for (const TShownCell& Cell : ShownCells(Axis, Fixed, First, ClientStart, ClientEnd)) {
@@ -579,8 +613,10 @@ int TCustomGrid::SizingRow(int32_t X, int32_t Y) const {
 
 void TCustomGrid::UpdateSizingCursor(int32_t X, int32_t Y) {
   int32_t Shape = crDefault;
-  if (FOptions.Contains(goColSizing) && SizingCol(X, Y) >= 0) Shape = crHSplit;
-  else if (FOptions.Contains(goRowSizing) && SizingRow(X, Y) >= 0) Shape = crVSplit;
+  if (FOptions.Contains(goColSizing) && SizingCol(X, Y) >= 0)
+    Shape = crHSplit;
+  else if (FOptions.Contains(goRowSizing) && SizingRow(X, Y) >= 0)
+    Shape = crVSplit;
   if (Shape != crDefault) {
     if (!FSizeCursorShown) FSavedCursor = Cursor();
     FSizeCursorShown = true;
@@ -595,7 +631,8 @@ int32_t TCustomGrid::MeasureColumn(const std::vector<std::string>& Texts) {
   TCanvas& C = Canvas();
   C.SetFont(Font());
   int32_t Widest = 0;
-  for (const std::string& T : Texts) Widest = std::max(Widest, C.TextWidth(T));
+  for (const std::string& T : Texts)
+    Widest = std::max(Widest, C.TextWidth(T));
   return Widest + kAutoSizeMargin;
 }
 
@@ -611,6 +648,7 @@ void TCustomGrid::AutoSizeColumn(int ACol) {
 
 void TCustomGrid::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
+  if (Message.Msg == CM_ENABLEDCHANGED && !Enabled()) HideEditor();
   // With goEditing, Return and Escape edit rather than press the form's buttons.
   if (Message.Msg == WM_GETDLGCODE)
     Message.Result |= DLGC_WANTARROWS | (FOptions.Contains(goTabs) ? DLGC_WANTTAB : 0) |
@@ -623,47 +661,47 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
   const bool RowSelect = FOptions.Contains(goRowSelect);
   TGridCoord Target = FCurrent;
   switch (Key) {
-    case VK_UP: --Target.Y; break;
-    case VK_DOWN: ++Target.Y; break;
-    case VK_LEFT:
-    case VK_RIGHT:
-      // Whole rows are selected: the keys scroll sideways instead.
-      if (RowSelect) {
-        SetLeftCol(LeftCol() + (Key == VK_LEFT ? -1 : 1));
-        return;
-      }
-      Target.X += Key == VK_LEFT ? -1 : 1;
-      break;
-    case VK_PRIOR:
-    case VK_NEXT: {
-      const int Page = std::max(1, VisibleRowCount()) * (Key == VK_PRIOR ? -1 : 1);
-      Target.Y += Page;
-      SetTopRow(TopRow() + Page);
-      break;
+  case VK_UP: --Target.Y; break;
+  case VK_DOWN: ++Target.Y; break;
+  case VK_LEFT:
+  case VK_RIGHT:
+    // Whole rows are selected: the keys scroll sideways instead.
+    if (RowSelect) {
+      SetLeftCol(LeftCol() + (Key == VK_LEFT ? -1 : 1));
+      return;
     }
-    case VK_HOME:
-      Target.X = FFixedCols;
-      if (Ctrl) Target.Y = FFixedRows;
-      break;
-    case VK_END:
-      Target.X = ColCount() - 1;
-      if (Ctrl) Target.Y = RowCount() - 1;
-      break;
-    case VK_F2:
-      ShowEditor();
-      if (FEditorMode) FInplaceEdit->SetSelStart(static_cast<int32_t>(FInplaceEdit->Text().size()));
-      return;
-    case VK_TAB:
-      if (!FOptions.Contains(goTabs) || Shift.Contains(ssAlt) || Ctrl) return;
-      // Across the row, then on to the next (previous) row; the last (first) cell stays.
-      if (Shift.Contains(ssShift)) {
-        if (--Target.X < FFixedCols && Target.Y > FFixedRows) Target = {ColCount() - 1, Target.Y - 1};
-      } else if (++Target.X >= ColCount() && Target.Y < RowCount() - 1) {
-        Target = {FFixedCols, Target.Y + 1};
-      }
-      MoveCurrent(Target, true, true);
-      return;
-    default: return;
+    Target.X += Key == VK_LEFT ? -1 : 1;
+    break;
+  case VK_PRIOR:
+  case VK_NEXT: {
+    const int Page = std::max(1, VisibleRowCount()) * (Key == VK_PRIOR ? -1 : 1);
+    Target.Y += Page;
+    SetTopRow(TopRow() + Page);
+    break;
+  }
+  case VK_HOME:
+    Target.X = FFixedCols;
+    if (Ctrl) Target.Y = FFixedRows;
+    break;
+  case VK_END:
+    Target.X = ColCount() - 1;
+    if (Ctrl) Target.Y = RowCount() - 1;
+    break;
+  case VK_F2:
+    ShowEditor();
+    if (FEditorMode) FInplaceEdit->SetSelStart(static_cast<int32_t>(FInplaceEdit->Text().size()));
+    return;
+  case VK_TAB:
+    if (!FOptions.Contains(goTabs) || Shift.Contains(ssAlt) || Ctrl) return;
+    // Across the row, then on to the next (previous) row; the last (first) cell stays.
+    if (Shift.Contains(ssShift)) {
+      if (--Target.X < FFixedCols && Target.Y > FFixedRows) Target = {ColCount() - 1, Target.Y - 1};
+    } else if (++Target.X >= ColCount() && Target.Y < RowCount() - 1) {
+      Target = {FFixedCols, Target.Y + 1};
+    }
+    MoveCurrent(Target, true, true);
+    return;
+  default: return;
   }
   const bool Extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
   MoveCurrent(Target, !Extend, true);
@@ -673,9 +711,12 @@ void TCustomGrid::KeyPress(char32_t& Key) {
   TCustomControl::KeyPress(Key);
   if (!FOptions.Contains(goEditing)) return;
   if (Key == U'\r') {
-    if (FOptions.Contains(goAlwaysShowEditor)) UpdateText();
-    else if (FEditorMode) HideEditor();
-    else ShowEditor();
+    if (FOptions.Contains(goAlwaysShowEditor))
+      UpdateText();
+    else if (FEditorMode)
+      HideEditor();
+    else
+      ShowEditor();
     Key = 0;
   } else if (Key >= U' ' && Key != 127 && !FEditorMode) {
     // A typed character opens the editor and replaces the text.
@@ -695,7 +736,8 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
     } else if (FHorzShown && FHorzBar.MouseDown(P)) {
       FTrackedBar = &FHorzBar;
       FState = gsScrolling;
-    } else if (const int SizeCol = FOptions.Contains(goColSizing) ? SizingCol(X, Y) : -1; SizeCol >= 0) {
+    } else if (const int SizeCol = FOptions.Contains(goColSizing) ? SizingCol(X, Y) : -1;
+               SizeCol >= 0) {
       if (Shift.Contains(ssDouble)) {
         AutoSizeColumn(SizeCol);
       } else {
@@ -703,11 +745,13 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
         FSizingIndex = SizeCol;
         FSizingOffset = X - ColWidths(SizeCol);
       }
-    } else if (const int SizeRow = FOptions.Contains(goRowSizing) ? SizingRow(X, Y) : -1; SizeRow >= 0) {
+    } else if (const int SizeRow = FOptions.Contains(goRowSizing) ? SizingRow(X, Y) : -1;
+               SizeRow >= 0) {
       FState = gsRowSizing;
       FSizingIndex = SizeRow;
       FSizingOffset = Y - RowHeights(SizeRow);
-    } else if (const TGridCoord Cell = MouseCoord(X, Y); Cell.X >= FFixedCols && Cell.Y >= FFixedRows) {
+    } else if (const TGridCoord Cell = MouseCoord(X, Y);
+               Cell.X >= FFixedCols && Cell.Y >= FFixedRows) {
       const bool Extend = Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect);
       // A second click on the current cell opens the editor.
       if (Cell == FCurrent && !Extend && FOptions.Contains(goEditing)) {
@@ -723,19 +767,20 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, i
 
 void TCustomGrid::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   switch (FState) {
-    case gsScrolling: FTrackedBar->MouseMove({X, Y}); break;
-    case gsColSizing: SetColWidths(FSizingIndex, X - FSizingOffset); break;
-    case gsRowSizing: SetRowHeights(FSizingIndex, Y - FSizingOffset); break;
-    case gsSelecting: {
-      // A point beyond the cells counts as the edge cell, so that dragging out scrolls.
-      const TRect Client = ClientRect();
-      const TGridCoord Cell = MouseCoord(std::clamp(X, Client.Left, std::max(Client.Left, Client.Right - 1)),
-                                         std::clamp(Y, Client.Top, std::max(Client.Top, Client.Bottom - 1)));
-      if (Cell.X >= FFixedCols && Cell.Y >= FFixedRows)
-        MoveCurrent(Cell, !FOptions.Contains(goRangeSelect), true);
-      break;
-    }
-    case gsNormal: UpdateSizingCursor(X, Y); break;
+  case gsScrolling: FTrackedBar->MouseMove({X, Y}); break;
+  case gsColSizing: SetColWidths(FSizingIndex, X - FSizingOffset); break;
+  case gsRowSizing: SetRowHeights(FSizingIndex, Y - FSizingOffset); break;
+  case gsSelecting: {
+    // A point beyond the cells counts as the edge cell, so that dragging out scrolls.
+    const TRect Client = ClientRect();
+    const TGridCoord Cell =
+        MouseCoord(std::clamp(X, Client.Left, std::max(Client.Left, Client.Right - 1)),
+                   std::clamp(Y, Client.Top, std::max(Client.Top, Client.Bottom - 1)));
+    if (Cell.X >= FFixedCols && Cell.Y >= FFixedRows)
+      MoveCurrent(Cell, !FOptions.Contains(goRangeSelect), true);
+    break;
+  }
+  case gsNormal: UpdateSizingCursor(X, Y); break;
   }
   TCustomControl::MouseMove(Shift, X, Y);
 }
@@ -776,9 +821,23 @@ void TCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
   }
 }
 
+// The focus rectangle and the highlight of the current cell follow the focus.
+void TCustomGrid::DoEnter() {
+  Invalidate();
+  TCustomControl::DoEnter();
+}
+
 void TCustomGrid::DoExit() {
   Invalidate();
   TCustomControl::DoExit();
+}
+
+void TCustomGrid::MouseLeave() {
+  if (FState == gsNormal && FSizeCursorShown) {
+    FSizeCursorShown = false;
+    SetCursor(FSavedCursor);
+  }
+  TCustomControl::MouseLeave();
 }
 
 // ---- Edit texts
@@ -795,7 +854,8 @@ void TCustomGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
 
 TEditStyle TCustomGrid::GetEditStyle(int, int) { return esSimple; }
 
-// ---------------------------------------------------------------------------- draw and string grids
+// ---------------------------------------------------------------------------- draw and string
+// grids
 
 void TCustomDrawGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
@@ -809,8 +869,10 @@ std::string TStringGrid::Cells(int ACol, int ARow) const {
 void TStringGrid::SetCells(int ACol, int ARow, const std::string& Value) {
   if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount()) return;
   if (Cells(ACol, ARow) == Value) return;
-  if (Value.empty()) FCells.erase(Key(ACol, ARow));
-  else FCells[Key(ACol, ARow)] = Value;
+  if (Value.empty())
+    FCells.erase(Key(ACol, ARow));
+  else
+    FCells[Key(ACol, ARow)] = Value;
   InvalidateCell(ACol, ARow);
 }
 

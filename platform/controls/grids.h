@@ -22,6 +22,16 @@
 // raises the fixed cells (with Ctl3D) before DrawCell. DrawCell's output is not clipped to its
 // cell, so a title may span several cells.
 //
+// Input. Arrows, Page Up/Down, Home/End (first/last column) and Ctrl+Home/End (first/last
+// cell) move the current cell and scroll it into view; with goRowSelect, Left and Right scroll
+// sideways. Shift with goRangeSelect extends the selection from its anchor, as do Shift+click
+// and dragging. With goTabs, Tab and Shift+Tab walk the cells row by row. Each wheel notch
+// moves the current row by one. With goColSizing a press within 4 pixels of a column's right
+// edge in a fixed row drags that edge (the cursor shows crHSplit there) and a double click
+// there sizes the column to its texts (AutoSizeColumn); goRowSizing does the same for rows in
+// a fixed column. The scroll bars step by a row (column) and a page; their thumb scrolls
+// while it is dragged with goThumbTracking, else when it is released.
+//
 // In-place editing (goEditing): a second click on the current cell, F2, Return or a typed
 // character opens the editor on the current cell (a typed character replaces its text).
 // Escape restores the text and closes it; moving to another cell, Return, or EditorMode set to
@@ -29,10 +39,10 @@
 // only, and only when the text differs from what GetEditText gave; it never runs after Escape.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,7 +68,7 @@ enum TGridOption : uint8_t {
   goDrawFocusSelected,
   goRowSizing,
   goColSizing,
-  goRowMoving,
+  goRowMoving, // (kept for the numbering: rows and columns are not moved by dragging)
   goColMoving,
   goEditing,
   goTabs,
@@ -173,9 +183,10 @@ private:
 
 using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
-using TSetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
-using TDrawCellEvent =
-    std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)>;
+using TSetEditEvent =
+    std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
+using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect,
+                                          TGridDrawState State)>;
 
 class TCustomGrid : public TCustomControl {
 public:
@@ -271,9 +282,12 @@ public:
   // The wheel moves the current row by one (down towards the user), scrolling with it.
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-  // Answers WM_GETDLGCODE: arrows always, Tab with goTabs.
+  // Answers WM_GETDLGCODE: arrows always, Tab with goTabs, all keys with goEditing; closes
+  // the editor when the grid is disabled.
   void WndProc(TMessage& Message) override;
+  void DoEnter() override;
   void DoExit() override;
+  void MouseLeave() override;
 
   TNotifyEvent OnTopLeftChanged;
   TSelectCellEvent OnSelectCell;
@@ -347,8 +361,8 @@ private:
     int32_t Start;
   };
   // The cells shown between ClientStart and ClientEnd, fixed ones first.
-  std::vector<TShownCell> ShownCells(const TGridAxis& Axis, int Fixed, int First, int32_t ClientStart,
-                                     int32_t ClientEnd) const;
+  std::vector<TShownCell> ShownCells(const TGridAxis& Axis, int Fixed, int First,
+                                     int32_t ClientStart, int32_t ClientEnd) const;
   void MoveTopLeft(int ALeft, int ATop);
   void ScrollIntoView(TGridCoord Cell);
   void MoveCurrent(TGridCoord Cell, bool MoveAnchor, bool Show);
@@ -360,7 +374,8 @@ private:
                    int32_t ClientEnd) const;
   int SizingRow(int32_t X, int32_t Y) const;
   void UpdateSizingCursor(int32_t X, int32_t Y);
-  void PaintLines(TCanvas& C, const std::vector<TShownCell>& Cols, const std::vector<TShownCell>& Rows);
+  void PaintLines(TCanvas& C, const std::vector<TShownCell>& Cols,
+                  const std::vector<TShownCell>& Rows);
   void PaintCell(TCanvas& C, int ACol, int ARow, const TRect& R, TGridDrawState State);
   // Moves the open editor to its cell (hides it while the cell is scrolled away).
   void PlaceEditor();

@@ -11,15 +11,17 @@ namespace zef {
 // ---------------------------------------------------------------------------- TCustomGrid
 
 bool TCustomGrid::CanEditShow() const {
-  return FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) && FCurrent.X >= FFixedCols &&
-         FCurrent.Y >= FFixedRows;
+  return FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) &&
+         FCurrent.X >= FFixedCols && FCurrent.Y >= FFixedRows;
 }
 
 TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEdit(this); }
 
 void TCustomGrid::SetEditorMode(bool Value) {
-  if (Value) ShowEditor();
-  else HideEditor();
+  if (Value)
+    ShowEditor();
+  else
+    HideEditor();
 }
 
 void TCustomGrid::ShowEditor() {
@@ -64,16 +66,20 @@ void TCustomGrid::UpdateText() {
 void TCustomGrid::CancelEdit() {
   if (!FEditorMode) return;
   FInplaceEdit->SetText(FEditOriginal);
-  if (FOptions.Contains(goAlwaysShowEditor)) FInplaceEdit->SelectAll();
-  else HideEditor();
+  if (FOptions.Contains(goAlwaysShowEditor))
+    FInplaceEdit->SelectAll();
+  else
+    HideEditor();
 }
 
 void TCustomGrid::PlaceEditor() {
   if (!FEditorMode) return;
   const TRect R = CellRect(FEditCell.X, FEditCell.Y);
   // A cell scrolled out of view hides the editor; it comes back with its cell.
-  if (R.Right <= R.Left) FInplaceEdit->Hide();
-  else FInplaceEdit->Move(R);
+  if (R.Right <= R.Left)
+    FInplaceEdit->Hide();
+  else
+    FInplaceEdit->Move(R);
 }
 
 // ---------------------------------------------------------------------------- TInplaceEdit
@@ -96,26 +102,27 @@ void TInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   };
   const bool Moving = FGrid->Options().Contains(goAlwaysShowEditor);
   switch (Key) {
-    case VK_ESCAPE:
-      FGrid->CancelEdit();
-      Key = 0;
-      return;
-    case VK_UP:
-    case VK_DOWN:
-    case VK_PRIOR:
-    case VK_NEXT: ToGrid(); return;
-    // Tab walks the cells with goTabs; otherwise the form moves the focus on.
-    case VK_TAB:
-      if (FGrid->Options().Contains(goTabs)) ToGrid();
-      return;
-    // With the editor always shown, the arrows leave the text at its ends.
-    case VK_LEFT:
-      if (Moving && SelLength() == 0 && SelStart() == 0) return ToGrid();
-      break;
-    case VK_RIGHT:
-      if (Moving && SelLength() == 0 && SelStart() == static_cast<int32_t>(Text().size())) return ToGrid();
-      break;
-    default: break;
+  case VK_ESCAPE:
+    FGrid->CancelEdit();
+    Key = 0;
+    return;
+  case VK_UP:
+  case VK_DOWN:
+  case VK_PRIOR:
+  case VK_NEXT: ToGrid(); return;
+  // Tab walks the cells with goTabs; otherwise the form moves the focus on.
+  case VK_TAB:
+    if (FGrid->Options().Contains(goTabs)) ToGrid();
+    return;
+  // With the editor always shown, the arrows leave the text at its ends.
+  case VK_LEFT:
+    if (Moving && SelLength() == 0 && SelStart() == 0) return ToGrid();
+    break;
+  case VK_RIGHT:
+    if (Moving && SelLength() == 0 && SelStart() == static_cast<int32_t>(Text().size()))
+      return ToGrid();
+    break;
+  default: break;
   }
   TCustomEdit::KeyDown(Key, Shift);
 }
@@ -145,7 +152,9 @@ void TInplaceEdit::DoExit() {
 
 TInplaceEditList::TInplaceEditList(TComponent* AOwner) : TInplaceEdit(AOwner) {}
 
-int32_t TInplaceEditList::ButtonWidth() const { return FEditStyle == esPickList ? TScrollBarArea::Size : 0; }
+int32_t TInplaceEditList::ButtonWidth() const {
+  return FEditStyle == esPickList ? TScrollBarArea::Size : 0;
+}
 
 void TInplaceEditList::SetEditStyle(TEditStyle Value) {
   if (Value == FEditStyle) return;
@@ -158,7 +167,8 @@ void TInplaceEditList::DropDown() {
   TDropDownRequest Request;
   if (OnGetPickListItems) OnGetPickListItems(Grid()->Col(), Grid()->Row(), Request.Items);
   const auto Found = std::find(Request.Items.begin(), Request.Items.end(), Text());
-  Request.ItemIndex = Found == Request.Items.end() ? -1 : static_cast<int>(Found - Request.Items.begin());
+  Request.ItemIndex =
+      Found == Request.Items.end() ? -1 : static_cast<int>(Found - Request.Items.begin());
   Request.DropDownCount = FDropDownRows;
   FDropped = true;
   Invalidate();

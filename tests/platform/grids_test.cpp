@@ -102,7 +102,8 @@ TEST_F(GridTest, CellRectCountsBorderFixedCellsAndLines) {
     // The way back: the cell's corners and its line belong to it.
     const TRect R = C.Expected;
     EXPECT_EQ(Grid.MouseCoord(R.Left, R.Top), (TGridCoord{C.Col, C.Row})) << C.Name;
-    EXPECT_EQ(Grid.MouseCoord(R.Right - 1 + C.Line, R.Bottom - 1 + C.Line), (TGridCoord{C.Col, C.Row}))
+    EXPECT_EQ(Grid.MouseCoord(R.Right - 1 + C.Line, R.Bottom - 1 + C.Line),
+              (TGridCoord{C.Col, C.Row}))
         << C.Name;
   }
 }
@@ -158,7 +159,9 @@ TEST_F(GridTest, PaintsLinesThenFixedCellsThenDataCellsWithTheirBrushes) {
   // The current cell (1, 1) of an unfocused grid shows as selected.
   for (const auto& Call : Grid.Calls) {
     const bool Current = Call.Col == 1 && Call.Row == 1;
-    const TColor Expected = Call.State.Contains(gdFixed) ? clBtnFace : Current ? clHighlight : clWindow;
+    const TColor Expected = Call.State.Contains(gdFixed) ? clBtnFace
+                            : Current                    ? clHighlight
+                                                         : clWindow;
     EXPECT_EQ(Call.Brush, Expected) << Call.Col << "," << Call.Row;
     if (Current) {
       EXPECT_EQ(Call.FontColor, clHighlightText);
@@ -220,10 +223,10 @@ TEST_F(GridTest, KeysMoveTheCurrentCellAndKeepItVisible) {
     TShiftState Shift;
     int Col, Row;
   } Steps[] = {
-      {VK_DOWN, {}, 1, 2},          {VK_RIGHT, {}, 2, 2},         {VK_END, {}, 29, 2},
-      {VK_HOME, {}, 1, 2},          {VK_NEXT, {}, 1, 2 + 6},      {VK_END, {ssCtrl}, 29, 99},
-      {VK_DOWN, {}, 29, 99},        {VK_PRIOR, {}, 29, 99 - 6},   {VK_HOME, {ssCtrl}, 1, 1},
-      {VK_UP, {}, 1, 1},            {VK_LEFT, {}, 1, 1},
+      {VK_DOWN, {}, 1, 2},   {VK_RIGHT, {}, 2, 2},       {VK_END, {}, 29, 2},
+      {VK_HOME, {}, 1, 2},   {VK_NEXT, {}, 1, 2 + 6},    {VK_END, {ssCtrl}, 29, 99},
+      {VK_DOWN, {}, 29, 99}, {VK_PRIOR, {}, 29, 99 - 6}, {VK_HOME, {ssCtrl}, 1, 1},
+      {VK_UP, {}, 1, 1},     {VK_LEFT, {}, 1, 1},
   };
   for (const Step& S : Steps) {
     Press(S.Key, S.Shift);
@@ -242,7 +245,8 @@ TEST_F(GridTest, TabWalksTheCellsOnlyWithGoTabs) {
   Grid.SetOptions(Grid.Options() + TGridOptions{goTabs});
   EXPECT_NE(Grid.Perform(WM_GETDLGCODE) & DLGC_WANTTAB, 0);
   Grid.SetFocus();
-  for (int I = 0; I < 4; ++I) Press(VK_TAB);
+  for (int I = 0; I < 4; ++I)
+    Press(VK_TAB);
   EXPECT_EQ(Grid.Col(), 1) << "wrapped to the next row";
   EXPECT_EQ(Grid.Row(), 2);
   Press(VK_TAB, {ssShift});
@@ -290,7 +294,8 @@ TEST_F(GridTest, WheelMovesTheCurrentRowUnlessTheEventTakesIt) {
   int Scrolled = 0;
   Grid.OnTopLeftChanged = [&](TObject*) { ++Scrolled; };
   const TPoint P = CentreOf(1, 1);
-  for (int I = 0; I < 10; ++I) Host.MouseWheel(Form, P.X, P.Y, -120);
+  for (int I = 0; I < 10; ++I)
+    Host.MouseWheel(Form, P.X, P.Y, -120);
   EXPECT_EQ(Grid.Row(), 11);
   EXPECT_GT(Grid.TopRow(), 1) << "the row stays visible";
   EXPECT_GT(Scrolled, 0);
@@ -396,8 +401,8 @@ TEST_F(GridTest, CountsAndFixedCountsStayConsistent) {
   Grid.SetColWidths(2, 100);
   Grid.SetDefaultColWidth(50);
   EXPECT_EQ(Grid.ColWidths(2), 50) << "a new default replaces every width";
-  EXPECT_EQ(GridOptionsFromInt(31),
-            (TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect}));
+  EXPECT_EQ(GridOptionsFromInt(31), (TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine,
+                                                  goHorzLine, goRangeSelect}));
   EXPECT_EQ(Grid.Options(), GridOptionsFromInt(31));
 }
 
@@ -553,6 +558,21 @@ TEST_F(EditingTest, AlwaysShowEditorFollowsTheCurrentCellAndEditingCanBeSwitched
   EXPECT_FALSE(Edits.EditorMode());
   Host.TypeText(Form, "w\r");
   EXPECT_FALSE(Edits.EditorMode()) << "without goEditing keys do not open it";
+}
+
+TEST_F(EditingTest, DisablingClosesTheEditorAndGreysTheText) {
+  Host.TypeText(Form, "new");
+  Edits.SetEnabled(false);
+  EXPECT_FALSE(Edits.EditorMode());
+  EXPECT_EQ(Edits.Cells(1, 1), "new");
+  std::vector<TColor> Fonts;
+  Edits.OnDrawCell = [&](TObject*, int, int, const TRect&, TGridDrawState) {
+    Fonts.push_back(Edits.Canvas().Font().Color());
+  };
+  TBitmap Bmp;
+  Host.PaintTo(Form, Bmp);
+  ASSERT_FALSE(Fonts.empty());
+  for (TColor C : Fonts) EXPECT_EQ(C, clGrayText);
 }
 
 TEST_F(EditingTest, PickListChoiceSetsTheEditorText) {
