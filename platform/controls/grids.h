@@ -151,8 +151,9 @@ private:
   TCustomGrid* FGrid = nullptr;
 };
 
-// An in-place editor with a drop button at its right: Alt+Down, F4 or a click on the button
-// drops a list of DropDownRows rows filled by OnGetPickListItems; a choice sets the text.
+// An in-place editor with a drop button at its right (on the grid beside the editor): Alt+Down,
+// F4 or a click on the button drops a list of DropDownRows rows filled by OnGetPickListItems;
+// a choice sets the text. Cells of another edit style show no button.
 class TInplaceEditList : public TInplaceEdit {
 public:
   explicit TInplaceEditList(TComponent* AOwner);
@@ -166,19 +167,22 @@ public:
   int32_t ButtonWidth() const;
 
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  // Hiding the editor hides its button.
+  void SetVisible(bool Value) override;
 
   // Fills the pick list of the cell each time it drops down.
   std::function<void(int ACol, int ARow, std::vector<std::string>& Items)> OnGetPickListItems;
 
 protected:
+  // The editor takes the cell but the button's width at its right.
+  void Move(const TRect& R) override;
   void SetEditStyle(TEditStyle Value) override;
-  void Paint() override;
 
 private:
   int FDropDownRows = 8;
   TEditStyle FEditStyle = esSimple;
-  bool FDropped = false;
+  // The drop button (owned by the editor, placed on the grid).
+  TGraphicControl* FButton;
 };
 
 using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;

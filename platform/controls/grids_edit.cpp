@@ -150,16 +150,59 @@ void TInplaceEdit::DoExit() {
 
 // ---------------------------------------------------------------------------- TInplaceEditList
 
-TInplaceEditList::TInplaceEditList(TComponent* AOwner) : TInplaceEdit(AOwner) {}
+namespace {
+
+// The drop button of a pick-list editor: a button beside the editor on the grid, so that the
+// editor's text never runs under it.
+class TPickButton : public TGraphicControl {
+public:
+  explicit TPickButton(TInplaceEditList& Editor) : TGraphicControl(&Editor), FEditor(Editor) {
+    SetVisible(false);
+  }
+  void SetPressed(bool Value) {
+    FPressed = Value;
+    Invalidate();
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft) FEditor.DropDown();
+  }
+
+protected:
+  void Paint() override {
+    TButtonFace Face;
+    Face.Pressed = FPressed;
+    const TRect Content = DrawButtonFace(Canvas(), ClientRect(), Face);
+    DrawArrow(Canvas(), Content, adDown, clBtnText);
+  }
+
+private:
+  TInplaceEditList& FEditor;
+  bool FPressed = false;
+};
+
+} // namespace
+
+TInplaceEditList::TInplaceEditList(TComponent* AOwner)
+    : TInplaceEdit(AOwner), FButton(new TPickButton(*this)) {}
 
 int32_t TInplaceEditList::ButtonWidth() const {
   return FEditStyle == esPickList ? TScrollBarArea::Size : 0;
 }
 
-void TInplaceEditList::SetEditStyle(TEditStyle Value) {
-  if (Value == FEditStyle) return;
-  FEditStyle = Value;
-  Invalidate();
+void TInplaceEditList::SetEditStyle(TEditStyle Value) { FEditStyle = Value; }
+
+void TInplaceEditList::Move(const TRect& R) {
+  const int32_t Button = ButtonWidth();
+  TInplaceEdit::Move({R.Left, R.Top, R.Right - Button, R.Bottom});
+  FButton->SetParent(Parent());
+  FButton->SetBoundsRect({R.Right - Button, R.Top, R.Right, R.Bottom});
+  FButton->SetVisible(Button > 0);
+}
+
+void TInplaceEditList::SetVisible(bool Value) {
+  TInplaceEdit::SetVisible(Value);
+  if (!Value) FButton->Hide();
 }
 
 void TInplaceEditList::DropDown() {
@@ -170,11 +213,11 @@ void TInplaceEditList::DropDown() {
   Request.ItemIndex =
       Found == Request.Items.end() ? -1 : static_cast<int>(Found - Request.Items.begin());
   Request.DropDownCount = FDropDownRows;
-  FDropped = true;
-  Invalidate();
+  Request.Width = Width() + ButtonWidth();
+  auto* Button = static_cast<TPickButton*>(FButton);
+  Button->SetPressed(true);
   const int Chosen = DropDownList(*this, Request);
-  FDropped = false;
-  Invalidate();
+  Button->SetPressed(false);
   if (Chosen < 0) return;
   SetText(Request.Items[static_cast<std::size_t>(Chosen)]);
   SetModified(true);
@@ -188,24 +231,6 @@ void TInplaceEditList::KeyDown(uint16_t& Key, TShiftState Shift) {
     return;
   }
   TInplaceEdit::KeyDown(Key, Shift);
-}
-
-void TInplaceEditList::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (Button == mbLeft && X >= Width() - ButtonWidth()) {
-    DropDown();
-    return;
-  }
-  TInplaceEdit::MouseDown(Button, Shift, X, Y);
-}
-
-void TInplaceEditList::Paint() {
-  TInplaceEdit::Paint();
-  if (FEditStyle != esPickList) return;
-  TCanvas& C = Canvas();
-  TButtonFace Face;
-  Face.Pressed = FDropped;
-  const TRect Content = DrawButtonFace(C, {Width() - ButtonWidth(), 0, Width(), Height()}, Face);
-  DrawArrow(C, Content, adDown, clBtnText);
 }
 
 } // namespace zef

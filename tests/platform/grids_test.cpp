@@ -582,6 +582,8 @@ TEST_F(EditingTest, PickListChoiceSetsTheEditorText) {
   ASSERT_TRUE(List);
   EXPECT_EQ(List->EditStyle(), esPickList);
   EXPECT_EQ(List->ButtonWidth(), TScrollBarArea::Size);
+  EXPECT_EQ(List->Width(), Edits.CellRect(2, 1).Width() - TScrollBarArea::Size)
+      << "the text stays clear of the button";
   // Alt+Down drops it; Down twice and Return choose "beta" (nothing is highlighted at first).
   Host.PushModalAnswer([&](TForm& Popup) {
     Host.PressKey(Popup, VK_DOWN);
@@ -606,6 +608,7 @@ TEST_F(EditingTest, PickListChoiceSetsTheEditorText) {
   Edits.SetCol(1);
   Press(VK_F2);
   EXPECT_EQ(List->ButtonWidth(), 0);
+  EXPECT_EQ(List->BoundsRect(), Edits.CellRect(1, 2));
 }
 
 } // namespace
