@@ -26,22 +26,24 @@ void TCustomGrid::SetEditorMode(bool Value) {
 
 void TCustomGrid::ShowEditor() {
   if (!CanEditShow()) return;
-  if (FEditorMode && FEditCell == FCurrent) return;
-  HideEditor();
-  if (!FInplaceEdit) {
-    FInplaceEdit = CreateEditor();
-    FInplaceEdit->FGrid = this;
-    FInplaceEdit->SetParent(this);
+  // An editor already open on the current cell is only brought back into view.
+  if (!FEditorMode || FEditCell != FCurrent) {
+    HideEditor();
+    if (!FInplaceEdit) {
+      FInplaceEdit = CreateEditor();
+      FInplaceEdit->FGrid = this;
+      FInplaceEdit->SetParent(this);
+    }
+    FEditCell = FCurrent;
+    FEditOriginal = GetEditText(FEditCell.X, FEditCell.Y);
+    FInplaceEdit->SetEditStyle(GetEditStyle(FEditCell.X, FEditCell.Y));
+    FInplaceEdit->SetText(FEditOriginal);
+    FInplaceEdit->SelectAll();
+    FEditorMode = true;
+    Invalidate();
   }
-  FEditCell = FCurrent;
-  FEditOriginal = GetEditText(FEditCell.X, FEditCell.Y);
-  FInplaceEdit->SetEditStyle(GetEditStyle(FEditCell.X, FEditCell.Y));
-  FInplaceEdit->SetText(FEditOriginal);
-  FEditorMode = true;
+  ScrollIntoView(FEditCell);
   PlaceEditor();
-  if (Focused() && FInplaceEdit->CanFocus()) FInplaceEdit->SetFocus();
-  FInplaceEdit->SelectAll();
-  Invalidate();
 }
 
 void TCustomGrid::HideEditor() {
@@ -75,11 +77,15 @@ void TCustomGrid::CancelEdit() {
 void TCustomGrid::PlaceEditor() {
   if (!FEditorMode) return;
   const TRect R = CellRect(FEditCell.X, FEditCell.Y);
-  // A cell scrolled out of view hides the editor; it comes back with its cell.
-  if (R.Right <= R.Left)
+  // A cell scrolled out of view hides the editor and the grid keeps the focus; the editor
+  // comes back, with the focus, when its cell does.
+  if (R.Right <= R.Left) {
+    if (FInplaceEdit->Focused() && CanFocus()) SetFocus();
     FInplaceEdit->Hide();
-  else
+  } else {
     FInplaceEdit->Move(R);
+    if (Focused() && FInplaceEdit->CanFocus()) FInplaceEdit->SetFocus();
+  }
 }
 
 // ---------------------------------------------------------------------------- TInplaceEdit

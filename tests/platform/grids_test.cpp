@@ -560,6 +560,19 @@ TEST_F(EditingTest, AlwaysShowEditorFollowsTheCurrentCellAndEditingCanBeSwitched
   EXPECT_FALSE(Edits.EditorMode()) << "without goEditing keys do not open it";
 }
 
+TEST_F(EditingTest, AnEditorScrolledAwayComesBackWithItsCell) {
+  Edits.SetRowCount(50);
+  Host.TypeText(Form, "kept");
+  Edits.SetTopRow(20);
+  EXPECT_TRUE(Edits.EditorMode());
+  EXPECT_FALSE(Edits.InplaceEditor()->Visible());
+  EXPECT_TRUE(Edits.Focused());
+  Press(VK_F2);
+  EXPECT_EQ(Edits.TopRow(), 1) << "the cell scrolls back into view";
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(Edits.InplaceEditor()->Text(), "kept");
+}
+
 TEST_F(EditingTest, DisablingClosesTheEditorAndGreysTheText) {
   Host.TypeText(Form, "new");
   Edits.SetEnabled(false);
