@@ -825,6 +825,8 @@ void TCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
 void TCustomGrid::DoEnter() {
   Invalidate();
   TCustomControl::DoEnter();
+  // While the editor is open, the focus the grid gets goes on to it.
+  if (FEditorMode && FInplaceEdit->Visible() && FInplaceEdit->CanFocus()) FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::DoExit() {

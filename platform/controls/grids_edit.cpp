@@ -51,9 +51,10 @@ void TCustomGrid::HideEditor() {
   UpdateText();
   FEditorMode = false;
   FEditCell = {-1, -1};
-  // The focus comes back to the grid before the editor disappears.
-  if (FInplaceEdit->Focused() && CanFocus()) SetFocus();
+  // The focus the editor had comes back to the grid.
+  const bool HadFocus = FInplaceEdit->Focused();
   FInplaceEdit->Hide();
+  if (HadFocus && CanFocus()) SetFocus();
   Invalidate();
 }
 
@@ -80,8 +81,9 @@ void TCustomGrid::PlaceEditor() {
   // A cell scrolled out of view hides the editor and the grid keeps the focus; the editor
   // comes back, with the focus, when its cell does.
   if (R.Right <= R.Left) {
-    if (FInplaceEdit->Focused() && CanFocus()) SetFocus();
+    const bool HadFocus = FInplaceEdit->Focused();
     FInplaceEdit->Hide();
+    if (HadFocus && CanFocus()) SetFocus();
   } else {
     FInplaceEdit->Move(R);
     if (Focused() && FInplaceEdit->CanFocus()) FInplaceEdit->SetFocus();
@@ -93,6 +95,8 @@ void TCustomGrid::PlaceEditor() {
 TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
   SetBorderStyle(bsNone);
   SetTabStop(false);
+  // The grid selects the text when it opens the editor; coming back keeps the caret.
+  SetAutoSelect(false);
   SetVisible(false);
 }
 

@@ -573,6 +573,21 @@ TEST_F(EditingTest, AnEditorScrolledAwayComesBackWithItsCell) {
   EXPECT_EQ(Edits.InplaceEditor()->Text(), "kept");
 }
 
+TEST_F(EditingTest, LeavingByTabStoresTheTextAndComingBackReturnsToTheEditor) {
+  TStringGrid Other(&Form);
+  Other.SetParent(&Form);
+  Edits.SetFocus();
+  Host.TypeText(Form, "tab");
+  Press(VK_TAB);
+  EXPECT_TRUE(Other.Focused());
+  EXPECT_EQ(Edits.Cells(1, 1), "tab");
+  EXPECT_EQ(Edits.Stores, 1);
+  Press(VK_TAB, {ssShift});
+  EXPECT_TRUE(EditorShown());
+  Host.TypeText(Form, "!");
+  EXPECT_EQ(Edits.InplaceEditor()->Text(), "tab!");
+}
+
 TEST_F(EditingTest, DisablingClosesTheEditorAndGreysTheText) {
   Host.TypeText(Form, "new");
   Edits.SetEnabled(false);
