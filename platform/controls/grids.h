@@ -127,8 +127,10 @@ private:
   std::map<int32_t, int32_t> FSizes;
 };
 
-// The editor a grid opens on its current cell: a border-less edit box at the cell's rectangle
-// whose navigation keys (Tab, Return, Escape, Up, Down, Page Up/Down) go to the grid.
+// The editor a grid opens on its current cell: a border-less edit box over the cell. Up, Down,
+// Page Up/Down (and Tab with goTabs) go to the grid, which moves on and so commits; Escape
+// cancels; Return goes to the grid's KeyPress. With goAlwaysShowEditor, Left and Right at the
+// ends of the text move to the next cell as well.
 class TInplaceEdit : public TCustomEdit {
 public:
   explicit TInplaceEdit(TComponent* AOwner);
