@@ -239,7 +239,7 @@ int32_t TCustomEdit::TextWidthOf(std::size_t Start, std::size_t End) const {
   return TextExtent(Font(), std::string_view(FText).substr(Start, End - Start)).cx;
 }
 
-const std::vector<TCustomEdit::TTextLine>& TCustomEdit::Lines() {
+const std::vector<TTextSpan>& TCustomEdit::Lines() {
   if (FLayoutValid) return FLines;
   FLines.clear();
   if (!FMultiLine) {
@@ -249,10 +249,12 @@ const std::vector<TCustomEdit::TTextLine>& TCustomEdit::Lines() {
     for (std::size_t Start = 0;;) {
       const std::size_t Br = FText.find('\n', Start);
       const std::size_t End = Br == std::string::npos ? FText.size() : Br;
-      if (FWordWrap)
-        WrapParagraph(Start, End, Width);
-      else
+      if (FWordWrap) {
+        for (const TTextSpan& L : WrapText(Font(), std::string_view(FText).substr(Start, End - Start), Width))
+          FLines.push_back({Start + L.Start, Start + L.End});
+      } else {
         FLines.push_back({Start, End});
+      }
       if (Br == std::string::npos) break;
       Start = Br + 1;
     }
@@ -261,37 +263,10 @@ const std::vector<TCustomEdit::TTextLine>& TCustomEdit::Lines() {
   return FLines;
 }
 
-// Breaks after the last blank that fits (blanks at a break stay at the end of the line); a
-// word wider than the line breaks before the first character that does not fit.
-void TCustomEdit::WrapParagraph(std::size_t Start, std::size_t End, int32_t Width) {
-  while (Width > 0 && TextWidthOf(Start, End) > Width) {
-    std::size_t Fit = Start, Break = std::string::npos;
-    for (std::size_t I = Start; I < End;) {
-      const std::size_t Next = NextPos(I);
-      if (TextWidthOf(Start, Next) > Width) break;
-      if (FText[I] == ' ') Break = Next;
-      Fit = I = Next;
-    }
-    std::size_t Cut;
-    if (Fit < End && FText[Fit] == ' ') {
-      Cut = Fit;
-      while (Cut < End && FText[Cut] == ' ') ++Cut;
-    } else if (Break != std::string::npos) {
-      Cut = Break;
-    } else {
-      Cut = Fit > Start ? Fit : NextPos(Start);
-    }
-    if (Cut >= End) break;
-    FLines.push_back({Start, Cut});
-    Start = Cut;
-  }
-  FLines.push_back({Start, End});
-}
-
 int TCustomEdit::LineOfPos(std::size_t Pos) {
   const auto& L = Lines();
   const auto It = std::upper_bound(L.begin(), L.end(), Pos,
-                                   [](std::size_t P, const TTextLine& Line) { return P < Line.Start; });
+                                   [](std::size_t P, const TTextSpan& Line) { return P < Line.Start; });
   return std::max(static_cast<int>(It - L.begin()) - 1, 0);
 }
 
@@ -302,7 +277,7 @@ TPoint TCustomEdit::PosToPoint(std::size_t Pos) {
 
 std::size_t TCustomEdit::PosInLineAtX(int Line, int32_t X) {
   const auto& Ls = Lines();
-  const TTextLine& L = Ls[static_cast<std::size_t>(Line)];
+  const TTextSpan& L = Ls[static_cast<std::size_t>(Line)];
   std::size_t Pos = L.Start;
   int32_t Left = 0;
   while (Pos < L.End) {
@@ -405,7 +380,7 @@ void TCustomEdit::ScrollCaretIntoView() {
     if (P.X >= FScrollX + A.Width()) FScrollX = P.X - A.Width() + 1;
     // No blank space after the end of the longest line (the caret takes one pixel).
     int32_t Widest = 0;
-    for (const TTextLine& L : FLines) Widest = std::max(Widest, TextWidthOf(L.Start, L.End));
+    for (const TTextSpan& L : FLines) Widest = std::max(Widest, TextWidthOf(L.Start, L.End));
     FScrollX = std::clamp(FScrollX, 0, std::max({Widest + 1 - A.Width(), P.X - A.Width() + 1, 0}));
   }
   const int Line = P.Y / LineHeight();
@@ -430,7 +405,7 @@ void TCustomEdit::UpdateScrollBars() {
   if (H) {
     int32_t Widest = 0;
     if (!FWordWrap)
-      for (const TTextLine& L : Ls) Widest = std::max(Widest, TextWidthOf(L.Start, L.End) + 1);
+      for (const TTextSpan& L : Ls) Widest = std::max(Widest, TextWidthOf(L.Start, L.End) + 1);
     FHorzBar.SetBounds({B, Height() - B - S, Width() - B - (V ? S : 0), Height() - B});
     FHorzBar.SetParams(FScrollX, 0, std::max(Widest, 1) - 1, std::max(A.Width(), 1));
   }
@@ -683,7 +658,7 @@ void TCustomEdit::Paint() {
   }
 }
 
-void TCustomEdit::PaintLine(TCanvas& C, const TTextLine& L, int32_t X, int32_t Y, const TRect& Area) {
+void TCustomEdit::PaintLine(TCanvas& C, const TTextSpan& L, int32_t X, int32_t Y, const TRect& Area) {
   const std::string_view Line = std::string_view(FText).substr(L.Start, L.End - L.Start);
   const TRect Row{Area.Left, std::max(Y, Area.Top), Area.Right, std::min(Y + LineHeight(), Area.Bottom)};
   C.Brush().SetStyle(bsClear);

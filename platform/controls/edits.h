@@ -127,21 +127,15 @@ protected:
   void StoreText(std::string Value, std::size_t Caret, bool UserEdit);
 
 private:
-  // A laid-out line: the bytes [Start, End) of the text; a line ended by "\n" stops before it.
-  struct TTextLine {
-    std::size_t Start;
-    std::size_t End;
-  };
-
   int32_t BorderWidth() const;
   // The area the text is drawn in (inside the border, margins and scroll bars).
   TRect TextArea() const;
   int32_t LineHeight() const;
   int32_t VisibleLines() const;
-  const std::vector<TTextLine>& Lines();
+  // The laid-out lines; a line ended by "\n" stops before it.
+  const std::vector<TTextSpan>& Lines();
   // The lines must be laid out anew (text, size, font or settings changed).
   void LayoutChanged();
-  void WrapParagraph(std::size_t Start, std::size_t End, int32_t Width);
   int32_t TextWidthOf(std::size_t Start, std::size_t End) const;
   int LineOfPos(std::size_t Pos);
   // The caret's pixel position relative to the text area's origin (unscrolled).
@@ -163,7 +157,7 @@ private:
   void Scrolled(TScrollBarArea& Bar, TScrollCode Code, int32_t Pos);
   bool HasSelection() const { return FAnchor != FCaret; }
   bool ShowsSelection() const { return HasSelection() && (Focused() || !FHideSelection); }
-  void PaintLine(TCanvas& C, const TTextLine& L, int32_t X, int32_t Y, const TRect& Area);
+  void PaintLine(TCanvas& C, const TTextSpan& L, int32_t X, int32_t Y, const TRect& Area);
 
   std::string FText;
   std::size_t FAnchor = 0;
@@ -179,7 +173,7 @@ private:
   bool FMultiLine = false;
   bool FWordWrap = false;
   TScrollStyle FScrollBars = ssNone;
-  std::vector<TTextLine> FLines;
+  std::vector<TTextSpan> FLines;
   bool FLayoutValid = false;
   int32_t FTopLine = 0;
   int32_t FScrollX = 0;
