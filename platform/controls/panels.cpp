@@ -21,15 +21,6 @@ int32_t AlignedX(TAlignment A, int32_t Left, int32_t Right, int32_t W) {
   return Left;
 }
 
-// Text in the font colour, or embossed when disabled.
-void DrawCaptionText(TCanvas& C, int32_t X, int32_t Y, const std::string& Text, bool Enabled) {
-  C.Brush().SetStyle(bsClear);
-  if (Enabled)
-    C.TextOut(X, Y, Text);
-  else
-    DrawDisabledText(C, X, Y, Text);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------- TCustomLabel
@@ -123,7 +114,7 @@ void TCustomLabel::Paint() {
   const int32_t TextH = static_cast<int32_t>(Lines.size()) * LH;
   int32_t Y = FLayout == tlBottom ? Height() - TextH : FLayout == tlCenter ? (Height() - TextH) / 2 : 0;
   for (const std::string& L : Lines) {
-    DrawCaptionText(C, AlignedX(FAlignment, 0, Width(), C.TextWidth(L)), Y, L, IsEnabledChain());
+    DrawCaption(C, AlignedX(FAlignment, 0, Width(), C.TextWidth(L)), Y, L, IsEnabledChain());
     Y += LH;
   }
 }
@@ -213,7 +204,7 @@ void TCustomPanel::Paint() {
   if (FCaption.empty()) return;
   const TSize T = C.TextExtent(FCaption);
   const TRect Inner{R.Left + 2, R.Top, R.Right - 2, R.Bottom};
-  DrawCaptionText(C, AlignedX(FAlignment, Inner.Left, Inner.Right, T.cx), R.Top + (R.Height() - T.cy) / 2,
+  DrawCaption(C, AlignedX(FAlignment, Inner.Left, Inner.Right, T.cx), R.Top + (R.Height() - T.cy) / 2,
                   FCaption, IsEnabledChain());
 }
 
