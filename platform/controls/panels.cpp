@@ -21,6 +21,13 @@ int32_t AlignedX(TAlignment A, int32_t Left, int32_t Right, int32_t W) {
   return Left;
 }
 
+// The colour a parent shows behind its children: a panel's background, or the Color of other
+// controls.
+TColor ShownColor(const TWinControl& Parent) {
+  if (const auto* P = dynamic_cast<const TCustomPanel*>(&Parent)) return P->BackgroundColor();
+  return Parent.Color();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------- TCustomLabel
@@ -68,9 +75,16 @@ void TCustomLabel::SetTransparent(bool Value) {
   Invalidate();
 }
 
+void TCustomLabel::SetParentColor(bool Value) {
+  if (Value == FParentColor) return;
+  FParentColor = Value;
+  Invalidate();
+}
+
 void TCustomLabel::WndProc(TMessage& Message) {
   TGraphicControl::WndProc(Message);
   if (Message.Msg == CM_FONTCHANGED) AdjustBounds();
+  if (Message.Msg == CM_COLORCHANGED) FParentColor = false;
 }
 
 void TCustomLabel::Resize() {
@@ -106,7 +120,7 @@ void TCustomLabel::Paint() {
   TCanvas& C = Canvas();
   if (!FTransparent) {
     C.Brush().SetStyle(bsSolid);
-    C.Brush().SetColor(Color());
+    C.Brush().SetColor(FParentColor && Parent() ? ShownColor(*Parent()) : Color());
     C.FillRect(ClientRect());
   }
   const std::vector<std::string> Lines = TextLines();
@@ -176,9 +190,7 @@ void TCustomPanel::SetParentBackground(bool Value) {
 }
 
 TColor TCustomPanel::BackgroundColor() const {
-  if (!FParentBackground || !Parent()) return Color();
-  if (const auto* P = dynamic_cast<const TCustomPanel*>(Parent())) return P->BackgroundColor();
-  return Parent()->Color();
+  return FParentBackground && Parent() ? ShownColor(*Parent()) : Color();
 }
 
 TRect TCustomPanel::ClientRect() const {
