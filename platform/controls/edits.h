@@ -140,7 +140,7 @@ private:
   int32_t LineHeight() const;
   int32_t VisibleLines() const;
   // The laid-out lines; a line ended by "\n" stops before it.
-  const std::vector<TTextSpan>& Lines();
+  const std::vector<TTextSpan>& LaidOutLines();
   // The lines must be laid out anew (text, size, font or settings changed).
   void LayoutChanged();
   int32_t TextWidthOf(std::size_t Start, std::size_t End) const;
