@@ -114,6 +114,12 @@ void TButton::Paint() {
   Face.Default = ShowsDefault();
   Face.Enabled = IsEnabledChain();
   const TRect R = DrawButtonFace(C, ClientRect(), Face);
+  // Under the mouse the face gets a frame in the highlight colour just inside its edges.
+  if (Face.Hot && Face.Enabled && !Face.Pressed) {
+    C.Brush().SetStyle(bsClear);
+    C.Pen().SetColor(clHighlight);
+    C.Rectangle(R);
+  }
   const TSize T = C.TextExtent(FCaption);
   DrawCaption(C, R.Left + (R.Width() - T.cx) / 2, R.Top + (R.Height() - T.cy) / 2, FCaption, Face.Enabled);
   if (Focused()) DrawFocusRect(C, {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1});

@@ -43,7 +43,8 @@ public:
   void DoExit() override;
 
 protected:
-  // The face (pressed while held), the caption, the focus rectangle.
+  // The face (pressed while held, framed in clHighlight under the mouse), the caption, the
+  // focus rectangle.
   void Paint() override;
 
 private:

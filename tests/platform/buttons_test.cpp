@@ -101,6 +101,15 @@ TEST_F(ButtonTest, PressedWhileHeldInsideAndClickedOnlyWhenReleasedThere) {
   EXPECT_EQ(Pixel(X, Y), ColorToRGB(clBtnHighlight));
 }
 
+TEST_F(ButtonTest, HotButtonIsFramedInTheHighlightColour) {
+  // (203, 13) lies just inside the two-pixel face frame of OK (which shows the default frame).
+  EXPECT_EQ(Pixel(203, 13), ColorToRGB(clBtnFace));
+  Host.MouseMove(*Form, 230, 20);
+  EXPECT_EQ(Pixel(203, 13), ColorToRGB(clHighlight));
+  Host.MouseMove(*Form, 150, 150);
+  EXPECT_EQ(Pixel(203, 13), ColorToRGB(clBtnFace));
+}
+
 TEST_F(ButtonTest, TheDefaultFrameMovesToTheFocusedButton) {
   Edit->SetFocus();
   EXPECT_EQ(Pixel(200, 10), ColorToRGB(clWindowFrame));  // OK shows it
