@@ -239,7 +239,7 @@ int32_t TCustomEdit::TextWidthOf(std::size_t Start, std::size_t End) const {
   return TextExtent(Font(), std::string_view(FText).substr(Start, End - Start)).cx;
 }
 
-const std::vector<TCustomEdit::TTextLine>& TCustomEdit::Lines() {
+const std::vector<TTextSpan>& TCustomEdit::LaidOutLines() {
   if (FLayoutValid) return FLines;
   FLines.clear();
   if (!FMultiLine) {
@@ -249,10 +249,12 @@ const std::vector<TCustomEdit::TTextLine>& TCustomEdit::Lines() {
     for (std::size_t Start = 0;;) {
       const std::size_t Br = FText.find('\n', Start);
       const std::size_t End = Br == std::string::npos ? FText.size() : Br;
-      if (FWordWrap)
-        WrapParagraph(Start, End, Width);
-      else
+      if (FWordWrap) {
+        for (const TTextSpan& L : WrapText(Font(), std::string_view(FText).substr(Start, End - Start), Width))
+          FLines.push_back({Start + L.Start, Start + L.End});
+      } else {
         FLines.push_back({Start, End});
+      }
       if (Br == std::string::npos) break;
       Start = Br + 1;
     }
@@ -261,48 +263,21 @@ const std::vector<TCustomEdit::TTextLine>& TCustomEdit::Lines() {
   return FLines;
 }
 
-// Breaks after the last blank that fits (blanks at a break stay at the end of the line); a
-// word wider than the line breaks before the first character that does not fit.
-void TCustomEdit::WrapParagraph(std::size_t Start, std::size_t End, int32_t Width) {
-  while (Width > 0 && TextWidthOf(Start, End) > Width) {
-    std::size_t Fit = Start, Break = std::string::npos;
-    for (std::size_t I = Start; I < End;) {
-      const std::size_t Next = NextPos(I);
-      if (TextWidthOf(Start, Next) > Width) break;
-      if (FText[I] == ' ') Break = Next;
-      Fit = I = Next;
-    }
-    std::size_t Cut;
-    if (Fit < End && FText[Fit] == ' ') {
-      Cut = Fit;
-      while (Cut < End && FText[Cut] == ' ') ++Cut;
-    } else if (Break != std::string::npos) {
-      Cut = Break;
-    } else {
-      Cut = Fit > Start ? Fit : NextPos(Start);
-    }
-    if (Cut >= End) break;
-    FLines.push_back({Start, Cut});
-    Start = Cut;
-  }
-  FLines.push_back({Start, End});
-}
-
 int TCustomEdit::LineOfPos(std::size_t Pos) {
-  const auto& L = Lines();
+  const auto& L = LaidOutLines();
   const auto It = std::upper_bound(L.begin(), L.end(), Pos,
-                                   [](std::size_t P, const TTextLine& Line) { return P < Line.Start; });
+                                   [](std::size_t P, const TTextSpan& Line) { return P < Line.Start; });
   return std::max(static_cast<int>(It - L.begin()) - 1, 0);
 }
 
 TPoint TCustomEdit::PosToPoint(std::size_t Pos) {
   const int Line = LineOfPos(Pos);
-  return {TextWidthOf(Lines()[static_cast<std::size_t>(Line)].Start, Pos), Line * LineHeight()};
+  return {TextWidthOf(LaidOutLines()[static_cast<std::size_t>(Line)].Start, Pos), Line * LineHeight()};
 }
 
 std::size_t TCustomEdit::PosInLineAtX(int Line, int32_t X) {
-  const auto& Ls = Lines();
-  const TTextLine& L = Ls[static_cast<std::size_t>(Line)];
+  const auto& Ls = LaidOutLines();
+  const TTextSpan& L = Ls[static_cast<std::size_t>(Line)];
   std::size_t Pos = L.Start;
   int32_t Left = 0;
   while (Pos < L.End) {
@@ -323,7 +298,7 @@ std::size_t TCustomEdit::PointToPos(TPoint P) {
   if (!FMultiLine) Top += std::max((A.Height() - LineHeight()) / 2, 0);
   const int32_t Y = P.Y - Top;
   const int Row = (Y < 0 ? -1 : Y / LineHeight()) + FTopLine;
-  const int Line = std::clamp(Row, 0, static_cast<int>(Lines().size()) - 1);
+  const int Line = std::clamp(Row, 0, static_cast<int>(LaidOutLines().size()) - 1);
   return PosInLineAtX(Line, P.X - A.Left + FScrollX);
 }
 
@@ -396,7 +371,7 @@ void TCustomEdit::LayoutChanged() {
 
 void TCustomEdit::ScrollCaretIntoView() {
   const TRect A = TextArea();
-  const int LineCount = static_cast<int>(Lines().size());
+  const int LineCount = static_cast<int>(LaidOutLines().size());
   const TPoint P = PosToPoint(FCaret);
   if (FMultiLine && FWordWrap) {
     FScrollX = 0;
@@ -405,7 +380,7 @@ void TCustomEdit::ScrollCaretIntoView() {
     if (P.X >= FScrollX + A.Width()) FScrollX = P.X - A.Width() + 1;
     // No blank space after the end of the longest line (the caret takes one pixel).
     int32_t Widest = 0;
-    for (const TTextLine& L : FLines) Widest = std::max(Widest, TextWidthOf(L.Start, L.End));
+    for (const TTextSpan& L : FLines) Widest = std::max(Widest, TextWidthOf(L.Start, L.End));
     FScrollX = std::clamp(FScrollX, 0, std::max({Widest + 1 - A.Width(), P.X - A.Width() + 1, 0}));
   }
   const int Line = P.Y / LineHeight();
@@ -422,7 +397,7 @@ void TCustomEdit::UpdateScrollBars() {
   const bool V = FScrollBars == ssVertical || FScrollBars == ssBoth;
   const bool H = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   const TRect A = TextArea();
-  const auto& Ls = Lines();
+  const auto& Ls = LaidOutLines();
   if (V) {
     FVertBar.SetBounds({Width() - B - S, B, Width() - B, Height() - B - (H ? S : 0)});
     FVertBar.SetParams(FTopLine, 0, static_cast<int32_t>(Ls.size()) - 1, VisibleLines());
@@ -430,7 +405,7 @@ void TCustomEdit::UpdateScrollBars() {
   if (H) {
     int32_t Widest = 0;
     if (!FWordWrap)
-      for (const TTextLine& L : Ls) Widest = std::max(Widest, TextWidthOf(L.Start, L.End) + 1);
+      for (const TTextSpan& L : Ls) Widest = std::max(Widest, TextWidthOf(L.Start, L.End) + 1);
     FHorzBar.SetBounds({B, Height() - B - S, Width() - B - (V ? S : 0), Height() - B});
     FHorzBar.SetParams(FScrollX, 0, std::max(Widest, 1) - 1, std::max(A.Width(), 1));
   }
@@ -439,7 +414,7 @@ void TCustomEdit::UpdateScrollBars() {
 void TCustomEdit::SetTopLine(int32_t Value) { ScrollTo(Value, FScrollX); }
 
 void TCustomEdit::ScrollTo(int32_t TopLine, int32_t ScrollX) {
-  const int LineCount = static_cast<int>(Lines().size());
+  const int LineCount = static_cast<int>(LaidOutLines().size());
   TopLine = std::clamp(TopLine, 0, std::max(LineCount - VisibleLines(), 0));
   ScrollX = FMultiLine && FWordWrap ? 0 : std::max(ScrollX, 0);
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
@@ -498,7 +473,7 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   const std::size_t SelA = std::min(FAnchor, FCaret), SelB = std::max(FAnchor, FCaret);
   auto MoveLines = [&](int Delta) {
     const int32_t X = FGoalX >= 0 ? FGoalX : PosToPoint(FCaret).X;
-    const int Line = std::clamp(LineOfPos(FCaret) + Delta, 0, static_cast<int>(Lines().size()) - 1);
+    const int Line = std::clamp(LineOfPos(FCaret) + Delta, 0, static_cast<int>(LaidOutLines().size()) - 1);
     MoveCaret(PosInLineAtX(Line, X), Extend, true);
     FGoalX = X;
   };
@@ -516,7 +491,7 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         MoveCaret(Ctrl ? NextWord(FCaret) : NextPos(FCaret), Extend);
       break;
     case VK_HOME:
-      MoveCaret(Ctrl ? 0 : Lines()[static_cast<std::size_t>(LineOfPos(FCaret))].Start, Extend);
+      MoveCaret(Ctrl ? 0 : LaidOutLines()[static_cast<std::size_t>(LineOfPos(FCaret))].Start, Extend);
       break;
     case VK_END:
       if (Ctrl) {
@@ -664,7 +639,7 @@ void TCustomEdit::Paint() {
   if (!FMultiLine) Y += std::max((A.Height() - LH) / 2, 0);
   const int32_t X = A.Left - FScrollX;
   C.SetFont(Font());
-  const auto& Ls = Lines();
+  const auto& Ls = LaidOutLines();
   for (std::size_t I = static_cast<std::size_t>(FTopLine); I < Ls.size(); ++I) {
     const int32_t LineY = Y + static_cast<int32_t>(I) * LH;
     if (LineY >= A.Bottom) break;
@@ -683,7 +658,7 @@ void TCustomEdit::Paint() {
   }
 }
 
-void TCustomEdit::PaintLine(TCanvas& C, const TTextLine& L, int32_t X, int32_t Y, const TRect& Area) {
+void TCustomEdit::PaintLine(TCanvas& C, const TTextSpan& L, int32_t X, int32_t Y, const TRect& Area) {
   const std::string_view Line = std::string_view(FText).substr(L.Start, L.End - L.Start);
   const TRect Row{Area.Left, std::max(Y, Area.Top), Area.Right, std::min(Y + LineHeight(), Area.Bottom)};
   C.Brush().SetStyle(bsClear);

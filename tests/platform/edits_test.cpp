@@ -13,6 +13,7 @@
 #include "graphics/colors.h"
 #include "graphics/fonts.h"
 #include "host/headless.h"
+#include "support/form_fixture.h"
 
 using namespace zef;
 
@@ -22,30 +23,16 @@ const TShiftState kShift{ssShift};
 const TShiftState kCtrl{ssCtrl};
 const TShiftState kCtrlShift{ssCtrl, ssShift};
 
-// A 300 x 200 form with the built-in font (exact text widths) and an edit at (10, 10), 150 x 21.
-// The edit's text starts at x = 10 + 2 (border) + 2 (margin) = 14 in the form.
-class EditTest : public ::testing::Test {
+// An edit at (10, 10), 150 x 21, focused; its text starts at x = 10 + 2 (border) + 2 (margin)
+// = 14 in the form.
+class EditTest : public test::FormTest {
 protected:
   void SetUp() override {
-    OldEngine = CurrentFontEngine();
-    SetFontEngine(BuiltinFontEngine());
-    SetHost(&Host);
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 300, 200);
-    Form->Show();
-    Edit = new TEdit(Form.get());
-    Edit->SetParent(Form.get());
-    Edit->SetBounds(10, 10, 150, 21);
+    FormTest::SetUp();
+    Edit = Add<TEdit>(Rect(10, 10, 160, 31));
     Edit->OnChange = [this](TObject*) { ++Changes; };
     Edit->SetFocus();
   }
-  void TearDown() override {
-    Form.reset();
-    SetHost(nullptr);
-    SetFontEngine(OldEngine);
-  }
-  void Key(uint16_t K, TShiftState Shift = {}) { Host.PressKey(*Form, K, Shift); }
-  void Type(const std::string& S) { Host.TypeText(*Form, S); }
   // The form x of the boundary before byte Pos of the edit's text (unscrolled).
   int32_t XOf(std::size_t Pos) const { return 14 + TextExtent(Edit->Font(), Edit->Text().substr(0, Pos)).cx; }
   void Expect(const std::string& Text, int32_t SelStart, int32_t SelLength) const {
@@ -54,9 +41,6 @@ protected:
     EXPECT_EQ(Edit->SelLength(), SelLength);
   }
 
-  std::shared_ptr<TFontEngine> OldEngine;
-  THeadlessHost Host;
-  std::unique_ptr<TForm> Form;
   TEdit* Edit = nullptr;
   int Changes = 0;
 };
@@ -243,9 +227,7 @@ protected:
 };
 
 TEST_F(EditTest, ChangeMayRestoreTheTextAndCaretFromInside) {
-  auto* D = new TDigitsEdit(Form.get());
-  D->SetParent(Form.get());
-  D->SetBounds(10, 50, 150, 21);
+  auto* D = Add<TDigitsEdit>(Rect(10, 50, 160, 71));
   int Accepted = 0;
   D->OnChange = [&](TObject*) { ++Accepted; };
   D->SetFocus();
@@ -275,9 +257,7 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretVisible) {
 }
 
 TEST_F(EditTest, TabFocusSelectsAllAndSelectionShowsOnlyWhileFocused) {
-  auto* Other = new TEdit(Form.get());
-  Other->SetParent(Form.get());
-  Other->SetBounds(10, 50, 150, 21);
+  auto* Other = Add<TEdit>(Rect(10, 50, 160, 71));
   Edit->SetText("abc");
   Key(VK_TAB);
   ASSERT_TRUE(Other->Focused());
@@ -285,11 +265,7 @@ TEST_F(EditTest, TabFocusSelectsAllAndSelectionShowsOnlyWhileFocused) {
   ASSERT_TRUE(Edit->Focused());
   EXPECT_EQ(Edit->SelLength(), 3);
 
-  TBitmap Bmp;
-  auto HighlightAt = [&](int32_t X, int32_t Y) {
-    Form->PaintTo(Bmp);
-    return Bmp.Canvas().Pixels(X, Y) == ColorToRGB(clHighlight);
-  };
+  auto HighlightAt = [&](int32_t X, int32_t Y) { return Pixel(X, Y) == ColorToRGB(clHighlight); };
   // The top row of the text line lies above the glyphs.
   const int32_t X = XOf(1), Y = 13;
   EXPECT_TRUE(HighlightAt(X, Y));
@@ -307,9 +283,7 @@ TEST_F(EditTest, DisabledEditIsGreyAndTakesNoFocusOrInput) {
   Host.Click(*Form, XOf(1), 20);
   Type("x");
   EXPECT_EQ(Edit->Text(), "abc");
-  TBitmap Bmp;
-  Form->PaintTo(Bmp);
-  EXPECT_EQ(Bmp.Canvas().Pixels(12 + 140, 13), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Pixel(12 + 140, 13), ColorToRGB(clBtnFace));
 }
 
 TEST_F(EditTest, WantsArrowsAndCharsButLeavesTabToTheForm) {
@@ -328,9 +302,7 @@ class MemoTest : public EditTest {
 protected:
   void SetUp() override {
     EditTest::SetUp();
-    Memo = new TMemo(Form.get());
-    Memo->SetParent(Form.get());
-    Memo->SetBounds(10, 10, 200, 100);
+    Memo = Add<TMemo>(Rect(10, 10, 210, 110));
     Memo->SetWordWrap(false);
     Memo->OnChange = [this](TObject*) { ++Changes; };
     Edit->Hide();
