@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "graphics/colors.h"
+#include "graphics/fonts.h"
 
 namespace zef {
 
@@ -177,6 +178,43 @@ void DrawDisabledText(TCanvas& C, int32_t X, int32_t Y, std::string_view Text) {
   C.Font().SetColor(clBtnShadow);
   C.TextOut(X, Y, Text);
   C.Font().SetColor(Old);
+}
+
+// ---------------------------------------------------------------------------- text layout
+
+std::vector<TTextSpan> WrapText(const TFont& Font, std::string_view Text, int32_t Width) {
+  const auto WidthOf = [&](std::size_t A, std::size_t B) { return TextExtent(Font, Text.substr(A, B - A)).cx; };
+  const auto Next = [&](std::size_t I) {
+    ++I;
+    while (I < Text.size() && (static_cast<unsigned char>(Text[I]) & 0xC0) == 0x80) ++I;
+    return I;
+  };
+  std::vector<TTextSpan> Lines;
+  std::size_t Start = 0;
+  const std::size_t End = Text.size();
+  while (Width > 0 && WidthOf(Start, End) > Width) {
+    std::size_t Fit = Start, Break = std::string_view::npos;
+    for (std::size_t I = Start; I < End;) {
+      const std::size_t N = Next(I);
+      if (WidthOf(Start, N) > Width) break;
+      if (Text[I] == ' ') Break = N;
+      Fit = I = N;
+    }
+    std::size_t Cut;
+    if (Fit < End && Text[Fit] == ' ') {
+      Cut = Fit;
+      while (Cut < End && Text[Cut] == ' ') ++Cut;
+    } else if (Break != std::string_view::npos) {
+      Cut = Break;
+    } else {
+      Cut = Fit > Start ? Fit : Next(Start);
+    }
+    if (Cut >= End) break;
+    Lines.push_back({Start, Cut});
+    Start = Cut;
+  }
+  Lines.push_back({Start, End});
+  return Lines;
 }
 
 // ---------------------------------------------------------------------------- TScrollBarArea

@@ -4,9 +4,11 @@
 // clWindowFrame ...), so a change of the colour scheme reaches every control that uses these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "graphics/canvas.h"
 #include "rtl/types.h"
@@ -58,9 +60,25 @@ void DrawExpandButton(TCanvas& C, const TRect& R, bool Expanded);
 // in clBtnShadow at (X, Y). The brush is left clear.
 void DrawDisabledText(TCanvas& C, int32_t X, int32_t Y, std::string_view Text);
 
+// ---- Text layout ----
+
+// A line of laid-out text: the bytes [Start, End) of the text it was cut from.
+struct TTextSpan {
+  std::size_t Start;
+  std::size_t End;
+};
+
+// Breaks one paragraph of UTF-8 text (no line breaks) into lines no wider than Width pixels
+// in Font: after the last blank that fits (blanks at a break stay at the end of their line);
+// a word wider than a line breaks before its first character that does not fit, keeping at
+// least one character a line. Always at least one line; Width <= 0 gives the whole text.
+std::vector<TTextSpan> WrapText(const TFont& Font, std::string_view Text, int32_t Width);
+
 // ---- Scroll bars ----
 
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+// Which scroll bars a scrolling control shows.
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 // What a scroll bar asks of its owner.
 enum TScrollCode : uint8_t {
   scLineUp,     // the arrow at the start

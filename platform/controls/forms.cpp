@@ -27,6 +27,16 @@ TShiftStateFlag ButtonFlag(TMouseButton Button) {
   return ssLeft;
 }
 
+// Offers a dialog key to the controls under Parent until one takes it.
+bool SendDialogKey(TWinControl* Parent, uint16_t Key) {
+  for (int I = 0; I < Parent->ControlCount(); ++I) {
+    TControl* C = Parent->Controls(I);
+    if (C->Perform(CM_DIALOGKEY, Key) != 0) return true;
+    if (auto* W = dynamic_cast<TWinControl*>(C); W && SendDialogKey(W, Key)) return true;
+  }
+  return false;
+}
+
 } // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -236,10 +246,13 @@ void TForm::DispatchKeyDown(uint16_t Key, TShiftState Shift) {
       if (Key == 0) return;
       Target = KeyTarget();
     }
-    const bool WantsTab = Target != this && (Target->Perform(WM_GETDLGCODE) & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
+    const intptr_t Code = Target != this ? Target->Perform(WM_GETDLGCODE) : 0;
     Target->KeyDown(Key, Shift);
-    if (Key == VK_TAB && !WantsTab && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt))
+    if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return;
+    if (Key == VK_TAB && !(Code & DLGC_WANTTAB))
       SelectNext(FActiveControl, !Shift.Contains(ssShift), true);
+    else if ((Key == VK_RETURN || Key == VK_ESCAPE) && !(Code & DLGC_WANTALLKEYS))
+      SendDialogKey(this, Key);
   });
 }
 

@@ -26,6 +26,12 @@ enum TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, 
 enum TMsgDlgBtn : uint8_t { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore };
 using TMsgDlgButtons = TSet<TMsgDlgBtn, mbIgnore + 1>;
 
+// Sent by a form to its controls (depth first, in z-order from the bottom) when Return or
+// Escape is pressed and the focused control neither takes the key in KeyDown nor wants all
+// keys (DLGC_WANTALLKEYS): WParam is the key. The control that acts on it (the default or the
+// cancel button) sets Result to non-zero, which ends the search.
+constexpr uint32_t CM_DIALOGKEY = CM_BASE + 5;
+
 // How a windowed host frames the form: bsNone has no frame or title (menus, splash
 // windows), bsDialog and bsSingle cannot be resized.
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -89,7 +95,8 @@ public:
   void DispatchMouseWheel(TShiftState Shift, int32_t WheelDelta, int32_t X, int32_t Y);
   // The mouse left the form.
   void DispatchMouseExit();
-  // Tab and Shift+Tab move the focus unless a KeyDown handler set the key to 0.
+  // Tab and Shift+Tab move the focus unless a KeyDown handler set the key to 0 or the focused
+  // control wants tabs (DLGC_WANTTAB). Return and Escape go on as CM_DIALOGKEY.
   void DispatchKeyDown(uint16_t Key, TShiftState Shift);
   void DispatchKeyUp(uint16_t Key, TShiftState Shift);
   void DispatchKeyPress(char32_t Key);
