@@ -14,11 +14,6 @@ constexpr int kWheelRows = 3;
 // The side of an expand button, in pixels (odd, so that the plus has a middle).
 constexpr int32_t kButtonSide = 9;
 
-TRect Intersection(const TRect& A, const TRect& B) {
-  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-          std::min(A.Bottom, B.Bottom)};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------- TTreeNode
@@ -652,15 +647,15 @@ void TCustomTreeView::Paint() {
   C.Brush().SetColor(Color());
   C.FillRect(Inner);
   const TRect Rows = RowsRect();
-  const TRect Saved = C.ClipRect();
-  C.SetClipRect(Intersection(Saved, Rows));
-  C.Font().Assign(Font());
-  for (int Row = FTopRow; Row < static_cast<int>(FRows.size()); ++Row) {
-    const TRect R = RowRect(Row);
-    if (R.Top >= Rows.Bottom) break;
-    PaintRow(C, *FRows[static_cast<std::size_t>(Row)], R);
+  {
+    const TClipScope Clip(C, Rows);
+    C.Font().Assign(Font());
+    for (int Row = FTopRow; Row < static_cast<int>(FRows.size()); ++Row) {
+      const TRect R = RowRect(Row);
+      if (R.Top >= Rows.Bottom) break;
+      PaintRow(C, *FRows[static_cast<std::size_t>(Row)], R);
+    }
   }
-  C.SetClipRect(Saved);
   if (FShowVScroll) FVScroll.Paint(C);
   if (FShowHScroll) FHScroll.Paint(C);
   if (FShowVScroll && FShowHScroll) {
