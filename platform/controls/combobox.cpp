@@ -46,6 +46,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
   }
   // Tab reaches the edit of csDropDown directly, and the box itself in the other styles.
   SetTabStop(FStyle != csDropDown);
+  FitOwnerDrawHeight();
   Invalidate();
 }
 
@@ -76,7 +77,12 @@ void TCustomComboBox::SetItemHeight(int32_t Value) {
   Value = std::max(1, Value);
   if (Value == FItemHeight) return;
   FItemHeight = Value;
+  FitOwnerDrawHeight();
   Invalidate();
+}
+
+void TCustomComboBox::FitOwnerDrawHeight() {
+  if (FStyle == csOwnerDrawFixed) SetHeight(FItemHeight + 6);
 }
 
 void TCustomComboBox::SetDroppedDown(bool Value) {

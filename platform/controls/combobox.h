@@ -71,7 +71,8 @@ public:
   int DropDownCount() const { return FDropDownCount; }
   void SetDropDownCount(int Value);
   // The height of an owner-drawn row in pixels (at least 1; default 16); the other styles
-  // take their rows' height from the font.
+  // take their rows' height from the font. Setting it, or switching to csOwnerDrawFixed, makes
+  // an owner-drawn box ItemHeight + 6 pixels high, so that the chosen item fits its border.
   int32_t ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int32_t Value);
 
@@ -123,6 +124,7 @@ private:
   // The area of the text (or of the edit box) inside the border, left of the button.
   TRect TextRect() const;
   void PlaceEdit();
+  void FitOwnerDrawHeight();
   // Runs the list and applies the user's choice.
   void OpenList();
   // A choice by the user: stores it, then Select and, when something changed, Change.

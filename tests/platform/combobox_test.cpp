@@ -150,9 +150,10 @@ protected:
 };
 
 TEST_F(ComboBoxTest, OwnerDrawnRowsGetTheirStateAndTheListCanvas) {
-  TSwatchCombo& Swatch = *Add<TSwatchCombo>(Rect(20, 60, 180, 84));
+  TSwatchCombo& Swatch = *Add<TSwatchCombo>(Rect(20, 60, 180, 81));
   Swatch.SetStyle(csOwnerDrawFixed);
   Swatch.SetItemHeight(20);
+  EXPECT_EQ(Swatch.Height(), 26);
   for (const char* S : {"Red", "Green", "Blue"}) Swatch.Items().Add(S);
   Swatch.SetItemIndex(1);
   Swatch.SetFocus();

@@ -256,6 +256,19 @@ TEST_F(TreeViewTest, ScrollsToNodesByKeysWheelAndScrollBar) {
   // Rows end at the last node: the top cannot pass it.
   Tree->SetTopItem(Nodes[199]);
   EXPECT_EQ(Tree->TopItem(), Nodes[200 - Rows]);
+
+  // A deep node wider than the view scrolls sideways until its text starts at the left edge
+  // (inside the two-pixel border).
+  TTreeNode* Deep = Parent;
+  for (int Level = 0; Level < 6; ++Level) Deep = N.AddChild(Deep, "level " + std::to_string(Level));
+  Deep = N.AddChild(Deep, "a text much wider than the whole tree view");
+  Tree->SetSelected(Deep);
+  ASSERT_GT(Deep->DisplayRect(true).Width(), Tree->Width());
+  EXPECT_EQ(Deep->DisplayRect(true).Left, 2);
+  // Home scrolls back just far enough to show the first node's text.
+  Host.PressKey(*Form, VK_HOME);
+  EXPECT_EQ(Tree->TopItem(), Parent);
+  EXPECT_EQ(Parent->DisplayRect(true).Left, 2);
 }
 
 TEST_F(TreeViewTest, SelectionLooksFollowTheFocusAndTheEnabledState) {
