@@ -213,6 +213,23 @@ TEST_F(ComboBoxTest, DropDownStyleEditsTextInItsEditBox) {
   EXPECT_EQ(Combo->ItemIndex(), 0);
 }
 
+TEST_F(ComboBoxTest, TabWalksIntoTheEditOfADropDownBoxAndOutAgain) {
+  auto* Before = Add<TEdit>(Rect(20, 60, 100, 81));
+  auto* List = Add<TComboBox>(Rect(20, 100, 180, 121));
+  List->SetStyle(csDropDownList);
+  Combo->SetTabOrder(1);
+  Before->SetTabOrder(0);
+  Before->SetFocus();
+  Key(VK_TAB);
+  EXPECT_EQ(Form->ActiveControl()->Parent(), Combo);
+  Key(VK_TAB);
+  EXPECT_EQ(Form->ActiveControl(), List);
+  Key(VK_TAB, {ssShift});
+  EXPECT_EQ(Form->ActiveControl()->Parent(), Combo);
+  Key(VK_TAB, {ssShift});
+  EXPECT_EQ(Form->ActiveControl(), Before);
+}
+
 TEST_F(ComboBoxTest, AFocusedListBoxShowsItsTextHighlightedAndADisabledOneTakesNoInput) {
   Combo->SetStyle(csDropDownList);
   Combo->SetItemIndex(0);
