@@ -185,6 +185,14 @@ void DrawDisabledText(TCanvas& C, int32_t X, int32_t Y, std::string_view Text) {
   C.Font().SetColor(Old);
 }
 
+void DrawCaption(TCanvas& C, int32_t X, int32_t Y, std::string_view Text, bool Enabled) {
+  C.Brush().SetStyle(bsClear);
+  if (Enabled)
+    C.TextOut(X, Y, Text);
+  else
+    DrawDisabledText(C, X, Y, Text);
+}
+
 // ---------------------------------------------------------------------------- text layout
 
 std::vector<TTextSpan> WrapText(const TFont& Font, std::string_view Text, int32_t Width) {

@@ -73,6 +73,9 @@ void DrawExpandButton(TCanvas& C, const TRect& R, bool Expanded);
 // Text drawn as disabled controls show it: in clBtnHighlight one pixel right and down, then
 // in clBtnShadow at (X, Y). The brush is left clear.
 void DrawDisabledText(TCanvas& C, int32_t X, int32_t Y, std::string_view Text);
+// A caption at (X, Y): in the canvas font's colour when Enabled, else as DrawDisabledText.
+// The brush is left clear.
+void DrawCaption(TCanvas& C, int32_t X, int32_t Y, std::string_view Text, bool Enabled);
 
 // ---- Text layout ----
 

@@ -239,7 +239,7 @@ int32_t TCustomEdit::TextWidthOf(std::size_t Start, std::size_t End) const {
   return TextExtent(Font(), std::string_view(FText).substr(Start, End - Start)).cx;
 }
 
-const std::vector<TTextSpan>& TCustomEdit::Lines() {
+const std::vector<TTextSpan>& TCustomEdit::LaidOutLines() {
   if (FLayoutValid) return FLines;
   FLines.clear();
   if (!FMultiLine) {
@@ -264,7 +264,7 @@ const std::vector<TTextSpan>& TCustomEdit::Lines() {
 }
 
 int TCustomEdit::LineOfPos(std::size_t Pos) {
-  const auto& L = Lines();
+  const auto& L = LaidOutLines();
   const auto It = std::upper_bound(L.begin(), L.end(), Pos,
                                    [](std::size_t P, const TTextSpan& Line) { return P < Line.Start; });
   return std::max(static_cast<int>(It - L.begin()) - 1, 0);
@@ -272,11 +272,11 @@ int TCustomEdit::LineOfPos(std::size_t Pos) {
 
 TPoint TCustomEdit::PosToPoint(std::size_t Pos) {
   const int Line = LineOfPos(Pos);
-  return {TextWidthOf(Lines()[static_cast<std::size_t>(Line)].Start, Pos), Line * LineHeight()};
+  return {TextWidthOf(LaidOutLines()[static_cast<std::size_t>(Line)].Start, Pos), Line * LineHeight()};
 }
 
 std::size_t TCustomEdit::PosInLineAtX(int Line, int32_t X) {
-  const auto& Ls = Lines();
+  const auto& Ls = LaidOutLines();
   const TTextSpan& L = Ls[static_cast<std::size_t>(Line)];
   std::size_t Pos = L.Start;
   int32_t Left = 0;
@@ -298,7 +298,7 @@ std::size_t TCustomEdit::PointToPos(TPoint P) {
   if (!FMultiLine) Top += std::max((A.Height() - LineHeight()) / 2, 0);
   const int32_t Y = P.Y - Top;
   const int Row = (Y < 0 ? -1 : Y / LineHeight()) + FTopLine;
-  const int Line = std::clamp(Row, 0, static_cast<int>(Lines().size()) - 1);
+  const int Line = std::clamp(Row, 0, static_cast<int>(LaidOutLines().size()) - 1);
   return PosInLineAtX(Line, P.X - A.Left + FScrollX);
 }
 
@@ -371,7 +371,7 @@ void TCustomEdit::LayoutChanged() {
 
 void TCustomEdit::ScrollCaretIntoView() {
   const TRect A = TextArea();
-  const int LineCount = static_cast<int>(Lines().size());
+  const int LineCount = static_cast<int>(LaidOutLines().size());
   const TPoint P = PosToPoint(FCaret);
   if (FMultiLine && FWordWrap) {
     FScrollX = 0;
@@ -397,7 +397,7 @@ void TCustomEdit::UpdateScrollBars() {
   const bool V = FScrollBars == ssVertical || FScrollBars == ssBoth;
   const bool H = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   const TRect A = TextArea();
-  const auto& Ls = Lines();
+  const auto& Ls = LaidOutLines();
   if (V) {
     FVertBar.SetBounds({Width() - B - S, B, Width() - B, Height() - B - (H ? S : 0)});
     FVertBar.SetParams(FTopLine, 0, static_cast<int32_t>(Ls.size()) - 1, VisibleLines());
@@ -414,7 +414,7 @@ void TCustomEdit::UpdateScrollBars() {
 void TCustomEdit::SetTopLine(int32_t Value) { ScrollTo(Value, FScrollX); }
 
 void TCustomEdit::ScrollTo(int32_t TopLine, int32_t ScrollX) {
-  const int LineCount = static_cast<int>(Lines().size());
+  const int LineCount = static_cast<int>(LaidOutLines().size());
   TopLine = std::clamp(TopLine, 0, std::max(LineCount - VisibleLines(), 0));
   ScrollX = FMultiLine && FWordWrap ? 0 : std::max(ScrollX, 0);
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
@@ -473,7 +473,7 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   const std::size_t SelA = std::min(FAnchor, FCaret), SelB = std::max(FAnchor, FCaret);
   auto MoveLines = [&](int Delta) {
     const int32_t X = FGoalX >= 0 ? FGoalX : PosToPoint(FCaret).X;
-    const int Line = std::clamp(LineOfPos(FCaret) + Delta, 0, static_cast<int>(Lines().size()) - 1);
+    const int Line = std::clamp(LineOfPos(FCaret) + Delta, 0, static_cast<int>(LaidOutLines().size()) - 1);
     MoveCaret(PosInLineAtX(Line, X), Extend, true);
     FGoalX = X;
   };
@@ -491,7 +491,7 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         MoveCaret(Ctrl ? NextWord(FCaret) : NextPos(FCaret), Extend);
       break;
     case VK_HOME:
-      MoveCaret(Ctrl ? 0 : Lines()[static_cast<std::size_t>(LineOfPos(FCaret))].Start, Extend);
+      MoveCaret(Ctrl ? 0 : LaidOutLines()[static_cast<std::size_t>(LineOfPos(FCaret))].Start, Extend);
       break;
     case VK_END:
       if (Ctrl) {
@@ -639,7 +639,7 @@ void TCustomEdit::Paint() {
   if (!FMultiLine) Y += std::max((A.Height() - LH) / 2, 0);
   const int32_t X = A.Left - FScrollX;
   C.SetFont(Font());
-  const auto& Ls = Lines();
+  const auto& Ls = LaidOutLines();
   for (std::size_t I = static_cast<std::size_t>(FTopLine); I < Ls.size(); ++I) {
     const int32_t LineY = Y + static_cast<int32_t>(I) * LH;
     if (LineY >= A.Bottom) break;

@@ -31,8 +31,8 @@ public:
 
   // ---- Text ----
   const std::string& Text() const { return FText; }
-  // A different text is stored (cut to MaxLength), the caret goes to 0, Modified clears and
-  // Change runs.
+  // A different text is stored (a multi-line edit stores its line breaks as "\n"), the caret
+  // goes to 0, Modified clears and Change runs. MaxLength does not apply.
   void SetText(const std::string& Value);
   void Clear() { SetText(""); }
   // Whether the user edited the text since it was last set (SetText clears it).
@@ -40,7 +40,8 @@ public:
   void SetModified(bool Value) { FModified = Value; }
 
   // ---- Selection ----
-  // The selection runs from SelStart over SelLength bytes; the caret sits at its end.
+  // The selection covers SelLength bytes from SelStart; the caret is the end of it that keys
+  // and mouse move (SetSelLength puts it last).
   int32_t SelStart() const;
   int32_t SelLength() const;
   // Places the caret at Value (clamped into the text) and clears the selection.
@@ -62,18 +63,20 @@ public:
   void CopyToClipboard();
   // Copy, then delete the selection (nothing happens when ReadOnly).
   void CutToClipboard();
-  // Replaces the selection by the clipboard's text (a one-line edit takes its first line).
+  // Replaces the selection by the clipboard's text, as far as MaxLength lets it (a one-line
+  // edit takes the first line; a ReadOnly edit nothing).
   void PasteFromClipboard();
 
   // ---- Behaviour ----
   // The user cannot change the text (program calls still can).
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
-  // The most bytes the user may enter (0: no limit); a longer Text is cut to it.
+  // The most bytes the user may type or paste (0: no limit); text set by the program is not
+  // cut.
   int32_t MaxLength() const { return FMaxLength; }
   void SetMaxLength(int32_t Value);
-  // Select the whole text when the control is entered (by Tab or SetFocus; a click then
-  // places the caret).
+  // A one-line edit selects its whole text when it gains the focus (by Tab or SetFocus; a
+  // click then places the caret).
   bool AutoSelect() const { return FAutoSelect; }
   void SetAutoSelect(bool Value) { FAutoSelect = Value; }
   // With HideSelection (the default) the selection shows only while the control has focus.
@@ -91,6 +94,10 @@ public:
   TNotifyEvent OnChange;
 
   void WndProc(TMessage& Message) override;
+  // OnKeyDown first, then the editing keys (each set to 0 when handled): Left/Right, Home/End
+  // (with Ctrl: the whole text), Shift with them to select, Ctrl with Left/Right by words,
+  // Delete, Ctrl+A/C/X/V, Ctrl+Ins, Shift+Ins, Shift+Del; a multi-line edit also takes
+  // Up/Down and Page Up/Down.
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   // OnKeyPress first; then Backspace (char 8) deletes and printable characters replace the
   // selection. Other control characters are ignored.
@@ -108,8 +115,8 @@ protected:
   virtual void Change();
   // Called after the text changed and before Change (TMemo copies it into Lines).
   virtual void TextChanged() {}
-  // The text of a user edit with the selection replaced by S: the edit is refused (false)
-  // when ReadOnly, and S is cut to MaxLength.
+  // A user edit: replaces the selection by S cut to MaxLength, and returns whether the text
+  // changed (never when ReadOnly).
   bool EditText(std::string_view S);
 
   void Paint() override;
@@ -122,18 +129,18 @@ protected:
   bool WordWrap() const { return FWordWrap; }
   void SetScrollStyle(TScrollStyle Value);
   TScrollStyle ScrollStyle() const { return FScrollBars; }
-  // Stores a new text, places the caret at Caret, and runs TextChanged and Change. Line
-  // breaks must already be normalised.
-  void StoreText(std::string Value, std::size_t Caret, bool UserEdit);
 
 private:
+  // Stores a new text, places the caret at Caret, sets Modified, and runs TextChanged and
+  // Change.
+  void StoreText(std::string Value, std::size_t Caret, bool AModified);
   int32_t BorderWidth() const;
   // The area the text is drawn in (inside the border, margins and scroll bars).
   TRect TextArea() const;
   int32_t LineHeight() const;
   int32_t VisibleLines() const;
   // The laid-out lines; a line ended by "\n" stops before it.
-  const std::vector<TTextSpan>& Lines();
+  const std::vector<TTextSpan>& LaidOutLines();
   // The lines must be laid out anew (text, size, font or settings changed).
   void LayoutChanged();
   int32_t TextWidthOf(std::size_t Start, std::size_t End) const;

@@ -21,13 +21,11 @@ int32_t AlignedX(TAlignment A, int32_t Left, int32_t Right, int32_t W) {
   return Left;
 }
 
-// Text in the font colour, or embossed when disabled.
-void DrawCaptionText(TCanvas& C, int32_t X, int32_t Y, const std::string& Text, bool Enabled) {
-  C.Brush().SetStyle(bsClear);
-  if (Enabled)
-    C.TextOut(X, Y, Text);
-  else
-    DrawDisabledText(C, X, Y, Text);
+// The colour a parent shows behind its children: a panel's background, or the Color of other
+// controls.
+TColor ShownColor(const TWinControl& Parent) {
+  if (const auto* P = dynamic_cast<const TCustomPanel*>(&Parent)) return P->BackgroundColor();
+  return Parent.Color();
 }
 
 } // namespace
@@ -77,9 +75,16 @@ void TCustomLabel::SetTransparent(bool Value) {
   Invalidate();
 }
 
+void TCustomLabel::SetParentColor(bool Value) {
+  if (Value == FParentColor) return;
+  FParentColor = Value;
+  Invalidate();
+}
+
 void TCustomLabel::WndProc(TMessage& Message) {
   TGraphicControl::WndProc(Message);
   if (Message.Msg == CM_FONTCHANGED) AdjustBounds();
+  if (Message.Msg == CM_COLORCHANGED) FParentColor = false;
 }
 
 void TCustomLabel::Resize() {
@@ -115,7 +120,7 @@ void TCustomLabel::Paint() {
   TCanvas& C = Canvas();
   if (!FTransparent) {
     C.Brush().SetStyle(bsSolid);
-    C.Brush().SetColor(Color());
+    C.Brush().SetColor(FParentColor && Parent() ? ShownColor(*Parent()) : Color());
     C.FillRect(ClientRect());
   }
   const std::vector<std::string> Lines = TextLines();
@@ -123,7 +128,7 @@ void TCustomLabel::Paint() {
   const int32_t TextH = static_cast<int32_t>(Lines.size()) * LH;
   int32_t Y = FLayout == tlBottom ? Height() - TextH : FLayout == tlCenter ? (Height() - TextH) / 2 : 0;
   for (const std::string& L : Lines) {
-    DrawCaptionText(C, AlignedX(FAlignment, 0, Width(), C.TextWidth(L)), Y, L, IsEnabledChain());
+    DrawCaption(C, AlignedX(FAlignment, 0, Width(), C.TextWidth(L)), Y, L, IsEnabledChain());
     Y += LH;
   }
 }
@@ -185,9 +190,7 @@ void TCustomPanel::SetParentBackground(bool Value) {
 }
 
 TColor TCustomPanel::BackgroundColor() const {
-  if (!FParentBackground || !Parent()) return Color();
-  if (const auto* P = dynamic_cast<const TCustomPanel*>(Parent())) return P->BackgroundColor();
-  return Parent()->Color();
+  return FParentBackground && Parent() ? ShownColor(*Parent()) : Color();
 }
 
 TRect TCustomPanel::ClientRect() const {
@@ -213,7 +216,7 @@ void TCustomPanel::Paint() {
   if (FCaption.empty()) return;
   const TSize T = C.TextExtent(FCaption);
   const TRect Inner{R.Left + 2, R.Top, R.Right - 2, R.Bottom};
-  DrawCaptionText(C, AlignedX(FAlignment, Inner.Left, Inner.Right, T.cx), R.Top + (R.Height() - T.cy) / 2,
+  DrawCaption(C, AlignedX(FAlignment, Inner.Left, Inner.Right, T.cx), R.Top + (R.Height() - T.cy) / 2,
                   FCaption, IsEnabledChain());
 }
 

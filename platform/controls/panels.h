@@ -16,7 +16,7 @@ enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
 
 class TCustomLabel : public TGraphicControl {
 public:
-  // AutoSize on, WordWrap and Transparent off, taLeftJustify, tlTop, colour clBtnFace.
+  // AutoSize on, WordWrap and Transparent off, taLeftJustify, tlTop, ParentColor on.
   explicit TCustomLabel(TComponent* AOwner);
 
   // The text; "\n" starts a new line.
@@ -33,9 +33,12 @@ public:
   // Lines wider than the label break at blanks.
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
-  // Without Transparent the label fills its area with Color first.
+  // Without Transparent the label fills its area with its background first.
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);
+  // On, the background is the parent's (as the parent shows it); setting Color turns it off.
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
 
   void WndProc(TMessage& Message) override;
 
@@ -55,6 +58,7 @@ private:
   bool FAutoSize = true;
   bool FWordWrap = false;
   bool FTransparent = false;
+  bool FParentColor = true;
 };
 
 class TLabel : public TCustomLabel {

@@ -79,7 +79,7 @@ TEST_F(PanelTest, LabelPlacesTheTextByAlignmentAndLayout) {
   const int32_t TextW = L->Width();
   L->SetAutoSize(false);
   L->SetBounds(10, 10, 100, 50);
-  L->SetColor(Green);
+  L->SetColor(Green);  // on the red form
   struct Case {
     TAlignment Align;
     TTextLayout Layout;
@@ -103,6 +103,17 @@ TEST_F(PanelTest, LabelPlacesTheTextByAlignmentAndLayout) {
   EXPECT_EQ(Pixel(108, 58), Green);
   L->SetTransparent(true);
   EXPECT_EQ(Pixel(108, 58), Red);
+}
+
+TEST_F(PanelTest, LabelBackgroundFollowsItsParentUntilGivenAColour) {
+  auto* P = Add<TPanel>(Rect(0, 0, 200, 100));
+  P->SetColor(Green);
+  auto* L = Add<TLabel>(Rect(10, 10, 60, 30), P);
+  L->SetAutoSize(false);
+  EXPECT_EQ(Pixel(55, 25), Green);
+  L->SetColor(Red);
+  EXPECT_FALSE(L->ParentColor());
+  EXPECT_EQ(Pixel(55, 25), Red);
 }
 
 TEST_F(PanelTest, DisabledLabelIsEmbossed) {
