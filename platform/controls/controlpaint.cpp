@@ -70,6 +70,11 @@ void DrawFocusRect(TCanvas& C, const TRect& R) {
     for (int32_t Y = R.Bottom - 2; Y > R.Top; --Y) Visit(R.Left, Y);
 }
 
+TClipScope::TClipScope(TCanvas& C, const TRect& R) : FCanvas(C), FSaved(C.ClipRect()) {
+  C.SetClipRect({std::max(FSaved.Left, R.Left), std::max(FSaved.Top, R.Top), std::min(FSaved.Right, R.Right),
+                 std::min(FSaved.Bottom, R.Bottom)});
+}
+
 TRect DrawButtonFace(TCanvas& C, const TRect& R, const TButtonFace& Face) {
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(clBtnFace);

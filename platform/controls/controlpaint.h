@@ -31,6 +31,20 @@ TRect DrawFlatBorder(TCanvas& C, const TRect& R);
 // A dotted rectangle just inside R, drawn by inverting pixels (drawing it twice removes it).
 void DrawFocusRect(TCanvas& C, const TRect& R);
 
+// Narrows a canvas's clip rectangle to R (within the current clip) while the scope lives, so
+// that a row or cell cannot draw over its neighbours.
+class TClipScope {
+public:
+  TClipScope(TCanvas& C, const TRect& R);
+  ~TClipScope() { FCanvas.SetClipRect(FSaved); }
+  TClipScope(const TClipScope&) = delete;
+  TClipScope& operator=(const TClipScope&) = delete;
+
+private:
+  TCanvas& FCanvas;
+  TRect FSaved;
+};
+
 // ---- Buttons ----
 
 // The looks of a button face.

@@ -111,12 +111,11 @@ protected:
   void Paint() override {
     TCanvas& C = Canvas();
     const TRect Inner = DrawFlatBorder(C, ClientRect());
-    const TRect Saved = C.ClipRect();
     const int32_t Right = HasScrollBar() ? FScroll.Bounds().Left : Inner.Right;
     for (int Row = FTop; Row < std::min(Count(), FTop + FRows); ++Row) {
       const TRect R = RowRect(Row, Right);
       const bool Selected = Row == FIndex;
-      C.SetClipRect(IntersectClip(Saved, R));
+      const TClipScope Clip(C, R);
       C.Font().Assign(Font());
       C.Font().SetColor(Selected ? clHighlightText : clWindowText);
       C.Brush().SetStyle(bsSolid);
@@ -129,17 +128,12 @@ protected:
         C.TextOut(R.Left + 2, R.Top + (R.Height() - C.TextHeight(Text)) / 2, Text);
       }
     }
-    C.SetClipRect(Saved);
     if (HasScrollBar()) FScroll.Paint(C);
   }
 
 private:
   int Count() const { return static_cast<int>(FRequest.Items.size()); }
   bool HasScrollBar() const { return Count() > FRows; }
-  static TRect IntersectClip(const TRect& A, const TRect& B) {
-    return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-            std::min(A.Bottom, B.Bottom)};
-  }
   TRect RowRect(int Row, int32_t Right) const {
     const int32_t Top = 1 + (Row - FTop) * FRowHeight;
     return {1, Top, Right, Top + FRowHeight};

@@ -12,21 +12,19 @@
 #include "controls/forms.h"
 #include "graphics/colors.h"
 #include "host/headless.h"
+#include "support/form_fixture.h"
 
 using namespace zef;
 
 namespace {
 
-class DropListTest : public ::testing::Test {
+class DropListTest : public test::FormTest {
 protected:
   void SetUp() override {
-    SetHost(&Host);
-    Form.SetBounds(100, 200, 400, 300);
-    Box.SetBounds(20, 30, 150, 22);
-    Box.SetParent(&Form);
-    Form.Show();
+    FormTest::SetUp();
+    Form->SetBounds(100, 200, 300, 200);
+    Box = Add<TCustomControl>(Rect(20, 30, 170, 52));
   }
-  void TearDown() override { SetHost(nullptr); }
 
   // Runs the list with Script as the user; returns the chosen index.
   int Run(const TDropDownRequest& Request, std::function<void(TForm&)> Script) {
@@ -38,7 +36,7 @@ protected:
       Application().ProcessMessages();
       return F.ModalResult();
     });
-    return DropDownList(Box, Request);
+    return DropDownList(*Box, Request);
   }
   // The client point in the middle of the text of visible row Row.
   TPoint RowPoint(int Row) const { return {10, 1 + Row * RowHeight + RowHeight / 2}; }
@@ -50,9 +48,7 @@ protected:
     return R;
   }
 
-  THeadlessHost Host;
-  TForm Form{nullptr};
-  TCustomControl Box{&Form};
+  TCustomControl* Box = nullptr;
   TRect Popup;
   int32_t RowHeight = 0;
 };
@@ -88,19 +84,19 @@ TEST_F(DropListTest, KeysMoveTheHighlightAndChoose) {
 TEST_F(DropListTest, DropsUnderTheControlOrAboveNearTheScreenEnd) {
   TDropDownRequest R = Numbers(3);
   Run(R, [](TForm&) {});
-  const TPoint Under = Box.ClientToScreen({0, Box.Height()});
+  const TPoint Under = Box->ClientToScreen({0, Box->Height()});
   EXPECT_EQ(Popup.Left, Under.X);
   EXPECT_EQ(Popup.Top, Under.Y);
-  EXPECT_EQ(Popup.Width(), Box.Width());
+  EXPECT_EQ(Popup.Width(), Box->Width());
   EXPECT_EQ(Popup.Height(), 3 * RowHeight + 2);
 
   Host.SetScreenSize({1920, Under.Y + 10});
   R.Width = 300;
   Run(R, [](TForm&) {});
-  EXPECT_EQ(Popup.Bottom, Box.ClientToScreen({0, 0}).Y);
+  EXPECT_EQ(Popup.Bottom, Box->ClientToScreen({0, 0}).Y);
   EXPECT_EQ(Popup.Width(), 300);
   // An empty list does not open.
-  EXPECT_EQ(DropDownList(Box, TDropDownRequest{}), -1);
+  EXPECT_EQ(DropDownList(*Box, TDropDownRequest{}), -1);
 }
 
 TEST_F(DropListTest, TheMouseHighlightsAndAClickChooses) {
