@@ -16,7 +16,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(clWindow);
   SetBounds(0, 0, 145, 21);
   FItems.OnChange = [this](TObject*) { ItemsChanged(); };
-  FStyle = csDropDownList;  // SetStyle builds the edit of the default style
+  FStyle = csDropDownList; // SetStyle builds the edit of the default style
   SetStyle(csDropDown);
 }
 

@@ -38,8 +38,8 @@ enum TComboBoxStyle : uint8_t { csDropDown, csDropDownList, csOwnerDrawFixed };
 enum TOwnerDrawStateFlag : uint8_t { odSelected, odDisabled, odFocused, odComboBoxEdit };
 using TOwnerDrawState = TSet<TOwnerDrawStateFlag, odComboBoxEdit + 1>;
 
-using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, const TRect& Rect,
-                                          TOwnerDrawState State)>;
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
 
 class TCustomComboBox : public TCustomControl {
 public:
@@ -150,7 +150,7 @@ private:
   // Set while the box changes the edit's text itself (the edit's OnChange is not the user's).
   bool FSettingEdit = false;
   TCanvas* FListCanvas = nullptr;
-  TEdit* FEdit = nullptr;  // owned as a child; present in csDropDown only
+  TEdit* FEdit = nullptr; // owned as a child; present in csDropDown only
 };
 
 class TComboBox : public TCustomComboBox {

@@ -71,8 +71,8 @@ void DrawFocusRect(TCanvas& C, const TRect& R) {
 }
 
 TClipScope::TClipScope(TCanvas& C, const TRect& R) : FCanvas(C), FSaved(C.ClipRect()) {
-  C.SetClipRect({std::max(FSaved.Left, R.Left), std::max(FSaved.Top, R.Top), std::min(FSaved.Right, R.Right),
-                 std::min(FSaved.Bottom, R.Bottom)});
+  C.SetClipRect({std::max(FSaved.Left, R.Left), std::max(FSaved.Top, R.Top),
+                 std::min(FSaved.Right, R.Right), std::min(FSaved.Bottom, R.Bottom)});
 }
 
 TRect DrawButtonFace(TCanvas& C, const TRect& R, const TButtonFace& Face) {

@@ -20,11 +20,11 @@ namespace zef {
 
 struct TDropDownRequest {
   std::vector<std::string> Items;
-  int ItemIndex = -1;        // the row highlighted when the list opens
-  int DropDownCount = 8;     // rows shown; more items get a vertical scroll bar
-  int32_t ItemHeight = 0;    // 0: from the font
-  int32_t Width = 0;         // 0: the width of the control it drops under
-  const TFont* Font = nullptr;  // null: the control's font
+  int ItemIndex = -1;          // the row highlighted when the list opens
+  int DropDownCount = 8;       // rows shown; more items get a vertical scroll bar
+  int32_t ItemHeight = 0;      // 0: from the font
+  int32_t Width = 0;           // 0: the width of the control it drops under
+  const TFont* Font = nullptr; // null: the control's font
   // Owner drawing of one row; null draws the text (clWindowText, or clHighlightText on
   // clHighlight for the highlighted row). It is called with the brush and font colours set
   // for the row, the row already filled and the canvas clipped to Rect.

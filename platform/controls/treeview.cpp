@@ -182,7 +182,8 @@ void TTreeNodes::Clear() {
 TTreeNode* TTreeNodes::InsertAt(TTreeNode* Parent, std::size_t Place, const std::string& Text) {
   auto Node = std::unique_ptr<TTreeNode>(new TTreeNode(*this, Parent, Text));
   TTreeNode* Made = Node.get();
-  Parent->FChildren.insert(Parent->FChildren.begin() + static_cast<std::ptrdiff_t>(Place), std::move(Node));
+  Parent->FChildren.insert(Parent->FChildren.begin() + static_cast<std::ptrdiff_t>(Place),
+                           std::move(Node));
   Parent->Renumber(Place);
   ++FCount;
   FOwner.RowsChanged();
@@ -347,9 +348,13 @@ TRect TCustomTreeView::RowsRect() {
 
 int TCustomTreeView::VisibleCount() { return std::max(1, RowsRect().Height() / RowHeight()); }
 
-int TCustomTreeView::Depth(const TTreeNode& Node) const { return Node.Level() + (FShowRoot ? 1 : 0); }
+int TCustomTreeView::Depth(const TTreeNode& Node) const {
+  return Node.Level() + (FShowRoot ? 1 : 0);
+}
 
-int32_t TCustomTreeView::ColumnLeft(int Column) { return RowsRect().Left + 2 - FLeft + Column * FIndent; }
+int32_t TCustomTreeView::ColumnLeft(int Column) {
+  return RowsRect().Left + 2 - FLeft + Column * FIndent;
+}
 
 TRect TCustomTreeView::RowRect(int Row) {
   const TRect R = RowsRect();
@@ -371,7 +376,8 @@ TCustomTreeView::THit TCustomTreeView::HitAt(TPoint P) {
   TTreeNode* Node = FRows[static_cast<std::size_t>(Row)];
   const int D = Depth(*Node);
   const int32_t ButtonLeft = ColumnLeft(D - 1);
-  if (D >= 1 && FShowButtons && Node->HasChildren() && P.X >= ButtonLeft && P.X < ButtonLeft + FIndent)
+  if (D >= 1 && FShowButtons && Node->HasChildren() && P.X >= ButtonLeft &&
+      P.X < ButtonLeft + FIndent)
     return {Node, hpButton};
   return {Node, P.X >= ColumnLeft(D) ? hpLabel : hpIndent};
 }
@@ -642,7 +648,8 @@ void TCustomTreeView::Paint() {
   TCanvas& C = Canvas();
   EnsureRows();
   TRect Inner = ClientRect();
-  if (FBorderStyle == bsSingle) Inner = FCtl3D ? DrawSunkenBorder(C, Inner) : DrawFlatBorder(C, Inner);
+  if (FBorderStyle == bsSingle)
+    Inner = FCtl3D ? DrawSunkenBorder(C, Inner) : DrawFlatBorder(C, Inner);
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(Color());
   C.FillRect(Inner);
@@ -681,7 +688,7 @@ void TCustomTreeView::PaintRow(TCanvas& C, TTreeNode& Node, const TRect& R) {
     C.Brush().SetColor(Focused() ? clHighlight : clBtnFace);
     C.FillRect(T);
   }
-  C.Font().SetColor(!Enabled                 ? clGrayText
+  C.Font().SetColor(!Enabled                ? clGrayText
                     : Selected && Focused() ? clHighlightText
                     : Selected              ? clWindowText
                                             : Font().Color());

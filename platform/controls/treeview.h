@@ -100,7 +100,7 @@ private:
   void Renumber(std::size_t From);
 
   TTreeNodes* FOwner;
-  TTreeNode* FParent;  // the hidden root for top-level nodes
+  TTreeNode* FParent; // the hidden root for top-level nodes
   std::vector<std::unique_ptr<TTreeNode>> FChildren;
   std::string FText;
   intptr_t FData = 0;
@@ -159,8 +159,10 @@ private:
 
 using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
 using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
-using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
-using TTVCollapsingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
+using TTVExpandingEvent =
+    std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVCollapsingEvent =
+    std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
 
 // The control. Keys while focused: Up/Down, Page Up/Down and Home/End move the selection;
 // Left collapses an expanded node or selects its parent; Right expands a node or selects its

@@ -24,7 +24,9 @@ protected:
     FormTest::SetUp();
     Combo = Add<TComboBox>(Rect(20, 20, 180, 41));
     for (const char* S : {"Apple", "Banana", "Blueberry", "Cherry", "Date"}) Combo->Items().Add(S);
-    Combo->OnSelect = [this](TObject*) { Log += "select:" + std::to_string(Combo->ItemIndex()) + " "; };
+    Combo->OnSelect = [this](TObject*) {
+      Log += "select:" + std::to_string(Combo->ItemIndex()) + " ";
+    };
     Combo->OnChange = [this](TObject*) { Log += "change:" + Combo->Text() + " "; };
     Combo->OnDropDown = [this](TObject*) { Log += "dropdown "; };
     Combo->OnCloseUp = [this](TObject*) { Log += "closeup "; };
@@ -54,12 +56,9 @@ TEST_F(ComboBoxTest, KeysStepTheItemsOfAClosedList) {
     const char* Events;
   };
   const TCase Cases[] = {
-      {VK_DOWN, 0, "select:0 change:Apple "},
-      {VK_UP, 0, ""},  // already the first: nothing happens
-      {VK_END, 4, "select:4 change:Date "},
-      {VK_DOWN, 4, ""},
-      {VK_PRIOR, 0, "select:0 change:Apple "},
-      {VK_NEXT, 4, "select:4 change:Date "},
+      {VK_DOWN, 0, "select:0 change:Apple "},  {VK_UP, 0, ""}, // already the first: nothing happens
+      {VK_END, 4, "select:4 change:Date "},    {VK_DOWN, 4, ""},
+      {VK_PRIOR, 0, "select:0 change:Apple "}, {VK_NEXT, 4, "select:4 change:Date "},
       {VK_HOME, 0, "select:0 change:Apple "},
   };
   for (const TCase& C : Cases) {
@@ -79,7 +78,7 @@ TEST_F(ComboBoxTest, KeysStepTheItemsOfAClosedList) {
 TEST_F(ComboBoxTest, TheListChoosesByMouseAndKeys) {
   Combo->SetStyle(csDropDownList);
   Combo->SetItemIndex(1);
-  EXPECT_EQ(Log, "");  // the program's changes fire nothing
+  EXPECT_EQ(Log, ""); // the program's changes fire nothing
   // A click anywhere on a list-style box drops the list; a click on a row chooses it.
   PlayList([this](TForm& F) {
     const int32_t Row = (F.Height() - 2) / 5;
@@ -114,7 +113,7 @@ TEST_F(ComboBoxTest, ProgramSettingsAndItemChanges) {
   EXPECT_EQ(Combo->ItemIndex(), -1);
   Combo->SetText("Date");
   EXPECT_EQ(Combo->ItemIndex(), 4);
-  Combo->SetText("Fig");  // not an item: a list style shows nothing
+  Combo->SetText("Fig"); // not an item: a list style shows nothing
   EXPECT_EQ(Combo->ItemIndex(), -1);
   EXPECT_EQ(Combo->Text(), "");
   Combo->SetItemIndex(4);
@@ -163,14 +162,16 @@ TEST_F(ComboBoxTest, OwnerDrawnRowsGetTheirStateAndTheListCanvas) {
 
   TBitmap ListShot;
   std::vector<std::string> ListCalls;
-  PlayList([&](TForm& F) {
-    EXPECT_EQ(F.Height(), 3 * 20 + 2);
-    Swatch.Calls.clear();
-    Host.PaintTo(F, ListShot);
-    ListCalls = Swatch.Calls;
-    Host.PressKey(F, VK_DOWN);
-    Host.PressKey(F, VK_RETURN);
-  }, &Swatch);
+  PlayList(
+      [&](TForm& F) {
+        EXPECT_EQ(F.Height(), 3 * 20 + 2);
+        Swatch.Calls.clear();
+        Host.PaintTo(F, ListShot);
+        ListCalls = Swatch.Calls;
+        Host.PressKey(F, VK_DOWN);
+        Host.PressKey(F, VK_RETURN);
+      },
+      &Swatch);
   Host.PressKey(*Form, VK_F4);
   EXPECT_EQ(ListCalls, (std::vector<std::string>{"0", "1 selected focused", "2"}));
   EXPECT_EQ(ListShot.Canvas().Pixels(6, 1 + 2 * 20 + 10), clRed);
@@ -234,7 +235,7 @@ TEST_F(ComboBoxTest, AFocusedListBoxShowsItsTextHighlightedAndADisabledOneTakesN
   Combo->SetStyle(csDropDownList);
   Combo->SetItemIndex(0);
   TBitmap Shot;
-  const int32_t X = Combo->Left() + Combo->Width() - 30;  // right of the text, left of the button
+  const int32_t X = Combo->Left() + Combo->Width() - 30; // right of the text, left of the button
   const int32_t Y = Combo->Top() + 10;
   Host.PaintTo(*Form, Shot);
   EXPECT_EQ(Shot.Canvas().Pixels(X, Y), ColorToRGB(clWindow));

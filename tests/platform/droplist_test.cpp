@@ -73,9 +73,10 @@ TEST_F(DropListTest, KeysMoveTheHighlightAndChoose) {
   for (const TCase& C : Cases) {
     TDropDownRequest R = Numbers(5);
     R.ItemIndex = C.Start;
-    EXPECT_EQ(Run(R, [&](TForm& F) {
-                for (uint16_t K : C.Keys) Host.PressKey(F, K);
-              }),
+    EXPECT_EQ(Run(R,
+                  [&](TForm& F) {
+                    for (uint16_t K : C.Keys) Host.PressKey(F, K);
+                  }),
               C.Expected)
         << C.Name;
   }
@@ -148,7 +149,8 @@ TEST_F(DropListTest, OwnerDrawingGetsTheHighlightedRow) {
   R.ItemHeight = 30;
   std::vector<std::string> Calls;
   R.DrawItem = [&](TCanvas& C, int Index, const TRect& Rect, bool Selected) {
-    Calls.push_back(std::to_string(Index) + (Selected ? "s" : "") + " h" + std::to_string(Rect.Height()));
+    Calls.push_back(std::to_string(Index) + (Selected ? "s" : "") + " h" +
+                    std::to_string(Rect.Height()));
     EXPECT_EQ(C.Brush().Color(), Selected ? clHighlight : clWindow);
   };
   TBitmap Shot;

@@ -113,7 +113,7 @@ TEST_F(TreeViewTest, RecursiveExpandCollapseAndTheSelectionInsideACollapse) {
   A->Collapse(false);
   EXPECT_EQ(Log, "change:A ");
   EXPECT_FALSE(A2x->IsVisible());
-  EXPECT_TRUE(A->Item(1)->Expanded());  // a plain collapse keeps the inner state
+  EXPECT_TRUE(A->Item(1)->Expanded()); // a plain collapse keeps the inner state
   Tree->FullCollapse();
   EXPECT_FALSE(A->Item(1)->Expanded());
   // Selecting a hidden node expands its parents.
@@ -139,7 +139,9 @@ TEST_F(TreeViewTest, KeysNavigateExpandAndCollapse) {
       {"down walks into expanded children", {VK_HOME, VK_ADD, VK_DOWN, VK_DOWN}, "A2"},
       {"end takes the last row", {VK_HOME, VK_END}, "C"},
       {"up from the last", {VK_END, VK_RIGHT, VK_DOWN, VK_UP}, "C"},
-      {"keypad star expands everything below", {VK_HOME, VK_MULTIPLY, VK_DOWN, VK_DOWN, VK_DOWN}, "A2x"},
+      {"keypad star expands everything below",
+       {VK_HOME, VK_MULTIPLY, VK_DOWN, VK_DOWN, VK_DOWN},
+       "A2x"},
       {"page down stops at the end", {VK_HOME, VK_NEXT}, "C"},
   };
   for (const TCase& Case : Cases) {
@@ -195,22 +197,22 @@ TEST_F(TreeViewTest, DeletingTheSelectionPassesItOn) {
 
   Tree->SetSelected(A1);
   Log.clear();
-  A1->Delete();  // to the next sibling
+  A1->Delete(); // to the next sibling
   EXPECT_EQ(Log, "change:A2 ");
   EXPECT_EQ(A2->Index(), 0);
-  Tree->Items().Delete(A2->getFirstChild());  // the selection's child: nothing moves
+  Tree->Items().Delete(A2->getFirstChild()); // the selection's child: nothing moves
   EXPECT_EQ(Tree->Selected(), A2);
   EXPECT_FALSE(A2->HasChildren());
   Log.clear();
-  Tree->Items().Delete(C);  // not selected: nothing to tell
+  Tree->Items().Delete(C); // not selected: nothing to tell
   EXPECT_EQ(Log, "");
   Tree->SetSelected(B);
   Log.clear();
-  B->Delete();  // the last sibling: to the previous one
+  B->Delete(); // the last sibling: to the previous one
   EXPECT_EQ(Log, "change:A ");
   Tree->SetSelected(A2);
   Log.clear();
-  A2->Delete();  // the only child: to the parent, which loses its button
+  A2->Delete(); // the only child: to the parent, which loses its button
   EXPECT_EQ(Log, "change:A ");
   EXPECT_FALSE(A->HasChildren());
   EXPECT_FALSE(A->Expanded());
