@@ -121,7 +121,8 @@ void TButton::Paint() {
     C.Rectangle(R);
   }
   const TSize T = C.TextExtent(FCaption);
-  DrawCaption(C, R.Left + (R.Width() - T.cx) / 2, R.Top + (R.Height() - T.cy) / 2, FCaption, Face.Enabled);
+  DrawCaption(C, R.Left + (R.Width() - T.cx) / 2, R.Top + (R.Height() - T.cy) / 2, FCaption,
+              Face.Enabled);
   if (Focused()) DrawFocusRect(C, {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1});
 }
 
@@ -151,10 +152,16 @@ void TSpeedButton::SetGroupIndex(int32_t Value) {
   if (Value == 0) {
     FDown = false;
     Invalidate();
-  } else if (FDown && Parent()) {
-    TMessage M{CM_BUTTONPRESSED, Value, reinterpret_cast<intptr_t>(static_cast<TControl*>(this)), 0};
-    Parent()->Broadcast(M);
+  } else if (FDown) {
+    RaiseOthers();
   }
+}
+
+void TSpeedButton::RaiseOthers() {
+  if (!Parent()) return;
+  TMessage M{CM_BUTTONPRESSED, FGroupIndex,
+             reinterpret_cast<intptr_t>(static_cast<TControl*>(this)), 0};
+  Parent()->Broadcast(M);
 }
 
 void TSpeedButton::SetDown(bool Value) {
@@ -163,10 +170,7 @@ void TSpeedButton::SetDown(bool Value) {
   if (!Value && !FAllowAllUp) return;
   FDown = Value;
   Invalidate();
-  if (Value && Parent()) {
-    TMessage M{CM_BUTTONPRESSED, FGroupIndex, reinterpret_cast<intptr_t>(static_cast<TControl*>(this)), 0};
-    Parent()->Broadcast(M);
-  }
+  if (Value) RaiseOthers();
 }
 
 void TSpeedButton::SetNumGlyphs(int32_t Value) {
@@ -240,9 +244,12 @@ void TSpeedButton::DrawGlyph(TCanvas& C, int32_t X, int32_t Y) const {
   const bool Enabled = IsEnabledChain();
   // The image for the state; without a disabled image the up image is embossed.
   int32_t Index = 0;
-  if (!Enabled && FNumGlyphs >= 2) Index = 1;
-  else if (FHeld && FInside && FNumGlyphs >= 3) Index = 2;
-  else if (FDown && FNumGlyphs >= 4) Index = 3;
+  if (!Enabled && FNumGlyphs >= 2)
+    Index = 1;
+  else if (FHeld && FInside && FNumGlyphs >= 3)
+    Index = 2;
+  else if (FDown && FNumGlyphs >= 4)
+    Index = 3;
   const bool Emboss = !Enabled && Index == 0;
   const TColor Transparent = FGlyph.GetPixel(0, H - 1);
   for (int32_t Pass = Emboss ? 0 : 1; Pass < 2; ++Pass)
@@ -270,16 +277,19 @@ void TSpeedButton::Paint() {
   // A latched button that is not held shows a light dither, as a pushed-in switch.
   if (FDown && !(FHeld && FInside))
     for (int32_t Y = R.Top - 1; Y < R.Bottom - 1; ++Y)
-      for (int32_t X = R.Left - 1 + (Y + R.Top) % 2; X < R.Right - 1; X += 2) C.SetPixels(X, Y, ColorToRGB(clBtnHighlight));
+      for (int32_t X = R.Left - 1 + (Y + R.Top) % 2; X < R.Right - 1; X += 2)
+        C.SetPixels(X, Y, ColorToRGB(clBtnHighlight));
 
   const bool HasGlyph = !FGlyph.Empty();
-  const int32_t GW = HasGlyph ? FGlyph.Width() / FNumGlyphs : 0, GH = HasGlyph ? FGlyph.Height() : 0;
+  const int32_t GW = HasGlyph ? FGlyph.Width() / FNumGlyphs : 0,
+                GH = HasGlyph ? FGlyph.Height() : 0;
   const TSize T = FCaption.empty() ? TSize{0, 0} : C.TextExtent(FCaption);
   const int32_t Gap = HasGlyph && !FCaption.empty() ? FSpacing : 0;
   const int32_t Total = GW + Gap + T.cx;
   const int32_t X = FMargin < 0 ? R.Left + (R.Width() - Total) / 2 : R.Left + FMargin;
   if (HasGlyph) DrawGlyph(C, X, R.Top + (R.Height() - GH) / 2);
-  if (!FCaption.empty()) DrawCaption(C, X + GW + Gap, R.Top + (R.Height() - T.cy) / 2, FCaption, Face.Enabled);
+  if (!FCaption.empty())
+    DrawCaption(C, X + GW + Gap, R.Top + (R.Height() - T.cy) / 2, FCaption, Face.Enabled);
 }
 
 } // namespace zef

@@ -55,9 +55,9 @@ private:
   int FModalResult = 0;
   bool FDefault = false;
   bool FCancel = false;
-  bool FHeld = false;       // the left button went down on it and is not released yet
-  bool FInside = false;     // the pointer is over it while held
-  bool FSpaceDown = false;  // Space is held while it has the focus
+  bool FHeld = false;      // the left button went down on it and is not released yet
+  bool FInside = false;    // the pointer is over it while held
+  bool FSpaceDown = false; // Space is held while it has the focus
 };
 
 // A speed button. With GroupIndex 0 it is a plain button; with GroupIndex > 0 a click latches
@@ -114,6 +114,8 @@ protected:
 
 private:
   void GlyphChanged();
+  // Tells the other buttons of the group (through the parent) that this one went down.
+  void RaiseOthers();
   // The image of the present state with its top-left corner at (X, Y).
   void DrawGlyph(TCanvas& C, int32_t X, int32_t Y) const;
 

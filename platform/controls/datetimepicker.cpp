@@ -48,7 +48,8 @@ bool HasAmPm(std::string_view Pattern) {
 
 std::string Padded(int Value, int Width) {
   std::string S = std::to_string(Value);
-  if (static_cast<int>(S.size()) < Width) S.insert(0, static_cast<std::size_t>(Width) - S.size(), '0');
+  if (static_cast<int>(S.size()) < Width)
+    S.insert(0, static_cast<std::size_t>(Width) - S.size(), '0');
   return S;
 }
 
@@ -118,7 +119,9 @@ std::string TDateTimePicker::Text() const {
 }
 
 std::string TDateTimePicker::Render(std::vector<TPart>& Parts) const {
-  const std::string Pattern = !FFormat.empty() ? FFormat : FKind == dtkTime ? "hh:nn:ss" : "yyyy-mm-dd";
+  const std::string Pattern = !FFormat.empty()   ? FFormat
+                              : FKind == dtkTime ? "hh:nn:ss"
+                                                 : "yyyy-mm-dd";
   const bool Twelve = HasAmPm(Pattern);
   uint16_t Y, M, D, H, N, S, MS;
   DecodeDateTime(FDateTime, Y, M, D, H, N, S, MS);
@@ -152,17 +155,24 @@ std::string TDateTimePicker::Render(std::vector<TPart>& Parts) const {
     const int W = Run >= 2 ? 2 : 1;
     switch (L) {
       case 'd':
-        if (Run <= 2) Emit(fkDay, Padded(D, W), 2);
-        else Emit(fkLiteral, FormatDateTime(Token, FDateTime), 0);
+        if (Run <= 2)
+          Emit(fkDay, Padded(D, W), 2);
+        else
+          Emit(fkLiteral, FormatDateTime(Token, FDateTime), 0);
         break;
       case 'm':
-        if (AfterHour && Run <= 2) Emit(fkMinute, Padded(N, W), 2);
-        else if (Run <= 2) Emit(fkMonth, Padded(M, W), 2);
-        else Emit(fkMonth, FormatDateTime(Token, FDateTime), 2);
+        if (AfterHour && Run <= 2)
+          Emit(fkMinute, Padded(N, W), 2);
+        else if (Run <= 2)
+          Emit(fkMonth, Padded(M, W), 2);
+        else
+          Emit(fkMonth, FormatDateTime(Token, FDateTime), 2);
         break;
       case 'y':
-        if (Run <= 2) Emit(fkYear, Padded(Y % 100, 2), 2);
-        else Emit(fkYear, Padded(Y, 4), 4);
+        if (Run <= 2)
+          Emit(fkYear, Padded(Y % 100, 2), 2);
+        else
+          Emit(fkYear, Padded(Y, 4), 4);
         break;
       case 'h': Emit(fkHour, Padded(Twelve ? (H % 12 == 0 ? 12 : H % 12) : H, W), 2); break;
       case 'n': Emit(fkMinute, Padded(N, W), 2); break;
@@ -186,7 +196,9 @@ void TDateTimePicker::ChangeField(TFieldKind Kind, int Delta, int Value) {
   uint16_t Y16, M16, D16, H16, N16, S16, MS16;
   DecodeDateTime(FDateTime, Y16, M16, D16, H16, N16, S16, MS16);
   int Y = Y16, M = M16, D = D16, H = H16, N = N16, S = S16, MS = MS16;
-  auto Step = [&](int& Field, int Lo, int Hi) { Field = Delta != 0 ? Wrap(Field + Delta, Lo, Hi) : std::clamp(Value, Lo, Hi); };
+  auto Step = [&](int& Field, int Lo, int Hi) {
+    Field = Delta != 0 ? Wrap(Field + Delta, Lo, Hi) : std::clamp(Value, Lo, Hi);
+  };
   switch (Kind) {
     case fkDay: Step(D, 1, DaysInAMonth(Y, M)); break;
     case fkMonth: Step(M, 1, 12); break;
@@ -212,7 +224,9 @@ void TDateTimePicker::StepCurrent(int Delta) {
   const std::vector<TPart> F = Fields();
   if (F.empty()) return;
   FTypedCount = 0;
-  ChangeField(F[static_cast<std::size_t>(std::clamp(FCurrent, 0, static_cast<int>(F.size()) - 1))].Kind, Delta);
+  ChangeField(
+      F[static_cast<std::size_t>(std::clamp(FCurrent, 0, static_cast<int>(F.size()) - 1))].Kind,
+      Delta);
 }
 
 void TDateTimePicker::TypeDigit(int Digit) {
@@ -282,7 +296,9 @@ void TDateTimePicker::KeyPress(char32_t& Key) {
   Key = 0;
 }
 
-TRect TDateTimePicker::SpinRect() const { return {Width() - 2 - kSpinWidth, 2, Width() - 2, Height() - 2}; }
+TRect TDateTimePicker::SpinRect() const {
+  return {Width() - 2 - kSpinWidth, 2, Width() - 2, Height() - 2};
+}
 
 void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (Button == mbLeft) {

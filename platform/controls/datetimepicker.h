@@ -64,13 +64,23 @@ protected:
   void Paint() override;
 
 private:
-  enum TFieldKind : uint8_t { fkLiteral, fkDay, fkMonth, fkYear, fkHour, fkMinute, fkSecond, fkMSec, fkAmPm };
+  enum TFieldKind : uint8_t {
+    fkLiteral,
+    fkDay,
+    fkMonth,
+    fkYear,
+    fkHour,
+    fkMinute,
+    fkSecond,
+    fkMSec,
+    fkAmPm
+  };
   // A part of the shown text: its bytes [Start, End) and what it shows.
   struct TPart {
     TFieldKind Kind;
     std::size_t Start;
     std::size_t End;
-    int Digits;  // the digits typed into the field (0 for names and am/pm)
+    int Digits; // the digits that complete the field when typed (0: not typed into)
   };
   // The shown text and its parts.
   std::string Render(std::vector<TPart>& Parts) const;
@@ -87,8 +97,8 @@ private:
   TDateTime FMaxDate = 0;
   std::string FFormat;
   TDateTimeKind FKind = dtkDate;
-  int FCurrent = 0;   // index of the current field among Fields()
-  int FTyped = 0;     // the value typed into the current field so far
+  int FCurrent = 0; // index of the current field among Fields()
+  int FTyped = 0;   // the value typed into the current field so far
   int FTypedCount = 0;
 };
 

@@ -52,7 +52,8 @@ TCharClass ClassOf(char C) {
   const auto U = static_cast<unsigned char>(C);
   if (C == '\n') return ccBreak;
   if (C == ' ' || C == '\t') return ccBlank;
-  if (U >= 0x80 || (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_')
+  if (U >= 0x80 || (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') ||
+      C == '_')
     return ccWord;
   return ccPunct;
 }
@@ -98,7 +99,8 @@ bool TCustomEdit::EditText(std::string_view S) {
   if (FMaxLength > 0) {
     const auto Kept = static_cast<int64_t>(FText.size() - (B - A));
     const int64_t Room = std::max<int64_t>(FMaxLength - Kept, 0);
-    if (static_cast<int64_t>(Ins.size()) > Room) Ins = Ins.substr(0, FloorToCodePoint(Ins, static_cast<std::size_t>(Room)));
+    if (static_cast<int64_t>(Ins.size()) > Room)
+      Ins = Ins.substr(0, FloorToCodePoint(Ins, static_cast<std::size_t>(Room)));
   }
   if (Ins.empty() && A == B) return false;
   std::string New;
@@ -232,7 +234,9 @@ TRect TCustomEdit::TextArea() const {
 
 int32_t TCustomEdit::LineHeight() const { return std::max(TextExtent(Font(), "Ag").cy, 1); }
 
-int32_t TCustomEdit::VisibleLines() const { return std::max(TextArea().Height() / LineHeight(), 1); }
+int32_t TCustomEdit::VisibleLines() const {
+  return std::max(TextArea().Height() / LineHeight(), 1);
+}
 
 int32_t TCustomEdit::TextWidthOf(std::size_t Start, std::size_t End) const {
   if (End <= Start) return 0;
@@ -250,7 +254,8 @@ const std::vector<TTextSpan>& TCustomEdit::LaidOutLines() {
       const std::size_t Br = FText.find('\n', Start);
       const std::size_t End = Br == std::string::npos ? FText.size() : Br;
       if (FWordWrap) {
-        for (const TTextSpan& L : WrapText(Font(), std::string_view(FText).substr(Start, End - Start), Width))
+        for (const TTextSpan& L :
+             WrapText(Font(), std::string_view(FText).substr(Start, End - Start), Width))
           FLines.push_back({Start + L.Start, Start + L.End});
       } else {
         FLines.push_back({Start, End});
@@ -265,14 +270,15 @@ const std::vector<TTextSpan>& TCustomEdit::LaidOutLines() {
 
 int TCustomEdit::LineOfPos(std::size_t Pos) {
   const auto& L = LaidOutLines();
-  const auto It = std::upper_bound(L.begin(), L.end(), Pos,
-                                   [](std::size_t P, const TTextSpan& Line) { return P < Line.Start; });
+  const auto It = std::upper_bound(
+      L.begin(), L.end(), Pos, [](std::size_t P, const TTextSpan& Line) { return P < Line.Start; });
   return std::max(static_cast<int>(It - L.begin()) - 1, 0);
 }
 
 TPoint TCustomEdit::PosToPoint(std::size_t Pos) {
   const int Line = LineOfPos(Pos);
-  return {TextWidthOf(LaidOutLines()[static_cast<std::size_t>(Line)].Start, Pos), Line * LineHeight()};
+  return {TextWidthOf(LaidOutLines()[static_cast<std::size_t>(Line)].Start, Pos),
+          Line * LineHeight()};
 }
 
 std::size_t TCustomEdit::PosInLineAtX(int Line, int32_t X) {
@@ -288,7 +294,8 @@ std::size_t TCustomEdit::PosInLineAtX(int Line, int32_t X) {
     Left = Right;
   }
   // The end of a wrapped line is the start of the next one: stay before its last blank.
-  const bool Wrapped = static_cast<std::size_t>(Line) + 1 < Ls.size() && Ls[static_cast<std::size_t>(Line) + 1].Start == L.End;
+  const bool Wrapped = static_cast<std::size_t>(Line) + 1 < Ls.size() &&
+                       Ls[static_cast<std::size_t>(Line) + 1].Start == L.End;
   return Wrapped && Pos > L.Start ? PrevPos(Pos) : Pos;
 }
 
@@ -303,7 +310,8 @@ std::size_t TCustomEdit::PointToPos(TPoint P) {
 }
 
 std::size_t TCustomEdit::ClampPos(int64_t Pos) const {
-  return FloorToCodePoint(FText, static_cast<std::size_t>(std::clamp<int64_t>(Pos, 0, static_cast<int64_t>(FText.size()))));
+  return FloorToCodePoint(FText, static_cast<std::size_t>(std::clamp<int64_t>(
+                                     Pos, 0, static_cast<int64_t>(FText.size()))));
 }
 
 std::size_t TCustomEdit::NextPos(std::size_t Pos) const {
@@ -429,7 +437,8 @@ void TCustomEdit::ScrollTo(int32_t TopLine, int32_t ScrollX) {
 void TCustomEdit::Scrolled(TScrollBarArea& Bar, TScrollCode Code, int32_t Pos) {
   const bool Vert = &Bar == &FVertBar;
   const int32_t Line = Vert ? 1 : kScrollStepX;
-  const int32_t Page = Vert ? std::max(VisibleLines() - 1, 1) : std::max(TextArea().Width() - kScrollStepX, 1);
+  const int32_t Page =
+      Vert ? std::max(VisibleLines() - 1, 1) : std::max(TextArea().Width() - kScrollStepX, 1);
   int32_t P = Vert ? FTopLine : FScrollX;
   switch (Code) {
     case scLineUp: P -= Line; break;
@@ -454,9 +463,7 @@ void TCustomEdit::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; break;
-    case CM_FONTCHANGED:
-      LayoutChanged();
-      break;
+    case CM_FONTCHANGED: LayoutChanged(); break;
     default: break;
   }
 }
@@ -473,7 +480,8 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   const std::size_t SelA = std::min(FAnchor, FCaret), SelB = std::max(FAnchor, FCaret);
   auto MoveLines = [&](int Delta) {
     const int32_t X = FGoalX >= 0 ? FGoalX : PosToPoint(FCaret).X;
-    const int Line = std::clamp(LineOfPos(FCaret) + Delta, 0, static_cast<int>(LaidOutLines().size()) - 1);
+    const int Line =
+        std::clamp(LineOfPos(FCaret) + Delta, 0, static_cast<int>(LaidOutLines().size()) - 1);
     MoveCaret(PosInLineAtX(Line, X), Extend, true);
     FGoalX = X;
   };
@@ -491,7 +499,8 @@ void TCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
         MoveCaret(Ctrl ? NextWord(FCaret) : NextPos(FCaret), Extend);
       break;
     case VK_HOME:
-      MoveCaret(Ctrl ? 0 : LaidOutLines()[static_cast<std::size_t>(LineOfPos(FCaret))].Start, Extend);
+      MoveCaret(Ctrl ? 0 : LaidOutLines()[static_cast<std::size_t>(LineOfPos(FCaret))].Start,
+                Extend);
       break;
     case VK_END:
       if (Ctrl) {
@@ -564,9 +573,11 @@ void TCustomEdit::KeyPress(char32_t& Key) {
 
 void TCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   if (Button == mbLeft) {
-    if (FMultiLine && (FScrollBars == ssVertical || FScrollBars == ssBoth) && FVertBar.MouseDown({X, Y}))
+    if (FMultiLine && (FScrollBars == ssVertical || FScrollBars == ssBoth) &&
+        FVertBar.MouseDown({X, Y}))
       FBarInUse = &FVertBar;
-    else if (FMultiLine && (FScrollBars == ssHorizontal || FScrollBars == ssBoth) && FHorzBar.MouseDown({X, Y}))
+    else if (FMultiLine && (FScrollBars == ssHorizontal || FScrollBars == ssBoth) &&
+             FHorzBar.MouseDown({X, Y}))
       FBarInUse = &FHorzBar;
     else if (Shift.Contains(ssDouble))
       SelectWordAt(PointToPos({X, Y}));
@@ -630,7 +641,8 @@ void TCustomEdit::Paint() {
   if (H) FHorzBar.Paint(C);
   if (V && H) {
     C.Brush().SetColor(clBtnFace);
-    C.FillRect({FVertBar.Bounds().Left, FHorzBar.Bounds().Top, FVertBar.Bounds().Right, FHorzBar.Bounds().Bottom});
+    C.FillRect({FVertBar.Bounds().Left, FHorzBar.Bounds().Top, FVertBar.Bounds().Right,
+                FHorzBar.Bounds().Bottom});
   }
 
   const TRect A = TextArea();
@@ -658,9 +670,11 @@ void TCustomEdit::Paint() {
   }
 }
 
-void TCustomEdit::PaintLine(TCanvas& C, const TTextSpan& L, int32_t X, int32_t Y, const TRect& Area) {
+void TCustomEdit::PaintLine(TCanvas& C, const TTextSpan& L, int32_t X, int32_t Y,
+                            const TRect& Area) {
   const std::string_view Line = std::string_view(FText).substr(L.Start, L.End - L.Start);
-  const TRect Row{Area.Left, std::max(Y, Area.Top), Area.Right, std::min(Y + LineHeight(), Area.Bottom)};
+  const TRect Row{Area.Left, std::max(Y, Area.Top), Area.Right,
+                  std::min(Y + LineHeight(), Area.Bottom)};
   C.Brush().SetStyle(bsClear);
   C.Font().SetColor(IsEnabledChain() ? Font().Color() : clGrayText);
   C.TextRect(Row, X, Y, Line);

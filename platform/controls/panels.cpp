@@ -110,7 +110,8 @@ void TCustomLabel::AdjustBounds() {
   const std::vector<std::string> Lines = TextLines();
   int32_t W = 0;
   for (const std::string& L : Lines) W = std::max(W, TextExtent(Font(), L).cx);
-  const int32_t H = static_cast<int32_t>(std::max<std::size_t>(Lines.size(), 1)) * TextExtent(Font(), "Ag").cy;
+  const int32_t H =
+      static_cast<int32_t>(std::max<std::size_t>(Lines.size(), 1)) * TextExtent(Font(), "Ag").cy;
   if (FWordWrap) W = Width();
   const int32_t X = FAlignment == taRightJustify ? Left() + Width() - W : Left();
   SetBounds(X, Top(), W, H);
@@ -126,7 +127,9 @@ void TCustomLabel::Paint() {
   const std::vector<std::string> Lines = TextLines();
   const int32_t LH = TextExtent(Font(), "Ag").cy;
   const int32_t TextH = static_cast<int32_t>(Lines.size()) * LH;
-  int32_t Y = FLayout == tlBottom ? Height() - TextH : FLayout == tlCenter ? (Height() - TextH) / 2 : 0;
+  int32_t Y = FLayout == tlBottom   ? Height() - TextH
+              : FLayout == tlCenter ? (Height() - TextH) / 2
+                                    : 0;
   for (const std::string& L : Lines) {
     DrawCaption(C, AlignedX(FAlignment, 0, Width(), C.TextWidth(L)), Y, L, IsEnabledChain());
     Y += LH;
@@ -210,14 +213,17 @@ void TCustomPanel::Paint() {
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(BackgroundColor());
   C.FillRect(R);
-  for (int32_t I = 0; I < FBevelWidth && FBevelOuter != bvNone; ++I) R = DrawBevel(C, R, FBevelOuter);
-  R = {R.Left + FBorderWidth, R.Top + FBorderWidth, R.Right - FBorderWidth, R.Bottom - FBorderWidth};
-  for (int32_t I = 0; I < FBevelWidth && FBevelInner != bvNone; ++I) R = DrawBevel(C, R, FBevelInner);
+  for (int32_t I = 0; I < FBevelWidth && FBevelOuter != bvNone; ++I)
+    R = DrawBevel(C, R, FBevelOuter);
+  R = {R.Left + FBorderWidth, R.Top + FBorderWidth, R.Right - FBorderWidth,
+       R.Bottom - FBorderWidth};
+  for (int32_t I = 0; I < FBevelWidth && FBevelInner != bvNone; ++I)
+    R = DrawBevel(C, R, FBevelInner);
   if (FCaption.empty()) return;
   const TSize T = C.TextExtent(FCaption);
   const TRect Inner{R.Left + 2, R.Top, R.Right - 2, R.Bottom};
-  DrawCaption(C, AlignedX(FAlignment, Inner.Left, Inner.Right, T.cx), R.Top + (R.Height() - T.cy) / 2,
-                  FCaption, IsEnabledChain());
+  DrawCaption(C, AlignedX(FAlignment, Inner.Left, Inner.Right, T.cx),
+              R.Top + (R.Height() - T.cy) / 2, FCaption, IsEnabledChain());
 }
 
 } // namespace zef

@@ -34,7 +34,9 @@ protected:
     Edit->SetFocus();
   }
   // The form x of the boundary before byte Pos of the edit's text (unscrolled).
-  int32_t XOf(std::size_t Pos) const { return 14 + TextExtent(Edit->Font(), Edit->Text().substr(0, Pos)).cx; }
+  int32_t XOf(std::size_t Pos) const {
+    return 14 + TextExtent(Edit->Font(), Edit->Text().substr(0, Pos)).cx;
+  }
   void Expect(const std::string& Text, int32_t SelStart, int32_t SelLength) const {
     EXPECT_EQ(Edit->Text(), Text);
     EXPECT_EQ(Edit->SelStart(), SelStart);

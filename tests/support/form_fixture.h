@@ -31,8 +31,7 @@ protected:
     SetFontEngine(OldEngine);
   }
   // A control of type T owned by the form and placed on Parent (the form by default).
-  template <class T>
-  T* Add(const TRect& Bounds, TWinControl* Parent = nullptr) {
+  template <class T> T* Add(const TRect& Bounds, TWinControl* Parent = nullptr) {
     auto* C = new T(Form.get());
     C->SetParent(Parent ? Parent : Form.get());
     C->SetBoundsRect(Bounds);
