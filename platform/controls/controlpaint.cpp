@@ -76,9 +76,12 @@ TClipScope::TClipScope(TCanvas& C, const TRect& R) : FCanvas(C), FSaved(C.ClipRe
 }
 
 TRect DrawButtonFace(TCanvas& C, const TRect& R, const TButtonFace& Face) {
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(clBtnFace);
-  C.FillRect(R);
+  // A flat button that is up lets its parent's background show through.
+  if (!Face.Flat || Face.Pressed) {
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(clBtnFace);
+    C.FillRect(R);
+  }
   TRect Inner = R;
   if (Face.Default && !Face.Flat) Inner = DrawFlatBorder(C, Inner);
   if (Face.Flat) {

@@ -56,7 +56,8 @@ struct TButtonFace {
   bool Enabled = true;
 };
 
-// Fills R with clBtnFace and draws the frame of the face; returns the content rectangle
+// Fills R with clBtnFace (a flat face that is up is not filled, so the parent's background
+// shows through) and draws the frame of the face; returns the content rectangle
 // (shifted one pixel right and down while pressed, as the caption moves on a real button).
 TRect DrawButtonFace(TCanvas& C, const TRect& R, const TButtonFace& Face);
 

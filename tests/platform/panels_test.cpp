@@ -153,6 +153,7 @@ TEST_F(PanelTest, ParentBackgroundUntilTheColourIsSet) {
   auto* P = Add<TPanel>(Rect(10, 10, 130, 90));
   auto* Inner = Add<TPanel>(Rect(10, 10, 60, 60), P);
   EXPECT_TRUE(P->ParentBackground());
+  EXPECT_TRUE(Inner->ParentBackground());
   EXPECT_EQ(Pixel(50, 50), Red);
   P->SetColor(Green);
   EXPECT_FALSE(P->ParentBackground());
