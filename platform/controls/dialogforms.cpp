@@ -84,6 +84,11 @@ public:
                const std::vector<TMessageChoice>& Choices, int EscapeResult)
       : TDialogForm(Caption), FType(DlgType) {
     FText = AddLabel(StringReplace(Msg, "\r\n", "\n", {rfReplaceAll}));
+    // Long lines wrap at blanks rather than widen the form past kMaxTextWidth.
+    if (FText->Width() > kMaxTextWidth) {
+      FText->SetWidth(kMaxTextWidth);
+      FText->SetWordWrap(true);
+    }
     std::vector<TButton*> Buttons;
     for (const TMessageChoice& C : Choices) {
       Buttons.push_back(AddButton(C.Caption, C.Result));
@@ -136,6 +141,7 @@ protected:
 
 private:
   static constexpr int32_t kIconSize = 32;
+  static constexpr int32_t kMaxTextWidth = 440;
   static TRect IconRect() {
     return Rect(2 * kPad, 2 * kPad, 2 * kPad + kIconSize, 2 * kPad + kIconSize);
   }
@@ -256,7 +262,6 @@ public:
     PlaceLabel(*TypeLabel, kPad, TypeRow, kButtonHeight);
     for (const TFileFilter& F : FFilters) FFilter->Items().Add(F.Description);
     if (FFilters.empty()) FFilter->Items().Add("All files");
-    FFilter->SetDropDownCount(std::max(1, FFilter->Items().Count()));
     FFilter->OnChange = [this](TObject*) {
       FFilterIndex = FFilter->ItemIndex() + 1;
       Fill();

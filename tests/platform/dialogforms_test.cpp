@@ -11,6 +11,7 @@
 #include "controls/dialogs.h"
 #include "controls/edits.h"
 #include "controls/menus.h"
+#include "controls/panels.h"
 #include "controls/treeview.h"
 #include "graphics/colors.h"
 #include "host/headless.h"
@@ -90,6 +91,15 @@ TEST_F(DialogFormTest, MessageFormButtonsAndKeys) {
     Host.PressKey(F, VK_RETURN);
   });
   EXPECT_EQ(RunMessageForm("Go on?", mtConfirmation, {mbYes, mbNo}), mrNo);
+  // A long line wraps into several lines instead of widening the form.
+  std::string Long;
+  for (int I = 0; I < 20; ++I) Long += "measurement ";
+  Play([this](TForm& F) {
+    EXPECT_LT(F.ClientWidth(), 640);
+    EXPECT_GT(Find<TLabel>(F)->Height(), 2 * FindButton(F, "OK")->Height());
+    Host.PressKey(F, VK_RETURN);
+  });
+  EXPECT_EQ(RunMessageForm(Long, mtError, {mbOK}), mrOk);
 }
 
 TEST_F(DialogFormTest, FileFormListsTheFolderAndChecksTheChoice) {
