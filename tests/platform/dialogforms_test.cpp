@@ -204,20 +204,40 @@ TEST_F(DialogFormTest, FileFormFilterComesFromTheCombo) {
   TOpenDialog D(nullptr);
   D.SetInitialDir(Dir.string());
   D.SetFilter("Data|*.dat|All|*.*");
-  Play([this](TForm& F) {
+  const std::vector<std::string> DataOnly{"..", "run1.dat"};
+  const std::vector<std::string> All{"..", "notes.txt", "run1.dat"};
+  // The filter by keys: Tab from the name field to the combo box, then Down and Up.
+  Play([&, this](TForm& F) {
     auto* Combo = Find<TComboBox>(F);
     EXPECT_EQ(Combo->Style(), csDropDownList);
     EXPECT_EQ(Combo->Text(), "Data");
-    Host.PressKey(F, VK_TAB); // from the name field to the filter
+    EXPECT_EQ(ListedNames(F), DataOnly);
+    Host.PressKey(F, VK_TAB);
     ASSERT_TRUE(Combo->Focused());
     Host.PressKey(F, VK_DOWN);
     EXPECT_EQ(Combo->Text(), "All");
-    EXPECT_EQ(ListedNames(F), (std::vector<std::string>{"..", "notes.txt", "run1.dat"}));
-    Host.PressKey(F, VK_TAB, {ssShift});
-    Host.PressKey(F, VK_TAB, {ssShift});
+    EXPECT_EQ(ListedNames(F), All);
+    Host.PressKey(F, VK_UP);
+    EXPECT_EQ(ListedNames(F), DataOnly);
+    Host.PressKey(F, VK_ESCAPE);
+  });
+  EXPECT_FALSE(RunFileDialogForm(D));
+
+  // The filter by the mouse: the combo box's list is a form of its own (the next answer);
+  // the chosen filter goes back to the dialog with the file.
+  Play([&, this](TForm& F) {
+    const TRect Box = Find<TComboBox>(F)->BoundsRect();
+    Host.Click(F, Box.Left + 10, Box.Top + 5);
+    EXPECT_EQ(ListedNames(F), All);
+    Host.PressKey(F, VK_TAB, {ssShift}); // from the combo box to the name field
+    Host.PressKey(F, VK_TAB, {ssShift}); // and on to the list
     Host.PressKey(F, VK_END);
     EXPECT_EQ(Find<TEdit>(F)->Text(), "run1.dat");
     Host.PressKey(F, VK_RETURN);
+  });
+  Play([this](TForm& List) {
+    const int32_t Row = (List.Height() - 2) / 2;
+    Host.Click(List, 10, 1 + Row + Row / 2);
   });
   ASSERT_TRUE(RunFileDialogForm(D));
   EXPECT_EQ(D.FilterIndex(), 2);
