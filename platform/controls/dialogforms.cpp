@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "controls/application.h"
+#include "controls/buttons.h"
+#include "controls/combobox.h"
+#include "controls/controlpaint.h"
 #include "controls/dialogs.h"
+#include "controls/edits.h"
 #include "controls/menus.h"
+#include "controls/panels.h"
+#include "controls/treeview.h"
 #include "graphics/colors.h"
 #include "host/host.h"
 #include "rtl/files.h"
@@ -17,365 +23,311 @@ namespace zef {
 
 namespace {
 
-constexpr int32_t kPad = 10;
-constexpr int32_t kButtonWidth = 84;
-constexpr int32_t kButtonHeight = 26;
+constexpr int32_t kPad = 10; // the margin of a form
+constexpr int32_t kGap = 8;  // between neighbouring controls
+constexpr int32_t kButtonWidth = 80;
+constexpr int32_t kButtonHeight = 25;
 
-void DrawRaisedBox(TCanvas& C, const TRect& R, bool Pressed) {
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(clBtnFace);
-  C.FillRect(R);
-  C.Pen().SetColor(Pressed ? clBtnShadow : clBtnHighlight);
-  C.MoveTo(R.Left, R.Bottom - 1);
-  C.LineTo(R.Left, R.Top);
-  C.LineTo(R.Right - 1, R.Top);
-  C.Pen().SetColor(Pressed ? clBtnHighlight : cl3DDkShadow);
-  C.LineTo(R.Right - 1, R.Bottom - 1);
-  C.LineTo(R.Left, R.Bottom - 1);
-}
-
-void DrawSunkenBox(TCanvas& C, const TRect& R, TColor Fill) {
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(Fill);
-  C.FillRect(R);
-  C.Pen().SetColor(clBtnShadow);
-  C.MoveTo(R.Left, R.Bottom - 1);
-  C.LineTo(R.Left, R.Top);
-  C.LineTo(R.Right - 1, R.Top);
-  C.Pen().SetColor(clBtnHighlight);
-  C.LineTo(R.Right - 1, R.Bottom - 1);
-  C.LineTo(R.Left, R.Bottom - 1);
-}
-
-// The base of the dialog forms: Return clicks the default button, Escape cancels.
+// The base of the dialog forms: a fixed border and helpers that make its labels and buttons.
+// Return and Escape reach the default and cancel buttons as the form's dialog keys.
 class TDialogForm : public TForm {
 public:
   explicit TDialogForm(const std::string& Caption) : TForm(nullptr) {
     SetCaption(Caption);
     SetBorderStyle(bsDialog);
-    SetKeyPreview(true);
   }
-  std::function<void()> OnDefault;
 
+protected:
+  // A button of the common size; with Result mrNone a click only runs OnClick.
+  TButton* AddButton(const std::string& Caption, int Result) {
+    auto* B = new TButton(this);
+    B->SetParent(this);
+    B->SetCaption(Caption);
+    B->SetModalResult(Result);
+    B->SetBounds(0, 0, kButtonWidth, kButtonHeight);
+    return B;
+  }
+  TLabel* AddLabel(const std::string& Caption) {
+    auto* L = new TLabel(this);
+    L->SetParent(this);
+    L->SetCaption(Caption);
+    return L;
+  }
+  // Puts a label's text level with the middle of a control's row that starts at Top.
+  static void PlaceLabel(TLabel& L, int32_t X, int32_t Top, int32_t RowHeight) {
+    L.SetBounds(X, Top + (RowHeight - L.Height()) / 2, L.Width(), L.Height());
+  }
+  // Lines the buttons up at the bottom right of the form, the last one rightmost.
+  void PlaceButtonRow(const std::vector<TButton*>& Buttons) {
+    int32_t X = ClientWidth() - kPad;
+    for (auto It = Buttons.rbegin(); It != Buttons.rend(); ++It) {
+      X -= kButtonWidth;
+      (*It)->SetBounds(X, ClientHeight() - kPad - kButtonHeight, kButtonWidth, kButtonHeight);
+      X -= kGap;
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------- message box
+
+struct TMessageChoice {
+  TMsgDlgBtn Btn;
+  const char* Caption;
+  int Result;
+};
+
+// The message with the icon of its type, and a row of buttons: the first is the default
+// button and has the focus; the one whose result Escape gives is the cancel button.
+class TMessageForm : public TDialogForm {
+public:
+  TMessageForm(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType,
+               const std::vector<TMessageChoice>& Choices, int EscapeResult)
+      : TDialogForm(Caption), FType(DlgType) {
+    FText = AddLabel(StringReplace(Msg, "\r\n", "\n", {rfReplaceAll}));
+    // Long lines wrap at blanks rather than widen the form past kMaxTextWidth.
+    if (FText->Width() > kMaxTextWidth) {
+      FText->SetWidth(kMaxTextWidth);
+      FText->SetWordWrap(true);
+    }
+    std::vector<TButton*> Buttons;
+    for (const TMessageChoice& C : Choices) {
+      Buttons.push_back(AddButton(C.Caption, C.Result));
+      Buttons.back()->SetCancel(C.Result == EscapeResult);
+    }
+    Buttons.front()->SetDefault(true);
+    // Without a cancel button Escape still ends the form.
+    SetKeyPreview(
+        std::none_of(Buttons.begin(), Buttons.end(), [](TButton* B) { return B->Cancel(); }));
+    Arrange(Buttons);
+    SetActiveControl(Buttons.front());
+  }
+  // With KeyPreview on, Escape reaches the form before the focused button and ends it.
   void KeyDown(uint16_t& Key, TShiftState Shift) override {
     if (Key == VK_ESCAPE) {
       Key = 0;
       SetModalResult(mrCancel);
-    } else if (Key == VK_RETURN && OnDefault) {
-      Key = 0;
-      OnDefault();
     }
     TForm::KeyDown(Key, Shift);
   }
-};
-
-// A push button: a raised box with its caption centred. A click (or Space while it has the
-// focus) runs OnClick, or ends the form's modal run with Result.
-class TPushButton : public TCustomControl {
-public:
-  TPushButton(TForm& Form, const std::string& Caption, int Result) : TCustomControl(&Form), FResult(Result) {
-    FCaption = Caption;
-    SetParent(&Form);
-  }
-  void SetCaption(const std::string& Value) {
-    FCaption = Value;
-    Invalidate();
-  }
-  void Click() override {
-    if (OnClick)
-      OnClick(this);
-    else if (FResult != mrNone)
-      ParentForm()->SetModalResult(FResult);
-  }
-  void KeyPress(char32_t& Key) override {
-    if (Key == U' ') {
-      Key = 0;
-      Click();
-    }
-  }
-  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
-    FPressed = Button == mbLeft;
-    Invalidate();
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-  }
-  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
-    FPressed = false;
-    Invalidate();
-    TCustomControl::MouseUp(Button, Shift, X, Y);
-  }
 
 protected:
+  // The icon of the message type left of the text.
   void Paint() override {
+    if (FType == mtCustom) return;
     TCanvas& C = Canvas();
-    DrawRaisedBox(C, ClientRect(), FPressed);
+    const TRect R = IconRect();
+    C.Pen().SetColor(clBlack);
+    C.Brush().SetStyle(bsSolid);
+    if (FType == mtWarning) {
+      C.Brush().SetColor(RGB(255, 204, 0));
+      C.Polygon({{R.Left + kIconSize / 2, R.Top + 1},
+                 {R.Right - 1, R.Bottom - 2},
+                 {R.Left, R.Bottom - 2}});
+    } else {
+      C.Brush().SetColor(FType == mtError ? RGB(204, 0, 0) : RGB(0, 84, 166));
+      C.Ellipse(R);
+    }
+    static const char* const Marks[] = {"!", "\u00d7", "i", "?"};
     C.Font().Assign(Font());
+    C.Font().SetSize(16);
+    C.Font().SetStyle({fsBold});
+    C.Font().SetColor(FType == mtWarning ? clBlack : clWhite);
     C.Brush().SetStyle(bsClear);
-    const TSize T = C.TextExtent(FCaption);
-    C.TextOut((Width() - T.cx) / 2, (Height() - T.cy) / 2, FCaption);
-    if (Focused()) {
-      C.Brush().SetStyle(bsClear);
-      C.Pen().SetColor(clHighlight);
-      C.Rectangle(3, 3, Width() - 3, Height() - 3);
-    }
+    const std::string Mark = Marks[FType];
+    const TSize T = C.TextExtent(Mark);
+    C.TextOut(R.Left + (kIconSize - T.cx) / 2,
+              R.Top + (kIconSize - T.cy) / 2 + (FType == mtWarning ? 3 : 0), Mark);
   }
 
 private:
-  std::string FCaption;
-  int FResult;
-  bool FPressed = false;
-};
-
-// A one-line text field: typed characters go to its end, Backspace removes the last one.
-class TLineEdit : public TCustomControl {
-public:
-  explicit TLineEdit(TForm& Form) : TCustomControl(&Form) { SetParent(&Form); }
-  const std::string& Text() const { return FText; }
-  void SetText(const std::string& Value) {
-    FText = Value;
-    Invalidate();
+  static constexpr int32_t kIconSize = 32;
+  static constexpr int32_t kMaxTextWidth = 440;
+  static TRect IconRect() {
+    return Rect(2 * kPad, 2 * kPad, 2 * kPad + kIconSize, 2 * kPad + kIconSize);
   }
-  void WndProc(TMessage& M) override {
-    if (M.Msg == WM_GETDLGCODE) M.Result = DLGC_WANTCHARS;
-  }
-  void KeyPress(char32_t& Key) override {
-    if (Key == U'\b') {
-      if (!FText.empty()) {
-        std::size_t Cut = FText.size() - 1;
-        while (Cut > 0 && (static_cast<unsigned char>(FText[Cut]) & 0xC0) == 0x80) --Cut;
-        FText.erase(Cut);
-      }
-    } else if (Key >= U' ' && Key != 127) {
-      AppendUtf8(FText, Key);
-    }
-    Invalidate();
+  // Sizes the form to the icon, the text and the buttons, and places them.
+  void Arrange(const std::vector<TButton*>& Buttons) {
+    const bool Icon = FType != mtCustom;
+    const int32_t TextLeft = Icon ? IconRect().Right + 2 * kPad : 2 * kPad;
+    const int32_t Body = std::max(FText->Height(), Icon ? kIconSize : 0);
+    const int32_t Row = static_cast<int32_t>(Buttons.size()) * (kButtonWidth + kGap) - kGap;
+    SetBounds(Left(), Top(), std::max(TextLeft + FText->Width() + 2 * kPad, Row + 2 * kPad),
+              2 * kPad + Body + 2 * kPad + kButtonHeight + kPad);
+    FText->SetBounds(TextLeft, 2 * kPad + (Body - FText->Height()) / 2, FText->Width(),
+                     FText->Height());
+    PlaceButtonRow(Buttons);
   }
 
-protected:
-  void Paint() override {
-    TCanvas& C = Canvas();
-    DrawSunkenBox(C, ClientRect(), clWindow);
-    C.Font().Assign(Font());
-    C.Brush().SetStyle(bsClear);
-    const int32_t Y = (Height() - C.TextHeight("Ag")) / 2;
-    // Long texts show their end, where the caret is.
-    const int32_t Room = Width() - 8;
-    std::string Shown = FText;
-    while (!Shown.empty() && C.TextWidth(Shown) > Room) {
-      std::size_t I = 0;
-      NextCodePoint(Shown, I);
-      Shown.erase(0, I);
-    }
-    C.TextOut(4, Y, Shown);
-    if (Focused()) {
-      const int32_t X = 4 + C.TextWidth(Shown) + 1;
-      C.Pen().SetColor(clWindowText);
-      C.MoveTo(X, Y);
-      C.LineTo(X, Y + C.TextHeight("Ag"));
-    }
-  }
-
-private:
-  std::string FText;
-};
-
-// A list of lines with one selected: click selects, double click (or Return) activates,
-// the arrow keys and the wheel move.
-class TLineList : public TCustomControl {
-public:
-  explicit TLineList(TForm& Form) : TCustomControl(&Form) { SetParent(&Form); }
-  std::vector<std::string> Items;
-  std::function<void(int Index)> OnSelect;
-  std::function<void(int Index)> OnActivate;
-
-  int ItemIndex() const { return FIndex; }
-  void SetItems(std::vector<std::string> Value) {
-    Items = std::move(Value);
-    FIndex = -1;
-    FTop = 0;
-    Invalidate();
-  }
-  void Select(int Index) {
-    if (Items.empty()) return;
-    FIndex = std::clamp(Index, 0, static_cast<int>(Items.size()) - 1);
-    const int Rows = VisibleRows();
-    if (FIndex < FTop) FTop = FIndex;
-    if (FIndex >= FTop + Rows) FTop = FIndex - Rows + 1;
-    Invalidate();
-    if (OnSelect) OnSelect(FIndex);
-  }
-  void WndProc(TMessage& M) override {
-    if (M.Msg == WM_GETDLGCODE) M.Result = DLGC_WANTARROWS;
-  }
-  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
-    const int Row = FTop + (Y - 2) / RowHeight();
-    if (Row >= 0 && Row < static_cast<int>(Items.size())) Select(Row);
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-  }
-  void DblClick() override {
-    if (FIndex >= 0 && OnActivate) OnActivate(FIndex);
-  }
-  bool DoMouseWheel(TShiftState, int32_t WheelDelta, TPoint) override {
-    const int MaxTop = std::max(0, static_cast<int>(Items.size()) - VisibleRows());
-    FTop = std::clamp(FTop - WheelDelta / 40, 0, MaxTop);
-    Invalidate();
-    return true;
-  }
-  void KeyDown(uint16_t& Key, TShiftState Shift) override {
-    const int Page = std::max(1, VisibleRows() - 1);
-    switch (Key) {
-      case VK_UP: Select(FIndex - 1); break;
-      case VK_DOWN: Select(FIndex + 1); break;
-      case VK_PRIOR: Select(FIndex - Page); break;
-      case VK_NEXT: Select(FIndex + Page); break;
-      case VK_HOME: Select(0); break;
-      case VK_END: Select(static_cast<int>(Items.size()) - 1); break;
-      default: TCustomControl::KeyDown(Key, Shift); return;
-    }
-    Key = 0;
-  }
-
-protected:
-  void Paint() override {
-    TCanvas& C = Canvas();
-    DrawSunkenBox(C, ClientRect(), clWindow);
-    C.Font().Assign(Font());
-    const int32_t H = RowHeight();
-    for (int Row = FTop; Row < static_cast<int>(Items.size()) && (Row - FTop) * H < Height() - 4; ++Row) {
-      const TRect R{2, 2 + (Row - FTop) * H, Width() - 2, 2 + (Row - FTop + 1) * H};
-      C.Brush().SetStyle(bsSolid);
-      C.Brush().SetColor(Row == FIndex ? clHighlight : clWindow);
-      C.Font().SetColor(Row == FIndex ? clHighlightText : clWindowText);
-      C.TextRect(R, R.Left + 3, R.Top + 1, Items[static_cast<std::size_t>(Row)]);
-    }
-  }
-
-private:
-  int32_t RowHeight() { return Canvas().TextHeight("Ag") + 3; }
-  int VisibleRows() { return std::max(1, (Height() - 4) / RowHeight()); }
-  int FIndex = -1;
-  int FTop = 0;
-};
-
-// Places OK/Cancel-style buttons at the bottom right of the form, last one rightmost.
-void PlaceButtons(TForm& Form, const std::vector<TPushButton*>& Buttons) {
-  int32_t X = Form.ClientWidth() - kPad;
-  for (auto It = Buttons.rbegin(); It != Buttons.rend(); ++It) {
-    X -= kButtonWidth;
-    (*It)->SetBounds(X, Form.ClientHeight() - kPad - kButtonHeight, kButtonWidth, kButtonHeight);
-    X -= 8;
-  }
-}
-
-// ---------------------------------------------------------------------------- message box
-
-class TMessageForm : public TDialogForm {
-public:
-  TMessageForm(const std::string& Caption, const std::string& Msg) : TDialogForm(Caption) {
-    FLines = SplitString(StringReplace(Msg, "\r\n", "\n", {rfReplaceAll}), '\n');
-  }
-  // Sizes the form to the text; ButtonRow is the width the buttons need.
-  void Fit(int32_t ButtonRow) {
-    TCanvas& C = Canvas();
-    C.Font().Assign(Font());
-    int32_t W = ButtonRow;
-    for (const std::string& L : FLines) W = std::max(W, C.TextWidth(L));
-    FLineHeight = C.TextHeight("Ag") + 2;
-    SetBounds(Left(), Top(), W + 2 * kPad + 2 * kPad,
-              static_cast<int32_t>(FLines.size()) * FLineHeight + 3 * kPad + kButtonHeight + kPad);
-  }
-
-protected:
-  void Paint() override {
-    TCanvas& C = Canvas();
-    C.Font().Assign(Font());
-    C.Brush().SetStyle(bsClear);
-    for (std::size_t I = 0; I < FLines.size(); ++I)
-      C.TextOut(2 * kPad, kPad + static_cast<int32_t>(I) * FLineHeight, FLines[I]);
-  }
-
-private:
-  std::vector<std::string> FLines;
-  int32_t FLineHeight = 16;
+  TMsgDlgType FType;
+  TLabel* FText;
 };
 
 // ---------------------------------------------------------------------------- file dialog
 
+// The entries of a folder as a flat list. Return or a double click on a folder runs
+// OnOpenFolder; Return on a file is left to the form (its default button), a double click on
+// a file runs OnOpenFile.
+class TFolderList : public TTreeView {
+public:
+  explicit TFolderList(TComponent* AOwner) : TTreeView(AOwner) {
+    SetShowRoot(false);
+    SetShowLines(false);
+    SetShowButtons(false);
+    SetReadOnly(true);
+    SetTabStop(true);
+  }
+  // Node data: 1 for a folder, 0 for a file.
+  static bool IsFolder(const TTreeNode* Node) { return Node && Node->Data() != 0; }
+  std::function<void(TTreeNode*)> OnOpenFolder;
+  std::function<void(TTreeNode*)> OnOpenFile;
+
+  void KeyDown(uint16_t& Key, TShiftState Shift) override {
+    if (Key == VK_RETURN && Shift.Empty()) {
+      if (IsFolder(Selected())) {
+        Key = 0;
+        OnOpenFolder(Selected());
+      }
+      return;
+    }
+    TTreeView::KeyDown(Key, Shift);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
+    FDownNode = GetNodeAt(X, Y);
+    TTreeView::MouseDown(Button, Shift, X, Y);
+  }
+  void DblClick() override {
+    TTreeView::DblClick();
+    TTreeNode* Node = FDownNode;
+    if (!Node || Node != Selected()) return;
+    if (IsFolder(Node))
+      OnOpenFolder(Node);
+    else
+      OnOpenFile(Node);
+  }
+  // Refilling the list forgets the node the mouse went down on.
+  void Clear() {
+    FDownNode = nullptr;
+    Items().Clear();
+  }
+
+private:
+  TTreeNode* FDownNode = nullptr;
+};
+
 class TFileForm : public TDialogForm {
 public:
   explicit TFileForm(TOpenDialog& Dialog)
-      : TDialogForm(!Dialog.Title().empty() ? Dialog.Title() : Dialog.IsSaveDialog() ? "Save As" : "Open"),
+      : TDialogForm(!Dialog.Title().empty() ? Dialog.Title()
+                    : Dialog.IsSaveDialog() ? "Save As"
+                                            : "Open"),
         FDialog(Dialog), FFilters(Dialog.Filters()) {
-    SetBounds(0, 0, 520, 400);
-    FList = new TLineList(*this);
-    FList->SetBounds(kPad, 36, ClientWidth() - 2 * kPad, 280);
-    FFilterButton = new TPushButton(*this, "", mrNone);
-    FFilterButton->SetBounds(kPad, 324, ClientWidth() - 2 * kPad, 24);
-    FFilterButton->OnClick = [this](TObject*) { NextFilter(); };
-    FName = new TLineEdit(*this);
-    FName->SetBounds(kPad, ClientHeight() - kPad - kButtonHeight, ClientWidth() - 3 * kPad - 2 * (kButtonWidth + 8),
-                     kButtonHeight);
-    auto* Ok = new TPushButton(*this, Dialog.IsSaveDialog() ? "Save" : "Open", mrNone);
-    auto* Cancel = new TPushButton(*this, "Cancel", mrCancel);
-    PlaceButtons(*this, {Ok, Cancel});
-    Ok->OnClick = [this](TObject*) { Confirm(); };
-    OnDefault = [this] { Confirm(); };
-    FList->OnSelect = [this](int I) {
-      if (!FEntries[static_cast<std::size_t>(I)].IsDir) FName->SetText(FEntries[static_cast<std::size_t>(I)].Name);
-    };
-    FList->OnActivate = [this](int I) { Activate(I); };
+    SetBounds(0, 0, 560, 420);
+    const int32_t W = ClientWidth();
+    const int32_t H = ClientHeight();
+    TLabel* FolderLabel = AddLabel(Dialog.IsSaveDialog() ? "Save in:" : "Look in:");
+    TLabel* NameLabel = AddLabel("File name:");
+    TLabel* TypeLabel = AddLabel(Dialog.IsSaveDialog() ? "Save as type:" : "Files of type:");
+    const int32_t Field =
+        kPad + std::max({FolderLabel->Width(), NameLabel->Width(), TypeLabel->Width()}) + kGap;
+    const int32_t Button = W - kPad - kButtonWidth;
+    const int32_t TypeRow = H - kPad - kButtonHeight;
+    const int32_t NameRow = TypeRow - kGap - kButtonHeight;
+    const int32_t ListTop = kPad + kButtonHeight + kGap;
 
-    FFilterIndex = std::clamp(Dialog.FilterIndex(), 1, std::max<int>(1, static_cast<int>(FFilters.size())));
+    PlaceLabel(*FolderLabel, kPad, kPad, kButtonHeight);
+    FFolderText = AddLabel("");
+    FFolderText->SetAutoSize(false);
+    FFolderText->SetBounds(Field, FolderLabel->Top(), W - kPad - Field, FolderLabel->Height());
+
+    FList = new TFolderList(this);
+    FList->SetParent(this);
+    FList->SetBounds(kPad, ListTop, W - 2 * kPad, NameRow - kPad - ListTop);
+    FList->OnChange = [this](TObject*, TTreeNode* Node) {
+      if (Node && !TFolderList::IsFolder(Node)) FName->SetText(Node->Text());
+    };
+    FList->OnOpenFolder = [this](TTreeNode* Node) { Enter(FolderName(Node)); };
+    FList->OnOpenFile = [this](TTreeNode*) { Confirm(); };
+
+    FName = new TEdit(this);
+    FName->SetParent(this);
+    FName->SetBounds(Field, NameRow + (kButtonHeight - FName->Height()) / 2, Button - kGap - Field,
+                     FName->Height());
+    PlaceLabel(*NameLabel, kPad, NameRow, kButtonHeight);
+
+    FFilter = new TComboBox(this);
+    FFilter->SetParent(this);
+    FFilter->SetStyle(csDropDownList);
+    FFilter->SetBounds(Field, TypeRow + (kButtonHeight - FFilter->Height()) / 2,
+                       Button - kGap - Field, FFilter->Height());
+    PlaceLabel(*TypeLabel, kPad, TypeRow, kButtonHeight);
+    for (const TFileFilter& F : FFilters) FFilter->Items().Add(F.Description);
+    if (FFilters.empty()) FFilter->Items().Add("All files");
+    FFilter->OnChange = [this](TObject*) {
+      FFilterIndex = FFilter->ItemIndex() + 1;
+      Fill();
+    };
+
+    TButton* Ok = AddButton(Dialog.IsSaveDialog() ? "Save" : "Open", mrNone);
+    Ok->SetBounds(Button, NameRow, kButtonWidth, kButtonHeight);
+    Ok->SetDefault(true);
+    Ok->OnClick = [this](TObject*) { Confirm(); };
+    TButton* Cancel = AddButton("Cancel", mrCancel);
+    Cancel->SetBounds(Button, TypeRow, kButtonWidth, kButtonHeight);
+    Cancel->SetCancel(true);
+
+    FFilterIndex = std::clamp(Dialog.FilterIndex(), 1, FFilter->Items().Count());
+    FFilter->SetItemIndex(FFilterIndex - 1);
     const std::string Initial = Dialog.FileName();
-    FFolder = !ExtractFileDir(Initial).empty() && DirectoryExists(ExtractFileDir(Initial)) ? ExtractFileDir(Initial)
-              : !Dialog.InitialDir().empty() && DirectoryExists(Dialog.InitialDir())   ? Dialog.InitialDir()
-                                                                                        : GetCurrentDir();
+    const std::string InitialDir = ExtractFileDir(Initial);
+    FFolder = !InitialDir.empty() && DirectoryExists(InitialDir) ? InitialDir
+              : !Dialog.InitialDir().empty() && DirectoryExists(Dialog.InitialDir())
+                  ? Dialog.InitialDir()
+                  : GetCurrentDir();
     FFolder = ExpandFileName(FFolder);
     FName->SetText(ExtractFileName(Initial));
     Fill();
     SetActiveControl(FName);
   }
 
-protected:
-  void Paint() override {
-    TCanvas& C = Canvas();
-    C.Font().Assign(Font());
-    C.Brush().SetStyle(bsClear);
-    C.TextRect(Rect(kPad, 8, ClientWidth() - kPad, 30), kPad, 12, "Folder: " + FFolder);
-  }
-
 private:
-  struct TEntry {
-    std::string Name;
-    bool IsDir;
-  };
-
-  const std::vector<std::string>* Patterns() const {
-    if (FFilters.empty()) return nullptr;
-    return &FFilters[static_cast<std::size_t>(FFilterIndex - 1)].Patterns;
+  static std::string FolderName(const TTreeNode* Node) {
+    const std::string& T = Node->Text();
+    return T == ".." ? T : T.substr(0, T.size() - 1);
   }
   bool Matches(const std::string& Name) const {
-    const std::vector<std::string>* P = Patterns();
-    if (!P || P->empty()) return true;
-    return std::any_of(P->begin(), P->end(), [&](const std::string& Pat) { return MatchesFilePattern(Name, Pat); });
+    if (FFilters.empty()) return true;
+    const std::vector<std::string>& P =
+        FFilters[static_cast<std::size_t>(FFilterIndex - 1)].Patterns;
+    return P.empty() || std::any_of(P.begin(), P.end(), [&](const std::string& Pat) {
+             return MatchesFilePattern(Name, Pat);
+           });
   }
+  // Lists the folder: ".." (except at the root), the folders, then the files that match the
+  // filter, each group in alphabetical order. Folders show a trailing "/".
   void Fill() {
-    FEntries.clear();
-    if (FFolder != "/") FEntries.push_back({"..", true});
-    const std::vector<TSearchRec> Found = FindFiles(IncludeTrailingPathDelimiter(FFolder) + "*", faDirectory);
-    for (const TSearchRec& R : Found)
-      if ((R.Attr & faDirectory) && R.Name != "." && R.Name != "..") FEntries.push_back({R.Name, true});
-    for (const TSearchRec& R : Found)
-      if (!(R.Attr & faDirectory) && Matches(R.Name)) FEntries.push_back({R.Name, false});
-    std::vector<std::string> Lines;
-    for (const TEntry& E : FEntries) Lines.push_back(E.IsDir ? "[" + E.Name + "]" : E.Name);
-    FList->SetItems(std::move(Lines));
-    FFilterButton->SetCaption(FFilters.empty() ? "All files" : "Files of type: " + FFilters[static_cast<std::size_t>(FFilterIndex - 1)].Description);
-    Invalidate();
-  }
-  void NextFilter() {
-    if (FFilters.size() < 2) return;
-    FFilterIndex = FFilterIndex % static_cast<int>(FFilters.size()) + 1;
-    Fill();
+    std::vector<std::string> Dirs;
+    std::vector<std::string> Files;
+    for (const TSearchRec& R :
+         FindFiles(IncludeTrailingPathDelimiter(FFolder) + "*", faDirectory)) {
+      if (R.Attr & faDirectory) {
+        if (R.Name != "." && R.Name != "..") Dirs.push_back(R.Name);
+      } else if (Matches(R.Name)) {
+        Files.push_back(R.Name);
+      }
+    }
+    const auto ByName = [](const std::string& A, const std::string& B) {
+      return AnsiCompareText(A, B) < 0;
+    };
+    std::sort(Dirs.begin(), Dirs.end(), ByName);
+    std::sort(Files.begin(), Files.end(), ByName);
+    TTreeNodes& Nodes = FList->Items();
+    Nodes.BeginUpdate();
+    FList->Clear();
+    if (FFolder != "/") Nodes.Add(nullptr, "..")->SetData(1);
+    for (const std::string& D : Dirs) Nodes.Add(nullptr, D + "/")->SetData(1);
+    for (const std::string& F : Files) Nodes.Add(nullptr, F);
+    Nodes.EndUpdate();
+    FFolderText->SetCaption(FFolder);
   }
   void Enter(const std::string& Dir) {
     FFolder = Dir == ".." ? ExtractFileDir(ExcludeTrailingPathDelimiter(FFolder))
@@ -383,18 +335,11 @@ private:
     if (FFolder.empty()) FFolder = "/";
     Fill();
   }
-  void Activate(int I) {
-    const TEntry& E = FEntries[static_cast<std::size_t>(I)];
-    if (E.IsDir)
-      Enter(E.Name);
-    else
-      Confirm();
-  }
   void Confirm() {
     const std::string Name = Trim(FName->Text());
     if (Name.empty()) {
-      if (FList->ItemIndex() >= 0 && FEntries[static_cast<std::size_t>(FList->ItemIndex())].IsDir)
-        Activate(FList->ItemIndex());
+      if (TFolderList::IsFolder(FList->Selected()))
+        Enter(FolderName(FList->Selected()));
       else
         Host().Beep();
       return;
@@ -412,7 +357,8 @@ private:
       return;
     }
     if (FDialog.IsSaveDialog() && O.Contains(ofOverwritePrompt) && FileExists(Full) &&
-        MessageDlg(Name + " already exists.\nDo you want to replace it?", mtConfirmation, {mbYes, mbNo}) != mrYes)
+        MessageDlg(Name + " already exists.\nDo you want to replace it?", mtConfirmation,
+                   {mbYes, mbNo}) != mrYes)
       return;
     FDialog.SetFilterIndex(FFilterIndex);
     FDialog.Accept({Full});
@@ -423,10 +369,10 @@ private:
   std::vector<TFileFilter> FFilters;
   int FFilterIndex = 1;
   std::string FFolder;
-  std::vector<TEntry> FEntries;
-  TLineList* FList = nullptr;
-  TPushButton* FFilterButton = nullptr;
-  TLineEdit* FName = nullptr;
+  TLabel* FFolderText = nullptr;
+  TFolderList* FList = nullptr;
+  TEdit* FName = nullptr;
+  TComboBox* FFilter = nullptr;
 };
 
 // ---------------------------------------------------------------------------- colour dialog
@@ -441,75 +387,143 @@ constexpr TColor kStandardColors[] = {
     0x000000, 0x008080, 0x408080, 0x808080, 0x808040, 0xC0C0C0, 0x400040, 0xFFFFFF,
 };
 
+// The colours as sunken swatches, eight to a row. A click or the arrow keys select one (the
+// selected swatch is framed, and shows a focus rectangle while the grid has the focus); a
+// double click runs OnActivate.
 class TColorGrid : public TCustomControl {
 public:
-  TColorGrid(TForm& Form, std::vector<TColor> Colors) : TCustomControl(&Form), FColors(std::move(Colors)) {
+  TColorGrid(TForm& Form, std::vector<TColor> Colors)
+      : TCustomControl(&Form), FColors(std::move(Colors)) {
     SetParent(&Form);
+    SetTabStop(true);
   }
   static constexpr int32_t kCell = 28;
   static constexpr int kColumns = 8;
-  TColor Selected = 0;
   std::function<void()> OnActivate;
+  std::function<void()> OnSelect;
 
+  TColor Selected() const { return FSelected; }
+  void SetSelected(TColor Value) {
+    if (Value == FSelected) return;
+    FSelected = Value;
+    if (OnSelect) OnSelect();
+    Invalidate();
+  }
+  void WndProc(TMessage& M) override {
+    TCustomControl::WndProc(M);
+    if (M.Msg == WM_GETDLGCODE) M.Result = DLGC_WANTARROWS;
+  }
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
-    const int I = (Y / kCell) * kColumns + X / kCell;
-    if (X >= 0 && X < kColumns * kCell && I >= 0 && I < static_cast<int>(FColors.size())) {
-      Selected = FColors[static_cast<std::size_t>(I)];
-      ParentForm()->Invalidate();
-    }
     TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (!Focused()) SetFocus();
+    const int I = (Y / kCell) * kColumns + X / kCell;
+    if (X >= 0 && X < kColumns * kCell && Y >= 0 && I < Count())
+      SetSelected(FColors[static_cast<std::size_t>(I)]);
   }
   void DblClick() override {
+    TCustomControl::DblClick();
     if (OnActivate) OnActivate();
+  }
+  void KeyDown(uint16_t& Key, TShiftState Shift) override {
+    TCustomControl::KeyDown(Key, Shift);
+    const int Step = Key == VK_LEFT    ? -1
+                     : Key == VK_RIGHT ? 1
+                     : Key == VK_UP    ? -kColumns
+                     : Key == VK_DOWN  ? kColumns
+                                       : 0;
+    if (Step == 0) return;
+    Key = 0;
+    const int I = SelectedIndex() + Step;
+    if (SelectedIndex() < 0)
+      SetSelected(FColors.front());
+    else if (I >= 0 && I < Count())
+      SetSelected(FColors[static_cast<std::size_t>(I)]);
+  }
+  void DoEnter() override {
+    TCustomControl::DoEnter();
+    Invalidate();
+  }
+  void DoExit() override {
+    TCustomControl::DoExit();
+    Invalidate();
   }
 
 protected:
   void Paint() override {
     TCanvas& C = Canvas();
-    for (std::size_t I = 0; I < FColors.size(); ++I) {
-      const int32_t X = static_cast<int32_t>(I % kColumns) * kCell;
-      const int32_t Y = static_cast<int32_t>(I / kColumns) * kCell;
-      DrawSunkenBox(C, Rect(X + 2, Y + 2, X + kCell - 2, Y + kCell - 2), FColors[I]);
-      if (FColors[I] == Selected) {
-        C.Brush().SetStyle(bsClear);
-        C.Pen().SetColor(clBlack);
-        C.Rectangle(X, Y, X + kCell, Y + kCell);
-      }
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(clBtnFace);
+    C.FillRect(ClientRect());
+    const int Chosen = SelectedIndex();
+    for (int I = 0; I < Count(); ++I) {
+      const TRect Cell = CellRect(I);
+      C.Brush().SetStyle(bsSolid);
+      C.Brush().SetColor(FColors[static_cast<std::size_t>(I)]);
+      C.FillRect(
+          DrawSunkenBorder(C, Rect(Cell.Left + 3, Cell.Top + 3, Cell.Right - 3, Cell.Bottom - 3)));
+      if (I != Chosen) continue;
+      C.Brush().SetStyle(bsClear);
+      C.Pen().SetColor(clWindowText);
+      C.Rectangle(Cell.Left + 1, Cell.Top + 1, Cell.Right - 1, Cell.Bottom - 1);
+      if (Focused()) DrawFocusRect(C, Cell);
     }
   }
 
 private:
+  int Count() const { return static_cast<int>(FColors.size()); }
+  // The first swatch of the selected colour, or -1.
+  int SelectedIndex() const {
+    const auto It = std::find(FColors.begin(), FColors.end(), FSelected);
+    return It == FColors.end() ? -1 : static_cast<int>(It - FColors.begin());
+  }
+  static TRect CellRect(int I) {
+    const int32_t X = (I % kColumns) * kCell;
+    const int32_t Y = (I / kColumns) * kCell;
+    return Rect(X, Y, X + kCell, Y + kCell);
+  }
+
   std::vector<TColor> FColors;
+  TColor FSelected = 0;
 };
 
 class TColorForm : public TDialogForm {
 public:
-  explicit TColorForm(TColorDialog& Dialog) : TDialogForm(!Dialog.Title().empty() ? Dialog.Title() : "Color") {
+  explicit TColorForm(TColorDialog& Dialog)
+      : TDialogForm(!Dialog.Title().empty() ? Dialog.Title() : "Color") {
     std::vector<TColor> Colors(std::begin(kStandardColors), std::end(kStandardColors));
     for (TColor C : Dialog.CustomColors()) Colors.push_back(ColorToRGB(C));
-    const int Rows = (static_cast<int>(Colors.size()) + TColorGrid::kColumns - 1) / TColorGrid::kColumns;
+    const int32_t Rows =
+        (static_cast<int32_t>(Colors.size()) + TColorGrid::kColumns - 1) / TColorGrid::kColumns;
+    const int32_t GridWidth = TColorGrid::kColumns * TColorGrid::kCell;
     FGrid = new TColorGrid(*this, std::move(Colors));
-    FGrid->Selected = ColorToRGB(Dialog.Color());
-    FGrid->SetBounds(kPad, kPad, TColorGrid::kColumns * TColorGrid::kCell, Rows * TColorGrid::kCell);
-    SetBounds(0, 0, TColorGrid::kColumns * TColorGrid::kCell + 2 * kPad,
-              Rows * TColorGrid::kCell + 3 * kPad + 30 + kButtonHeight + kPad);
-    auto* Ok = new TPushButton(*this, "OK", mrOk);
-    auto* Cancel = new TPushButton(*this, "Cancel", mrCancel);
-    PlaceButtons(*this, {Ok, Cancel});
-    OnDefault = [this] { SetModalResult(mrOk); };
-    FGrid->OnActivate = OnDefault;
+    FGrid->SetSelected(ColorToRGB(Dialog.Color()));
+    FGrid->SetBounds(kPad, kPad, GridWidth, Rows * TColorGrid::kCell);
+    FGrid->OnSelect = [this] { Invalidate(); };
+    const int32_t ButtonRow = 2 * kButtonWidth + kGap;
+    SetBounds(0, 0, std::max(GridWidth, ButtonRow) + 2 * kPad,
+              kPad + Rows * TColorGrid::kCell + kPad + kSwatchHeight + kPad + kButtonHeight + kPad);
+    TButton* Ok = AddButton("OK", mrOk);
+    Ok->SetDefault(true);
+    TButton* Cancel = AddButton("Cancel", mrCancel);
+    Cancel->SetCancel(true);
+    PlaceButtonRow({Ok, Cancel});
+    FGrid->OnActivate = [this] { SetModalResult(mrOk); };
     SetActiveControl(FGrid);
   }
-  TColor Selected() const { return FGrid->Selected; }
+  TColor Selected() const { return FGrid->Selected(); }
 
 protected:
+  // The chosen colour as a swatch above the buttons.
   void Paint() override {
-    // The chosen colour as a swatch above the buttons.
+    TCanvas& C = Canvas();
     const int32_t Y = FGrid->Top() + FGrid->Height() + kPad;
-    DrawSunkenBox(Canvas(), Rect(kPad, Y, ClientWidth() - kPad, Y + 30), FGrid->Selected);
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(FGrid->Selected());
+    C.FillRect(DrawSunkenBorder(C, Rect(kPad, Y, ClientWidth() - kPad, Y + kSwatchHeight)));
   }
 
 private:
+  static constexpr int32_t kSwatchHeight = 30;
   TColorGrid* FGrid;
 };
 
@@ -517,7 +531,8 @@ private:
 
 class TMenuForm : public TForm {
 public:
-  TMenuForm(TMenuItem& Items, TPoint ScreenPos, TMenuItem*& Chosen) : TForm(nullptr), FChosen(Chosen) {
+  TMenuForm(TMenuItem& Items, TPoint ScreenPos, TMenuItem*& Chosen)
+      : TForm(nullptr), FChosen(Chosen) {
     SetBorderStyle(bsNone);
     SetColor(clMenu);
     for (int I = 0; I < Items.Count(); ++I)
@@ -569,32 +584,38 @@ protected:
   void Paint() override {
     TCanvas& C = Canvas();
     C.Font().Assign(Font());
-    C.Brush().SetStyle(bsClear);
-    C.Pen().SetColor(clBtnShadow);
-    C.Rectangle(0, 0, Width(), Height());
+    DrawBevel(C, DrawBevel(C, ClientRect(), bvRaised), bvSpace);
     int32_t Y = 2;
     for (std::size_t I = 0; I < FItems.size(); ++I) {
       TMenuItem* Item = FItems[I];
       if (Item->IsLine()) {
+        // An etched line: shadow over highlight.
         C.Pen().SetColor(clBtnShadow);
+        C.MoveTo(4, Y + 3);
+        C.LineTo(Width() - 4, Y + 3);
+        C.Pen().SetColor(clBtnHighlight);
         C.MoveTo(4, Y + 4);
         C.LineTo(Width() - 4, Y + 4);
         Y += 8;
         continue;
       }
+      const TRect Row = Rect(2, Y, Width() - 2, Y + FRow);
       const bool Hot = static_cast<int>(I) == FHot && Item->Enabled();
       if (Hot) {
         C.Brush().SetStyle(bsSolid);
         C.Brush().SetColor(clHighlight);
-        C.FillRect(Rect(2, Y, Width() - 2, Y + FRow));
-        C.Brush().SetStyle(bsClear);
+        C.FillRect(Row);
       }
-      C.Font().SetColor(!Item->Enabled() ? clGrayText : Hot ? clHighlightText : clMenuText);
-      const int32_t TY = Y + (FRow - C.TextHeight("Ag")) / 2;
-      if (Item->Checked()) C.TextOut(8, TY, "\u2713");
-      if (!Item->Bitmap().Empty()) C.Draw(4, Y + (FRow - Item->Bitmap().Height()) / 2, Item->Bitmap());
-      C.TextOut(26, TY, Item->Caption());
-      if (Item->Count() > 0) C.TextOut(Width() - 16, TY, "\u25B8");
+      const TColor Ink = Hot ? clHighlightText : clMenuText;
+      C.Font().SetColor(Ink);
+      const TRect Mark = Rect(4, Y, 4 + 18, Y + FRow);
+      if (Item->Checked()) DrawCheckMark(C, Mark, Item->Enabled() ? Ink : clGrayText);
+      if (!Item->Bitmap().Empty())
+        C.Draw(4, Y + (FRow - Item->Bitmap().Height()) / 2, Item->Bitmap());
+      DrawCaption(C, 26, Y + (FRow - C.TextHeight("Ag")) / 2, Item->Caption(), Item->Enabled());
+      if (Item->Count() > 0)
+        DrawArrow(C, Rect(Width() - 20, Y, Width() - 4, Y + FRow), adRight,
+                  Item->Enabled() ? Ink : clGrayText);
       Y += FRow;
     }
   }
@@ -642,33 +663,21 @@ private:
 
 int RunMessageForm(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   static const char* const Captions[] = {"Warning", "Error", "Information", "Confirm", ""};
-  struct TButtonDef {
-    TMsgDlgBtn Btn;
-    const char* Caption;
-    int Result;
-  };
-  static const TButtonDef Defs[] = {{mbYes, "Yes", mrYes},       {mbNo, "No", mrNo},          {mbOK, "OK", mrOk},
-                                    {mbCancel, "Cancel", mrCancel}, {mbAbort, "Abort", mrAbort}, {mbRetry, "Retry", mrRetry},
-                                    {mbIgnore, "Ignore", mrIgnore}};
+  static const TMessageChoice Defs[] = {
+      {mbYes, "Yes", mrYes},          {mbNo, "No", mrNo},          {mbOK, "OK", mrOk},
+      {mbCancel, "Cancel", mrCancel}, {mbAbort, "Abort", mrAbort}, {mbRetry, "Retry", mrRetry},
+      {mbIgnore, "Ignore", mrIgnore}};
   if (Buttons.Empty()) Buttons.Include(mbOK);
-  TMessageForm Form(Captions[DlgType <= mtCustom ? DlgType : mtCustom], Msg);
-  std::vector<TPushButton*> Made;
-  std::vector<int> Results;
-  for (const TButtonDef& D : Defs)
-    if (Buttons.Contains(D.Btn)) {
-      Made.push_back(new TPushButton(Form, D.Caption, D.Result));
-      Results.push_back(D.Result);
-    }
+  std::vector<TMessageChoice> Choices;
+  for (const TMessageChoice& D : Defs)
+    if (Buttons.Contains(D.Btn)) Choices.push_back(D);
   // Escape (or closing the window) means Cancel, No, or the only button there is.
   const int Escape = Buttons.Contains(mbCancel) ? mrCancel
                      : Buttons.Contains(mbNo)   ? mrNo
-                     : Results.size() == 1      ? Results.front()
+                     : Choices.size() == 1      ? Choices.front().Result
                                                 : mrCancel;
-  Form.Fit(static_cast<int32_t>(Made.size()) * (kButtonWidth + 8));
-  PlaceButtons(Form, Made);
-  Form.SetActiveControl(Made.front());
-  TPushButton* First = Made.front();
-  Form.OnDefault = [First] { First->Click(); };
+  if (DlgType > mtCustom) DlgType = mtCustom;
+  TMessageForm Form(Captions[DlgType], Msg, DlgType, Choices, Escape);
   const int Result = Form.ShowModal();
   return Result == mrCancel && !Buttons.Contains(mbCancel) ? Escape : Result;
 }

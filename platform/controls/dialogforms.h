@@ -15,12 +15,22 @@ class TMenuItem;
 class TOpenDialog;
 class TPopupMenu;
 
-// A message box with the buttons asked for; returns the chosen button's modal result
-// (mrCancel, or the last button's result, when closed otherwise).
+// A message box: the icon of DlgType, the text (long lines wrap) and the buttons asked for (OK
+// when none) in the order Yes, No, OK, Cancel, Abort, Retry, Ignore at the bottom right.
+// Returns the chosen button's modal result. The first button has the focus and is the default
+// (Return); Escape or closing the form gives Cancel, else No, else the only button, else
+// mrCancel.
 int RunMessageForm(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
-// A file dialog: a folder listing filtered by the dialog's filters and a name field.
+// A file dialog: the folder's entries as a flat list (".." first except at the root, then the
+// folders with a trailing "/", then the files that match the filter chosen in the combo box),
+// a name field and Open (Save) and Cancel buttons. Return or a double click on a folder opens
+// it; choosing a file puts its name in the name field; Return elsewhere accepts the name (a
+// folder's name opens it). An open dialog with ofFileMustExist refuses a missing file, a save
+// dialog with ofOverwritePrompt asks before replacing one. On acceptance the dialog gets the
+// full name and the filter index.
 bool RunFileDialogForm(TOpenDialog& Dialog);
-// A colour dialog: the standard colours and the custom ones.
+// A colour dialog: the standard colours and the custom ones in a grid (click or arrow keys
+// select, a double click or Return accepts), the chosen colour as a swatch, OK and Cancel.
 bool RunColorDialogForm(TColorDialog& Dialog);
 // A popup menu at the screen point; returns the chosen item or null.
 TMenuItem* RunPopupMenuForm(TPopupMenu& Menu, TPoint ScreenPos);
