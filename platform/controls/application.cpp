@@ -140,6 +140,24 @@ void TApplication::RepaintForms() {
   }
 }
 
+namespace {
+
+void SendToAll(TControl& Control, uint32_t Msg) {
+  Control.Perform(Msg);
+  if (auto* W = dynamic_cast<TWinControl*>(&Control))
+    for (int I = 0; I < W->ControlCount(); ++I) SendToAll(*W->Controls(I), Msg);
+}
+
+} // namespace
+
+void TApplication::SystemColorsChanged() {
+  const std::vector<TForm*> Forms = FForms;
+  for (TForm* F : Forms) {
+    Guarded(F, [F] { SendToAll(*F, CM_SYSCOLORCHANGE); });
+    F->InvalidateFormRect(F->ClientRect());
+  }
+}
+
 void TApplication::RegisterForm(TForm* Form) {
   if (Form && std::find(FForms.begin(), FForms.end(), Form) == FForms.end()) FForms.push_back(Form);
 }

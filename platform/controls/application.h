@@ -81,6 +81,9 @@ public:
   // Every existing form, in creation order.
   const std::vector<TForm*>& Forms() const { return FForms; }
   void RegisterForm(TForm* Form);
+  // After a colour scheme change (SetSystemColor): every control of every form receives
+  // CM_SYSCOLORCHANGE and every form repaints on the next loop turn.
+  void SystemColorsChanged();
   void UnregisterForm(TForm* Form);
 
 private:

@@ -111,6 +111,9 @@ constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
 // A button of a group went down: WParam is its GroupIndex, LParam the button (a TControl*).
 // A parent broadcasts it to its children so that the others of the group come up.
 constexpr uint32_t CM_BUTTONPRESSED = CM_BASE + 23;
+// The colour scheme changed (TApplication::SystemColorsChanged): a control that keeps pictures
+// drawn in system colours redraws them.
+constexpr uint32_t CM_SYSCOLORCHANGE = CM_BASE + 24;
 // Answers to WM_GETDLGCODE: the keys a focused control wants for itself instead of the form's
 // navigation (Tab moves the focus unless the control wants tabs or all keys).
 constexpr intptr_t DLGC_WANTARROWS = 0x0001;

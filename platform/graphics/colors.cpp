@@ -12,7 +12,7 @@ namespace zef {
 namespace {
 
 // A light desktop theme; index = low byte of the system colour.
-constexpr std::array<TColor, 31> kSystemRGB = {
+constexpr std::array<TColor, 31> kDefaultSystemRGB = {
     RGB(200, 200, 200),  // scroll bar
     RGB(0, 78, 152),     // background
     RGB(153, 180, 209),  // active caption
@@ -45,6 +45,12 @@ constexpr std::array<TColor, 31> kSystemRGB = {
     RGB(0, 120, 215),    // menu highlight
     RGB(240, 240, 240),  // menu bar
 };
+
+// The current scheme, a copy of the default until SetSystemColor changes it.
+std::array<TColor, 31>& SystemRGB() {
+  static std::array<TColor, 31> Table = kDefaultSystemRGB;
+  return Table;
+}
 
 struct TColorName {
   TColor Color;
@@ -108,10 +114,18 @@ constexpr TColorName kColorNames[] = {
 
 } // namespace
 
+bool SetSystemColor(TColor SystemColor, TColor Value) {
+  if (!IsSystemColor(SystemColor) || (SystemColor & 0xFF) >= SystemRGB().size()) return false;
+  SystemRGB()[SystemColor & 0xFF] = ColorToRGB(Value);
+  return true;
+}
+
+void ResetSystemColors() { SystemRGB() = kDefaultSystemRGB; }
+
 TColor ColorToRGB(TColor Color) {
   if (IsSystemColor(Color)) {
     const TColor Index = Color & 0xFF;
-    return Index < kSystemRGB.size() ? kSystemRGB[Index] : clBlack;
+    return Index < SystemRGB().size() ? SystemRGB()[Index] : clBlack;
   }
   return Color & 0x00FFFFFF;
 }

@@ -83,6 +83,12 @@ constexpr TColor clDefault = 0x20000000;
 TColor ColorToRGB(TColor Color);
 // Whether C is a system colour.
 constexpr bool IsSystemColor(TColor C) { return (C >> 24) == 0xFF; }
+// A colour scheme change: system colour SystemColor (clBtnFace ...) takes the RGB value of
+// Value from now on; false (nothing changed) for a colour that is not a known system colour.
+// Drawing done afterwards uses the new value; TApplication::SystemColorsChanged repaints the
+// forms. ResetSystemColors returns to the default scheme.
+bool SetSystemColor(TColor SystemColor, TColor Value);
+void ResetSystemColors();
 
 // "clBlack" ... "clMoneyGreen", "clSkyBlue", "clCream", "clMedGray", the system colour names
 // ("clBtnFace" ...), "clNone", "clDefault"; any other value as "$" + eight hexadecimal digits.
