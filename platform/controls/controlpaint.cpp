@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "controls/application.h"
 #include "graphics/colors.h"
 #include "graphics/fonts.h"
 
@@ -313,18 +314,32 @@ TScrollBarPart TScrollBarArea::PartAt(TPoint P) const {
   return Before ? spPageUp : spPageDown;
 }
 
+TScrollBarArea::~TScrollBarArea() {
+  if (FRepeatWnd) Application().DeallocateHWnd(FRepeatWnd);
+}
+
+TScrollCode TScrollBarArea::PartCode(TScrollBarPart Part) {
+  switch (Part) {
+    case spLineUp: return scLineUp;
+    case spPageUp: return scPageUp;
+    case spPageDown: return scPageDown;
+    default: return scLineDown;
+  }
+}
+
 bool TScrollBarArea::MouseDown(TPoint P) {
   if (!PtInRect(FBounds, P)) return false;
   FPressed = PartAt(P);
+  FMouse = P;
   if (!Enabled()) return true;
-  auto Report = [this](TScrollCode Code, int32_t Pos) {
-    if (OnScroll) OnScroll(Code, Pos);
-  };
   switch (FPressed) {
-    case spLineUp: Report(scLineUp, FPosition); break;
-    case spLineDown: Report(scLineDown, FPosition); break;
-    case spPageUp: Report(scPageUp, FPosition); break;
-    case spPageDown: Report(scPageDown, FPosition); break;
+    case spLineUp:
+    case spLineDown:
+    case spPageUp:
+    case spPageDown:
+      if (OnScroll) OnScroll(PartCode(FPressed), FPosition);
+      if (FPressed != spNone) StartRepeat(RepeatDelay);
+      break;
     case spThumb: {
       const TRect T = ThumbRect();
       FGrabOffset = FKind == sbVertical ? P.Y - T.Top : P.X - T.Left;
@@ -338,6 +353,7 @@ bool TScrollBarArea::MouseDown(TPoint P) {
 }
 
 void TScrollBarArea::MouseMove(TPoint P) {
+  FMouse = P;
   if (!FTracking) return;
   const TRect First = ButtonRect(true);
   const int64_t Offset = FKind == sbVertical ? int64_t{P.Y} - First.Bottom - FGrabOffset
@@ -349,6 +365,7 @@ void TScrollBarArea::MouseMove(TPoint P) {
 }
 
 void TScrollBarArea::MouseUp(TPoint) {
+  StopRepeat();
   const bool WasTracking = FTracking;
   const bool WasPressed = FPressed != spNone;
   FTracking = false;
@@ -358,6 +375,32 @@ void TScrollBarArea::MouseUp(TPoint) {
     if (OnScroll) OnScroll(scPosition, FTrackPos);
   }
   if (WasPressed && OnScroll) OnScroll(scEndScroll, FPosition);
+}
+
+void TScrollBarArea::StartRepeat(uint32_t Interval) {
+  if (!FRepeatWnd)
+    FRepeatWnd = Application().AllocateHWnd([this](TMessage& M) {
+      if (M.Msg == WM_TIMER) RepeatTick();
+    });
+  FRepeatStarted = Application().SetTimer(FRepeatWnd, 1, Interval);
+}
+
+void TScrollBarArea::StopRepeat() {
+  if (FRepeatWnd && FRepeatStarted) Application().KillTimer(FRepeatWnd, 1);
+  FRepeatStarted = false;
+}
+
+void TScrollBarArea::RepeatTick() {
+  const bool Held = FPressed == spLineUp || FPressed == spLineDown || FPressed == spPageUp ||
+                    FPressed == spPageDown;
+  if (!Held || !Enabled()) {
+    StopRepeat();
+    return;
+  }
+  // The first tick ends the delay; from then on the bar repeats at the faster rate. A mouse
+  // moved off the part (or a track part the thumb has reached) pauses the repeat.
+  StartRepeat(RepeatInterval);
+  if (PartAt(FMouse) == FPressed && OnScroll) OnScroll(PartCode(FPressed), FPosition);
 }
 
 int32_t TScrollBarArea::ScrolledPosition(TScrollCode Code, int32_t Pos, int32_t LineStep) const {

@@ -119,10 +119,19 @@ enum TScrollBarPart : uint8_t { spNone, spLineUp, spLineDown, spPageUp, spPageDo
 class TScrollBarArea {
 public:
   explicit TScrollBarArea(TScrollBarKind Kind) : FKind(Kind) {}
+  ~TScrollBarArea();
+  // Not copied: a bar holding an arrow down has a timer that refers to it.
+  TScrollBarArea(const TScrollBarArea&) = delete;
+  TScrollBarArea& operator=(const TScrollBarArea&) = delete;
 
   // The width of a vertical bar (the height of a horizontal one) and the smallest thumb.
   static constexpr int32_t Size = 17;
   static constexpr int32_t MinThumb = 8;
+  // Holding an arrow or the track down repeats its code after RepeatDelay ms, then every
+  // RepeatInterval ms, while the mouse stays over the part it pressed (a timer of the
+  // application's message loop).
+  static constexpr uint32_t RepeatDelay = 400;
+  static constexpr uint32_t RepeatInterval = 50;
 
   TScrollBarKind Kind() const { return FKind; }
   const TRect& Bounds() const { return FBounds; }
@@ -166,6 +175,11 @@ private:
   int64_t ThumbLength() const;
   int64_t ThumbOffset() const;
   TRect ButtonRect(bool AtStart) const;
+  // The code a pressed arrow or track part stands for.
+  static TScrollCode PartCode(TScrollBarPart Part);
+  void StartRepeat(uint32_t Interval);
+  void StopRepeat();
+  void RepeatTick();
 
   TScrollBarKind FKind;
   TRect FBounds;
@@ -177,6 +191,10 @@ private:
   TScrollBarPart FPressed = spNone;
   int64_t FGrabOffset = 0;
   int32_t FTrackPos = 0;
+  // The last mouse position while a part is held, and the repeat timer's window (0: none).
+  TPoint FMouse;
+  uintptr_t FRepeatWnd = 0;
+  bool FRepeatStarted = false;
 };
 
 } // namespace zef

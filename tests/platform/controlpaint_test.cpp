@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "controls/application.h"
 #include "graphics/bitmap.h"
+#include "host/headless.h"
 #include "graphics/colors.h"
 
 namespace zef {
@@ -111,6 +113,46 @@ TEST(ScrollBarArea, NoRoomToScrollDisablesTheBar) {
   Log.Attach(Bar);
   EXPECT_TRUE(Bar.MouseDown({100, 5}));
   EXPECT_TRUE(Log.Calls.empty());
+}
+
+TEST(ScrollBarArea, HoldingAnArrowRepeatsWhileTheMouseStaysOnIt) {
+  THeadlessHost Host;
+  SetHost(&Host);
+  {
+    TScrollBarArea Bar(sbVertical);
+    Bar.SetBounds(Bounds(0, 0, 17, 217));
+    Bar.SetParams(0, 0, 99, 10);
+    Bar.OnScroll = [&Bar](TScrollCode Code, int32_t Pos) { Bar.SetPosition(Bar.ScrolledPosition(Code, Pos)); };
+    auto Wait = [&Host](uint64_t Ms) {
+      Host.AdvanceTime(Ms);
+      Application().ProcessMessages();
+    };
+    Bar.MouseDown({5, 210});
+    EXPECT_EQ(Bar.Position(), 1);
+    Wait(TScrollBarArea::RepeatDelay - 1);
+    EXPECT_EQ(Bar.Position(), 1);
+    Wait(1);
+    EXPECT_EQ(Bar.Position(), 2);
+    Wait(TScrollBarArea::RepeatInterval);
+    EXPECT_EQ(Bar.Position(), 3);
+    Bar.MouseMove({40, 210});  // off the arrow: the repeat pauses
+    Wait(TScrollBarArea::RepeatInterval);
+    EXPECT_EQ(Bar.Position(), 3);
+    Bar.MouseMove({5, 212});
+    Wait(TScrollBarArea::RepeatInterval);
+    EXPECT_EQ(Bar.Position(), 4);
+    Bar.MouseUp({5, 212});
+    Wait(1000);
+    EXPECT_EQ(Bar.Position(), 4);
+
+    // Holding the track pages until the thumb reaches the mouse.
+    Bar.MouseDown({5, 120});
+    for (int I = 0; I < 20; ++I) Wait(TScrollBarArea::RepeatDelay);
+    Bar.MouseUp({5, 120});
+    EXPECT_TRUE(PtInRect(Bar.ThumbRect(), {5, 120}));
+    EXPECT_LT(Bar.Position(), Bar.MaxPosition());
+  }
+  SetHost(nullptr);
 }
 
 } // namespace
