@@ -127,8 +127,11 @@ public:
     FList->Choose(Index);
   }
   void KeyDown(uint16_t& Key, TShiftState Shift) override {
-    // Page Up / Page Down turn the pages whatever has the focus.
-    if (Key == VK_PRIOR || Key == VK_NEXT) {
+    // Ctrl+Page Up / Page Down turn the pages whatever has the focus; Page Up / Page Down do
+    // unless the focused control pages itself (a grid, tree, memo or list takes the arrows).
+    const bool ControlPages =
+        ActiveControl() && (ActiveControl()->Perform(WM_GETDLGCODE) & (DLGC_WANTARROWS | DLGC_WANTALLKEYS));
+    if ((Key == VK_PRIOR || Key == VK_NEXT) && (Shift.Contains(ssCtrl) || !ControlPages)) {
       FCurrent = std::clamp(FCurrent + (Key == VK_NEXT ? 1 : -1), 0, static_cast<int>(Pages().size()) - 1);
       FList->Choose(FCurrent);
       Key = 0;

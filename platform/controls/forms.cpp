@@ -74,13 +74,14 @@ int TForm::ShowModal() {
     Show();
     Result = Host().ShowModal(*this);
   } catch (...) {
-    FModal = false;
     Hide();
+    FModal = false;
     throw;
   }
-  FModal = false;
+  // Hidden while still modal, so that the host hands the keyboard back to the form below.
   FModalResult = Result;
   Hide();
+  FModal = false;
   return Result;
 }
 

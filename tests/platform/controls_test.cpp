@@ -479,6 +479,19 @@ TEST_F(HostTest, ModalFormsAndMessageBoxesAnswerFromTheScript) {
   EXPECT_FALSE(Dialog.Visible());
   EXPECT_EQ(Dialog.ModalResult(), mrOk);
   EXPECT_EQ(Dialog.ShowModal(), mrCancel);  // empty script
+  EXPECT_FALSE(Dialog.Modal());
+
+  // The host hides a modal form while it is still modal, so that a windowed host knows to
+  // give the keyboard back to the form below.
+  struct TRecordingHost : THeadlessHost {
+    std::vector<bool> ModalWhenHidden;
+    void HideForm(TForm& F) override { ModalWhenHidden.push_back(F.Modal()); }
+  } Recorder;
+  SetHost(&Recorder);
+  Recorder.PushModalResult(mrOk);
+  EXPECT_EQ(Dialog.ShowModal(), mrOk);
+  EXPECT_EQ(Recorder.ModalWhenHidden, std::vector<bool>{true});
+  SetHost(&Host);
 
   Host.PushMessageDlgResult(mrNo);
   EXPECT_EQ(MessageDlg("Save changes?", mtConfirmation, {mbYes, mbNo}), mrNo);
