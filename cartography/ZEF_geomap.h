@@ -227,7 +227,8 @@ public:
 
   // -- 5. Conversions --
   // Latitude and longitude of pixel (x, y); valid is false (and the result 0) when the model
-  // cannot convert.
+  // cannot convert (see IsCalibrated), for a latitude beyond +-90 degrees and for a result
+  // that is not finite.
   double CalcLatitude(int32_t x, int32_t y, bool& valid) const;
   double CalcLatitude(TPoint APoint, bool& valid) const {
     return CalcLatitude(APoint.X, APoint.Y, valid);
@@ -238,9 +239,10 @@ public:
   }
   // Pixel of a geographic position, rounded. Under cmUndefined, and under cmParabolicIp with
   // an unusable graticule, x and y are not written and the result is true; false when the
-  // graticule iteration diverges.
+  // graticule iteration diverges, when a control-point model's fit failed (x and y not
+  // written) and for a result that is not finite.
   bool CalcPixelCoords(double Lat, double Long, int32_t& x, int32_t& y) const;
-  // Pixel of a UTM position (cmUTM only; otherwise x = y = 0 and false).
+  // Pixel of a UTM position (cmUTM with a fit that succeeded; otherwise x = y = 0 and false).
   bool CalcPixelCoordsUTM(double Northing, double Easting, int32_t& x, int32_t& y) const;
   // The pixel row where the northing line crosses column x, and the pixel column where the
   // easting line crosses row y (cmUTM affine sets; a degenerate set gives 0).
@@ -348,5 +350,10 @@ bool ParseCalibData(const std::string& FName, const std::string& DataID, TCalibD
 // From the stream's current position; false for no stream.
 bool ParseCalibData(TMemoryStream* InStream, const std::string& DataID, TCalibData& CalibData,
                     TCalibModel& CalibModel);
+// The file form that says why it failed: on false or an exception Reason holds the file name
+// and the cause ("maps/alps.xml: file not found", "maps/alps.xml: invalid number \"nan\" in
+// the corners"); on success it is empty. Malformed content still raises.
+bool ParseCalibData(const std::string& FName, const std::string& DataID, TCalibData& CalibData,
+                    TCalibModel& CalibModel, std::string& Reason);
 
 } // namespace zef

@@ -346,6 +346,16 @@ bool OpenForReading(TTextFile& F, const std::string& FName) {
   return true;
 }
 
+// The causes a failed load reports after the file name.
+std::string OpenFailure(const std::string& FName) {
+  return FileExists(FName) ? "cannot be opened" : "file not found";
+}
+
+std::string NoCalibration(const std::string& DataID) {
+  return DataID.empty() ? "holds no calibration"
+                        : "holds no calibration with the id \"" + DataID + "\"";
+}
+
 bool ParseFrom(TCalSource& In, const std::string& DataID, TCalibData& CalibData,
                TCalibModel& CalibModel) {
   if (!FindGeomapLine(In, DataID, CalibData, CalibModel)) return false;
@@ -384,7 +394,7 @@ void TGeoMap::SaveCalDataAsXML(TStream& OutStream, const std::string& DataID) {
 bool TGeoMap::LoadCalDataFromXML(const std::string& FName, const std::string& DataID) {
   TTextFile F;
   if (!OpenForReading(F, FName)) {
-    FLastFileError = FName + (FileExists(FName) ? ": cannot be opened" : ": file not found");
+    FLastFileError = FName + ": " + OpenFailure(FName);
     return false;
   }
   FReadingName = FName;
@@ -431,8 +441,7 @@ bool TGeoMap::ReadCalDataIntern(bool FromFile, TTextFile* F, TStream* Stream,
     FCalibModel = Model;
     FCalibData.MapFName = D.MapFName;
     FCalibData.Caption = D.Caption;
-    Refuse(DataID.empty() ? "holds no calibration"
-                          : "holds no calibration with the id \"" + DataID + "\"");
+    Refuse(NoCalibration(DataID));
     return false;
   }
   ClearedCalibData(D);
@@ -478,6 +487,29 @@ bool ParseCalibData(const std::string& FName, const std::string& DataID, TCalibD
   const bool Result = ParseFrom(In, DataID, CalibData, CalibModel);
   CloseFile(F);
   return Result;
+}
+
+bool ParseCalibData(const std::string& FName, const std::string& DataID, TCalibData& CalibData,
+                    TCalibModel& CalibModel, std::string& Reason) {
+  Reason.clear();
+  TTextFile F;
+  if (!OpenForReading(F, FName)) {
+    Reason = FName + ": " + OpenFailure(FName);
+    return false;
+  }
+  TFileCalSource In(F);
+  try {
+    const bool Result = ParseFrom(In, DataID, CalibData, CalibModel);
+    CloseFile(F);
+    if (!Result) Reason = FName + ": " + NoCalibration(DataID);
+    return Result;
+  } catch (const EZEFGeoMapError& E) {
+    CloseFile(F);
+    constexpr std::string_view Prefix = "ParseCalibData: ";
+    const std::string& Text = E.Message();
+    Reason = FName + ": " + (Text.starts_with(Prefix) ? Text.substr(Prefix.size()) : Text);
+    throw;
+  }
 }
 
 bool ParseCalibData(TMemoryStream* InStream, const std::string& DataID, TCalibData& CalibData,

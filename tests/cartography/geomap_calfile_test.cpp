@@ -345,6 +345,11 @@ TEST_F(GeoMapCalFile, BadNumbersAreRefusedAndTheMapKeepsItsCalibration) {
   Put("bad.xml", Document(Cases[0].Body));
   EXPECT_THROW(Map->LoadCalDataFromXML(Path("bad.xml"), ""), EZEFGeoMapError);
   EXPECT_EQ(Map->LastFileError(), Path("bad.xml") + ": " + Cases[0].Cause);
+  TCalibData D;
+  TCalibModel Model;
+  std::string Reason = "old";
+  EXPECT_THROW(ParseCalibData(Path("bad.xml"), "", D, Model, Reason), EZEFGeoMapError);
+  EXPECT_EQ(Reason, Path("bad.xml") + ": " + Cases[0].Cause);
 }
 
 TEST_F(GeoMapCalFile, LoadsSayWhyTheyFailed) {
@@ -354,6 +359,15 @@ TEST_F(GeoMapCalFile, LoadsSayWhyTheyFailed) {
                           "</calquads>\r\n"));
   EXPECT_FALSE(Map->LoadCalDataFromXML(Path("cal.xml"), "other"));
   EXPECT_EQ(Map->LastFileError(), Path("cal.xml") + ": holds no calibration with the id \"other\"");
+  TCalibData D;
+  TCalibModel Model;
+  std::string Reason;
+  EXPECT_FALSE(ParseCalibData(Path("cal.xml"), "other", D, Model, Reason));
+  EXPECT_EQ(Reason, Map->LastFileError());
+  EXPECT_FALSE(ParseCalibData(Path("none.xml"), "", D, Model, Reason));
+  EXPECT_EQ(Reason, Path("none.xml") + ": file not found");
+  EXPECT_TRUE(ParseCalibData(Path("cal.xml"), "", D, Model, Reason));
+  EXPECT_EQ(Reason, "");
   // Three identical control points: read, kept for mending, but not a calibration.
   EXPECT_FALSE(Map->LoadCalDataFromXML(Path("cal.xml"), "cal"));
   EXPECT_EQ(Map->LastFileError(), Path("cal.xml") + ": all control points coincide in the image");
