@@ -11,13 +11,15 @@
 // A model converts only when its fit is determined (IsCalibrated): the equirectangular and
 // UTM models need 3 control points that span an area in the image and in geographic (or UTM)
 // coordinates, the biquadratic model 6 that determine all six coefficients of each
-// polynomial (not on one line or conic), Miller's cylindrical model 3 with different
-// latitudes, longitudes, pixel rows and columns, the conic model 3 that span an area and
-// differ in latitude and longitude, and the graticule two fitted parallels and two fitted
-// meridians. A design is taken as degenerate when, with the coordinates scaled into -1..1,
-// a column of its least-squares design matrix lies within 1e-9 (of the largest column) of
-// the span of the others. Otherwise the conversions report not valid, CalibQuality gives
-// infinity and CalibProblem says what is missing.
+// polynomial (not on one line or conic), Miller's cylindrical model 3 that are neither all of
+// one latitude or one longitude nor all in one pixel row or column, the conic model 3 that
+// span an area in the image and are not all of one latitude or longitude, and the graticule
+// two fitted parallels and two fitted meridians. Control points must lie within +-90 degrees
+// of latitude (UTM points must be finite). A design counts as degenerate when, with its
+// coordinates scaled together into -1..1, a column of its least-squares design matrix lies
+// within 1e-9 (of the longest column) of the span of the columns before it. Otherwise the
+// conversions report not valid, CalibQuality gives infinity and CalibProblem says what is
+// missing.
 //
 // Contents
 //   1. Calibration types            4. TGeoMap: calibration data and models

@@ -288,10 +288,10 @@ void ReadCalQuads(const std::string& Attributes, const std::string& Content, TCa
   ForEachItem(Content, [&](std::string_view Item) {
     if (Count < MaxCalQuads) {
       const auto F = Fields<4>(Item);
+      constexpr std::string_view Where = "the control points";
       D.CalQuads[Count] =
-          TCalQuad{Number(F[0], false, "the control points", Rules),
-                   Number(F[1], false, "the control points", Rules),
-                   Integer(F[2], "the control points", Rules), Integer(F[3], "the control points", Rules)};
+          TCalQuad{Number(F[0], false, Where, Rules), Number(F[1], false, Where, Rules),
+                   Integer(F[2], Where, Rules), Integer(F[3], Where, Rules)};
       D.NumCalQuads = static_cast<int32_t>(Count + 1);
     }
     ++Count;

@@ -128,7 +128,8 @@ std::string Degenerate(int32_t Rank, int32_t Needed, std::string_view Where) {
     return "the control points lie on one line " + std::string(Where) +
            "; the model needs points that span an area";
   return "the control points " + std::string(Where) + " determine only " + std::to_string(Rank) +
-         " of the model's " + std::to_string(Needed) + " coefficients (they lie on one line or conic)";
+         " of the model's " + std::to_string(Needed) +
+         " coefficients (they lie on one line or conic)";
 }
 
 bool AllEqual(const std::vector<double>& V) {
@@ -155,7 +156,8 @@ std::string ControlPointProblem(const TCalibData& D, int32_t Needed, bool UTM) {
   if (PixelRank < Needed) return Degenerate(PixelRank, Needed, "in the image");
   const int32_t CoordRank = Rank(Coords);
   if (CoordRank < Needed)
-    return Degenerate(CoordRank, Needed, UTM ? "in northing and easting" : "in latitude and longitude");
+    return Degenerate(CoordRank, Needed,
+                      UTM ? "in northing and easting" : "in latitude and longitude");
   return {};
 }
 
@@ -669,7 +671,8 @@ void TGeoMap::CalcConicCalibration() {
   }
   FConicPars = Best;
   const auto& C = FConicPars;
-  if (!Found || C[2] == 0 || C[4] == 0 || !std::all_of(C.begin(), C.end(), [](double v) { return std::isfinite(v); }))
+  const bool Finite = std::all_of(C.begin(), C.end(), [](double v) { return std::isfinite(v); });
+  if (!Found || C[2] == 0 || C[4] == 0 || !Finite)
     SetFitProblem(cmConicConformal, "the apex search found no fit");
 }
 

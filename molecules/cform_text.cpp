@@ -69,6 +69,10 @@ private:
     return false;
   }
 
+  static std::string Unexpected(char C) {
+    return "unexpected character \"" + std::string(1, C) + "\"";
+  }
+
   void SkipBlanks() {
     while (Peek() == ' ' || Peek() == '\t')
       ++FPos;
@@ -109,7 +113,7 @@ private:
     if (!AtEnd()) {
       if (Peek() == ')' || Peek() == ']')
         return Fail(fekBracket, Position(), "a closing bracket without an opening one");
-      return Fail(fekBadCharacter, Position(), "unexpected character \"" + std::string(1, Peek()) + "\"");
+      return Fail(fekBadCharacter, Position(), Unexpected(Peek()));
     }
     return true;
   }
@@ -134,10 +138,9 @@ private:
         return Fail(fekBadCharacter, Position(), "a count without an element");
       } else if (IsLower(C)) {
         return Fail(fekBadCharacter, Position(),
-                    "unexpected character \"" + std::string(1, C) +
-                        "\" (element symbols begin with a capital letter)");
+                    Unexpected(C) + " (element symbols begin with a capital letter)");
       } else {
-        return Fail(fekBadCharacter, Position(), "unexpected character \"" + std::string(1, C) + "\"");
+        return Fail(fekBadCharacter, Position(), Unexpected(C));
       }
     }
     return true;
@@ -192,7 +195,8 @@ private:
       Z = AtomicNumber(Symbol);
       Natural = IntAtWeight(Z);
     }
-    if (Z == 0) return Fail(fekUnknownSymbol, SymbolAt, "unknown element symbol \"" + Symbol + "\"");
+    if (Z == 0)
+      return Fail(fekUnknownSymbol, SymbolAt, "unknown element symbol \"" + Symbol + "\"");
     const int32_t CountAt = Position();
     const int64_t Count = IsDigit(Peek()) ? Number() : 1;
     if (Count == 0) return Fail(fekTooLarge, CountAt, "a count of 0");
@@ -216,7 +220,8 @@ bool ReadFormula(std::string_view Text, TFormulaRec& Formula, TFormulaError& Err
   TFormulaReader Reader(Text);
   if (!Reader.Read(Parts, Error)) return false;
   auto Refuse = [&](int32_t Position, const std::string& Message) {
-    Error = TFormulaError{fekTooLarge, Position, Message + " at position " + std::to_string(Position)};
+    Error = TFormulaError{fekTooLarge, Position,
+                          Message + " at position " + std::to_string(Position)};
     return false;
   };
   if (Parts.size() > MaxFormulaParts)
@@ -224,9 +229,11 @@ bool ReadFormula(std::string_view Text, TFormulaRec& Formula, TFormulaError& Err
                   "more than " + std::to_string(MaxFormulaParts) + " different parts");
   TFormulaRec Result;
   for (const TPart& P : Parts) {
-    if (P.Count > MaxStored)
-      return Refuse(P.Position, "a count of " + (P.Count >= NumberCap ? "over a million" : std::to_string(P.Count)) +
-                                    " " + CElemSymb(P.Z) + " atoms (at most 255)");
+    if (P.Count > MaxStored) {
+      const std::string Count = P.Count >= NumberCap ? "over a million" : std::to_string(P.Count);
+      return Refuse(P.Position,
+                    "a count of " + Count + " " + CElemSymb(P.Z) + " atoms (at most 255)");
+    }
     ++Result.FLeng;
     Result.AtNum[Result.FLeng] = static_cast<uint8_t>(P.Z);
     Result.AtWgt[Result.FLeng] = static_cast<uint8_t>(P.Mass);

@@ -261,7 +261,8 @@ T WeighAtoms(const TCTab& Tab, T HydrogenWeight, F AtomWeight) {
 } // namespace
 
 double TCTab::CalcChemMolWeight() const {
-  return WeighAtoms(*this, ChemAtWeight(kHydrogen), [this](int32_t I) { return ChemAtWeight(AtNum(I)); });
+  return WeighAtoms(*this, ChemAtWeight(kHydrogen),
+                    [this](int32_t I) { return ChemAtWeight(AtNum(I)); });
 }
 
 std::string TCTab::MolecularFormulaText() const {
@@ -270,7 +271,8 @@ std::string TCTab::MolecularFormulaText() const {
 }
 
 double TCTab::CalcExactMolWeight() const {
-  return WeighAtoms(*this, ExactAtWeight(kHydrogen), [this](int32_t I) { return ExactAtWeight(AtNum(I)); });
+  return WeighAtoms(*this, ExactAtWeight(kHydrogen),
+                    [this](int32_t I) { return ExactAtWeight(AtNum(I)); });
 }
 
 int32_t TCTab::CalcNominalMolWeight() const {

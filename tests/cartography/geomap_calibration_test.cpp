@@ -484,9 +484,10 @@ TEST(GeoMapCalib, FloatingPointConversionsAndUnroundedResiduals) {
   EXPECT_EQ(iy, 101);
   EXPECT_FALSE(Map->UTMToPixel(5e6, 5e5, x, y)); // not a UTM map
 
-  // A fourth point one pixel off in y: the fit shares the error out (0.25 pixel each). The residuals are the
-  // least-squares ones, unrounded: they sum to 0 and are orthogonal to latitude and
-  // longitude (the normal equations), while the rounded quality sees none of them.
+  // A fourth point one pixel off in y: the fit shares the error out (0.25 pixel each). The
+  // residuals are the least-squares ones, unrounded: they sum to 0 and are orthogonal to
+  // latitude and longitude (the normal equations), while the rounded quality sees none of
+  // them.
   Map->AddCalibPoint(40.01, 15.0, 1000, 1000);
   const TGeoMap::TResiduals R = Map->CalibResiduals();
   ASSERT_TRUE(R.Valid);
