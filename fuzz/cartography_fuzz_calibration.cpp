@@ -1,8 +1,10 @@
 // libFuzzer target for the calibration file reader: the input is read as a calibration
 // document from a stream without a map (ParseCalibData), into a map from a stream and from a
 // text file (LoadCalDataFromXML), with no id and with the id "cal". Whatever is read must stay
-// within the record's capacities and tables, convert without crashing, and write and read back
-// to the same counts.
+// within the record's capacities and tables, convert without crashing (the floating-point
+// forms to finite positions on the globe, or not at all), and write and read back to the same
+// counts.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +41,17 @@ void Exercise(TGeoMap& Map) {
     const double Lon = Map.CalcLongitude(p, p / 2, Valid);
     Map.CalcPixelCoords(Lat, Lon, x, y);
   }
+  // The floating-point forms give finite positions on the globe, or nothing.
+  double Lat, Lon, fx, fy;
+  if (Map.PixelToGeo(123.5, 45.25, Lat, Lon)) {
+    if (!(std::fabs(Lat) <= 90) || !std::isfinite(Lon)) std::abort();
+    if (Map.GeoToPixel(Lat, Lon, fx, fy) && (!std::isfinite(fx) || !std::isfinite(fy)))
+      std::abort();
+  }
+  const TGeoMap::TResiduals R = Map.CalibResiduals();
+  if (R.Valid && (static_cast<int32_t>(R.Points.size()) != Map.CalibData().NumCalQuads ||
+                  !std::isfinite(R.RMSX) || !std::isfinite(R.RMSY)))
+    std::abort();
   double QX, QY;
   Map.CalibQuality(QX, QY);
   TMemoryStream Out;

@@ -1,5 +1,6 @@
-// libFuzzer target for the formula reader: the input is read as a formula with brackets, as
-// one without, and part by part. Every formula read must print without mass numbers and read
+// libFuzzer target for the formula readers: the input is read as a formula with brackets, as
+// one without, part by part, and by the strict reader, whose text must read back to itself
+// and whose refusals must name a position inside the input. Every formula read must print without mass numbers and read
 // back to the same elements and counts, weigh a finite amount and equal itself; a formula that does not fit its 8-bit parts
 // must raise EZEFCFormError and leave the previous formula in place.
 #include <algorithm>
@@ -71,6 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       if (!SameParts(F.Parts(), Before)) std::abort();
     }
     Check(F, Echo);
+  }
+  TFormulaRec Strict = F.Parts();
+  TFormulaError Error;
+  if (ReadFormula(In, Strict, Error)) {
+    if (Strict.FLeng < 1 || Strict.FLeng > MaxFormulaParts) std::abort();
+    for (int32_t K = 1; K <= Strict.FLeng; ++K)
+      if (Strict.AtNum[K] < 1 || Strict.AtNum[K] > 103 || Strict.AtCnt[K] < 1) std::abort();
+    const std::string Text = FormulaText(Strict);
+    TFormulaRec Back;
+    if (!ReadFormula(Text, Back, Error) || FormulaText(Back) != Text ||
+        FormulaNominalWeight(Back) != FormulaNominalWeight(Strict))
+      std::abort();
+  } else if (Error.Kind == fekNone || Error.Message.empty() || Error.Position < 0 ||
+             static_cast<size_t>(Error.Position) > Size + 1 || !SameParts(Strict, F.Parts())) {
+    std::abort();
   }
   // Part by part from every position: the index never moves backwards or beyond the end.
   for (int32_t Start = 1; Start <= static_cast<int32_t>(std::min<size_t>(Size, 64)); ++Start) {
