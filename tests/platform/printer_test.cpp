@@ -144,6 +144,13 @@ TEST_F(PrinterDrawing, ShapesTextAndPicturesAreVectorsTextAndImages) {
   Picture.Canvas().Brush().SetColor(clYellow);
   Picture.Canvas().FillRect({0, 0, 4, 4});
   C().StretchDraw({200, 10, 240, 50}, Picture);
+  C().Pen().SetWidth(1);
+  C().Brush().SetColor(clFuchsia);
+  C().Pie(170, 70, 230, 130, 230, 100, 200, 70); // counter-clockwise from east to north
+  C().Pen().SetStyle(psClear);
+  C().Brush().SetStyle(bsHorizontal); // every eighth row of the page
+  C().Brush().SetColor(clNavy);
+  C().FillRect({240, 60, 280, 100});
   C().Font().SetSize(12);
   C().Brush().SetStyle(bsClear);
   C().TextOut(10, 70, "Printed text 123");
@@ -152,8 +159,9 @@ TEST_F(PrinterDrawing, ShapesTextAndPicturesAreVectorsTextAndImages) {
   P.EndDoc();
 
   const std::string Pdf = Get("out.pdf");
-  EXPECT_EQ(Count(Pdf, "/Subtype /Image"), 1u); // the picture, at its own 4 x 4 pixels
+  // Images: the picture at its own 4 x 4 pixels and the hatch cells; no raster of the page.
   EXPECT_NE(Pdf.find("/Width 4"), std::string::npos);
+  EXPECT_EQ(Pdf.find("/Width " + std::to_string(P.PageWidth())), std::string::npos);
   EXPECT_NE(Pdf.find("/FontFile"), std::string::npos); // an embedded font
 
   ZEF_REQUIRE_TOOL("pdftotext");
@@ -166,7 +174,9 @@ TEST_F(PrinterDrawing, ShapesTextAndPicturesAreVectorsTextAndImages) {
   ASSERT_TRUE(test::RenderPdfPage(Path("out.pdf"), 1, 72, Page));
   EXPECT_NEAR(Page.Width(), P.PageWidth(), 1);
   ExpectSpots(Page, {{35, 25, clRed}, {10, 10, clBlack}, {130, 35, clLime}, {220, 30, clYellow},
-                     {80, 120, clBlue}, {150, 110, clBlue}, {5, 5, clWhite}, {80, 90, clWhite}});
+                     {80, 120, clBlue}, {150, 110, clBlue}, {5, 5, clWhite}, {80, 90, clWhite},
+                     {210, 90, clFuchsia}, {190, 90, clWhite}, {210, 110, clWhite},
+                     {260, 64, clNavy}, {260, 68, clWhite}});
 }
 
 TEST_F(PrinterDrawing, AViewPlacesADrawingScaledAndClippedToItsRectangle) {
