@@ -93,6 +93,57 @@ std::string DrawnText(std::string_view Text) {
   return R;
 }
 
+// The part T0..T1 (0 <= T0 <= T1 <= 1) of the segment A-B within [-R, R] x [-R, R]; false
+// when none of it is.
+bool ClipSegment(vs::TPointD A, vs::TPointD B, double R, double& T0, double& T1) {
+  T0 = 0;
+  T1 = 1;
+  const double From[2] = {A.X, A.Y}, Step[2] = {B.X - A.X, B.Y - A.Y};
+  for (int K = 0; K < 2; ++K)
+    for (const double Sign : {-1.0, 1.0}) {
+      // Inside while Sign * (From + T Step) <= R.
+      const double Room = R - Sign * From[K], Rate = Sign * Step[K];
+      if (Rate == 0) {
+        if (Room < 0) return false;
+      } else if (Rate > 0) {
+        T1 = std::min(T1, Room / Rate);
+      } else {
+        T0 = std::max(T0, Room / Rate);
+      }
+    }
+  return T0 <= T1;
+}
+
+// The polygon P cut to [-R, R] x [-R, R] (Sutherland-Hodgman). The cut keeps what either fill
+// rule paints inside the square, the square being convex.
+std::vector<vs::TPointD> ClipPolygon(std::vector<vs::TPointD> P, double R) {
+  for (int Edge = 0; Edge < 4 && !P.empty(); ++Edge) {
+    const bool OnX = Edge < 2;
+    const double Limit = Edge % 2 == 0 ? -R : R;
+    const auto Inside = [&](const vs::TPointD& Q) {
+      const double V = OnX ? Q.X : Q.Y;
+      return Edge % 2 == 0 ? V >= Limit : V <= Limit;
+    };
+    const auto Cross = [&](const vs::TPointD& A, const vs::TPointD& B) {
+      const double T = OnX ? (Limit - A.X) / (B.X - A.X) : (Limit - A.Y) / (B.Y - A.Y);
+      return vs::TPointD{A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y)};
+    };
+    std::vector<vs::TPointD> Out;
+    for (std::size_t I = 0; I < P.size(); ++I) {
+      const vs::TPointD& Prev = P[(I + P.size() - 1) % P.size()];
+      const vs::TPointD& Cur = P[I];
+      if (Inside(Cur)) {
+        if (!Inside(Prev)) Out.push_back(Cross(Prev, Cur));
+        Out.push_back(Cur);
+      } else if (Inside(Prev)) {
+        Out.push_back(Cross(Prev, Cur));
+      }
+    }
+    P = std::move(Out);
+  }
+  return P;
+}
+
 // The outline fonts text is drawn in: fontconfig's choice for a family and style, opened with
 // FreeType, kept for the life of the process. The fontconfig configuration is our own and is
 // released at exit; no fontconfig pattern outlives a lookup.
@@ -250,6 +301,25 @@ void TPdfCanvas::Select(const TClipBox& C) {
   D.SelectedClip = C;
 }
 
+// cairo holds page coordinates (points) in 24.8 fixed point, about +-8 million: geometry much
+// farther out would wrap around onto the page. Drawing is kept within Reach() pixels of the
+// picture's origin, a quarter of that range: lines and polygons are cut there (exactly, as far
+// as the page shows), boxes and ellipses are clamped to it, and text, arcs and pictures that
+// reach beyond it are left out (text and pictures cannot reach the page from there).
+double TPdfCanvas::Reach() const {
+  return 2e6 / std::max(FDocument->PointsPerPixelX * FScaleX, FDocument->PointsPerPixelY * FScaleY);
+}
+
+// A rectangle path of the box clamped to the reach.
+void TPdfCanvas::BoxPath(double L, double T, double R, double B) {
+  const double Far = Reach();
+  L = std::clamp(L, -Far, Far);
+  T = std::clamp(T, -Far, Far);
+  R = std::clamp(R, -Far, Far);
+  B = std::clamp(B, -Far, Far);
+  cairo_rectangle(FDocument->Cr, L, T, R - L, B - T);
+}
+
 bool TPdfCanvas::BeginElement() {
   if (FDocument == nullptr || !(FScaleX > 0) || !(FScaleY > 0)) return false;
   FlushRun();
@@ -326,8 +396,41 @@ void TPdfCanvas::StrokePath(const TStroke& S, double Phase) {
 void TPdfCanvas::RecordPenBox(int64_t L, int64_t T, int64_t R, int64_t B) {
   cairo_t* Cr = FDocument->Cr;
   SetColor(Cr, CurrentStroke(false).Color);
-  cairo_rectangle(Cr, double(L), double(T), double(R - L), double(B - T));
+  BoxPath(double(L), double(T), double(R), double(B));
   cairo_fill(Cr);
+}
+
+// Strokes the line through P with its dash pattern starting at Phase, in pieces within the
+// reach, each with the dash position where it starts.
+void TPdfCanvas::StrokeLine(const std::vector<vs::TPointD>& P, const TStroke& S, double Phase) {
+  cairo_t* Cr = FDocument->Cr;
+  const double Far = Reach();
+  double PiecePhase = Phase;
+  bool Open = false;
+  const auto EndPiece = [&] {
+    StrokePath(S, PiecePhase);
+    cairo_new_path(Cr);
+    Open = false;
+  };
+  for (std::size_t I = 0; I + 1 < P.size(); ++I) {
+    const vs::TPointD A = P[I], B = P[I + 1];
+    const double Length = std::hypot(B.X - A.X, B.Y - A.Y);
+    double T0, T1;
+    if (!ClipSegment(A, B, Far, T0, T1)) {
+      if (Open) EndPiece();
+    } else {
+      if (!Open || T0 > 0) {
+        if (Open) EndPiece();
+        cairo_move_to(Cr, A.X + T0 * (B.X - A.X), A.Y + T0 * (B.Y - A.Y));
+        PiecePhase = Phase + T0 * Length;
+        Open = true;
+      }
+      cairo_line_to(Cr, A.X + T1 * (B.X - A.X), A.Y + T1 * (B.Y - A.Y));
+      if (T1 < 1) EndPiece();
+    }
+    Phase += Length;
+  }
+  if (Open) EndPiece();
 }
 
 // Fills the current path with the brush (when Fill) and strokes it with the pen (when
@@ -348,12 +451,8 @@ void TPdfCanvas::PaintPath(bool Fill, bool Stroke, bool EvenOdd) {
 void TPdfCanvas::FlushRun() {
   if (FRun.size() >= 2 && FDocument != nullptr) {
     Select(FRunClip);
-    cairo_t* Cr = FDocument->Cr;
-    cairo_new_path(Cr);
-    for (const vs::TPointD& Q : vs::PenPath(FRun, FRunStroke.Width))
-      cairo_line_to(Cr, Q.X, Q.Y);
-    StrokePath(FRunStroke, FRunPhase);
-    cairo_new_path(Cr);
+    cairo_new_path(FDocument->Cr);
+    StrokeLine(vs::PenPath(FRun, FRunStroke.Width), FRunStroke, FRunPhase);
   }
   FRun.clear();
 }
@@ -387,11 +486,8 @@ void TPdfCanvas::Polyline(const TPoint* Points, std::size_t Count) {
     if (P.empty() || !(P.back() == Q)) P.push_back(Q);
   }
   if (P.size() < 2) return;
-  cairo_t* Cr = FDocument->Cr;
   const TStroke S = CurrentStroke(true);
-  for (const vs::TPointD& Q : vs::PenPath(P, S.Width)) cairo_line_to(Cr, Q.X, Q.Y);
-  StrokePath(S, 0);
-  cairo_new_path(Cr);
+  StrokeLine(vs::PenPath(P, S.Width), S, 0);
 }
 
 void TPdfCanvas::Polygon(const TPoint* Points, std::size_t Count) {
@@ -401,17 +497,26 @@ void TPdfCanvas::Polygon(const TPoint* Points, std::size_t Count) {
   // The vertices are pixel centres, for the outline and the fill alike.
   const double S = HasPen ? vs::PenOffset(Pen().Width()) : 0.5;
   const TPoint O = Origin();
-  cairo_t* Cr = FDocument->Cr;
+  std::vector<vs::TPointD> P(Count);
   for (std::size_t I = 0; I < Count; ++I)
-    cairo_line_to(Cr, double(int64_t(Points[I].X) + O.X) + S, double(int64_t(Points[I].Y) + O.Y) + S);
+    P[I] = {double(int64_t(Points[I].X) + O.X) + S, double(int64_t(Points[I].Y) + O.Y) + S};
+  const double Far = Reach();
+  if (std::any_of(P.begin(), P.end(),
+                  [Far](const vs::TPointD& Q) { return std::fabs(Q.X) > Far || std::fabs(Q.Y) > Far; }))
+    P = ClipPolygon(std::move(P), Far);
+  cairo_t* Cr = FDocument->Cr;
+  for (const vs::TPointD& Q : P) cairo_line_to(Cr, Q.X, Q.Y);
   cairo_close_path(Cr);
   PaintPath(HasFill, HasPen, true);
 }
 
 // ---- Boxes and ellipses -----------------------------------------------------------------------
 
-void TPdfCanvas::RecordBox(const TBoxShape& S) {
+void TPdfCanvas::RecordBox(const TBoxShape& Shape) {
   cairo_t* Cr = FDocument->Cr;
+  const double Far = Reach();
+  TBoxShape S = Shape;
+  for (double* V : {&S.L, &S.T, &S.R, &S.B}) *V = std::clamp(*V, -Far, Far);
   if (S.IsEllipse || S.Rx > 0) {
     // An ellipse, or a rectangle with elliptic corners: unit-circle arcs scaled by the radii.
     const double Rx = S.IsEllipse ? (S.R - S.L) / 2 : S.Rx;
@@ -439,10 +544,9 @@ void TPdfCanvas::FillRect(const TRect& R) {
   if (Brush().Style() == bsClear) return;
   int64_t L, T, Rt, B;
   if (!DeviceBox(R, L, T, Rt, B) || !BeginElement()) return;
-  cairo_t* Cr = FDocument->Cr;
-  cairo_rectangle(Cr, double(L), double(T), double(Rt - L), double(B - T));
+  BoxPath(double(L), double(T), double(Rt), double(B));
   SetBrushSource(false);
-  cairo_fill(Cr);
+  cairo_fill(FDocument->Cr);
 }
 
 void TPdfCanvas::FrameRect(const TRect& R) {
@@ -452,9 +556,8 @@ void TPdfCanvas::FrameRect(const TRect& R) {
   cairo_t* Cr = FDocument->Cr;
   SetColor(Cr, Brush().Color());
   // The one-pixel ring between the box and the box one pixel inside it.
-  cairo_rectangle(Cr, double(L), double(T), double(Rt - L), double(B - T));
-  if (Rt - L > 2 && B - T > 2)
-    cairo_rectangle(Cr, double(L + 1), double(T + 1), double(Rt - L - 2), double(B - T - 2));
+  BoxPath(double(L), double(T), double(Rt), double(B));
+  if (Rt - L > 2 && B - T > 2) BoxPath(double(L + 1), double(T + 1), double(Rt - 1), double(B - 1));
   cairo_set_fill_rule(Cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(Cr);
 }
@@ -463,6 +566,8 @@ void TPdfCanvas::FrameRect(const TRect& R) {
 
 void TPdfCanvas::RecordArc(TArcKind Kind, const vectorshapes::TArcGeometry& A, bool HasPen,
                            bool HasFill) {
+  const double Far = Reach();
+  if (std::fabs(A.Cx) + A.Rx > Far || std::fabs(A.Cy) + A.Ry > Far) return;
   cairo_t* Cr = FDocument->Cr;
   if (Kind == akPie) cairo_move_to(Cr, A.Cx, A.Cy);
   // Counter-clockwise on the screen (y down) is cairo's negative direction.
@@ -483,7 +588,8 @@ void TPdfCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
   const TPoint O = Origin();
   cairo_t* Cr = FDocument->Cr;
   SetColor(Cr, Color);
-  cairo_rectangle(Cr, double(int64_t(X) + O.X), double(int64_t(Y) + O.Y), 1, 1);
+  const double L = double(int64_t(X) + O.X), T = double(int64_t(Y) + O.Y);
+  BoxPath(L, T, L + 1, T + 1);
   cairo_fill(Cr);
 }
 
@@ -491,6 +597,8 @@ void TPdfCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
 
 // The text with its cell's top-left corner at device (X, Y), rotated about that point.
 void TPdfCanvas::EmitText(int64_t X, int64_t Y, std::string_view Text, bool Background) {
+  const double Far = Reach();
+  if (std::fabs(double(X)) > Far || std::fabs(double(Y)) > Far) return;
   const TTextMetrics M = GetTextMetrics(Font());
   const std::string Shown = DrawnText(Text);
   const int32_t Width = TextWidth(Shown);
@@ -562,8 +670,7 @@ void TPdfCanvas::RecordText(int64_t X, int64_t Y, std::string_view Text, const T
   }
   cairo_t* Cr = FDocument->Cr;
   cairo_save(Cr);
-  cairo_rectangle(Cr, double(Box->L), double(Box->T), double(Box->R - Box->L),
-                  double(Box->B - Box->T));
+  BoxPath(double(Box->L), double(Box->T), double(Box->R), double(Box->B));
   cairo_clip_preserve(Cr);
   if (Brush().Style() == bsSolid) {
     SetColor(Cr, Brush().Color());
@@ -580,11 +687,13 @@ void TPdfCanvas::RecordImage(const TBitmap& Picture, const vectorshapes::TImageP
                              bool UseTransparency) {
   const auto [SL, ST, SR, SB, X0, Y0, X1, Y1, Smooth] = P;
   if (SL >= SR || ST >= SB || X0 == X1 || Y0 == Y1 || !BeginElement()) return;
+  const double Far = Reach();
+  if (std::max({std::fabs(X0), std::fabs(Y0), std::fabs(X1), std::fabs(Y1)}) > Far) return;
   cairo_t* Cr = FDocument->Cr;
   const TCopyMode Mode = CopyMode();
   if (Mode == cmBlackness || Mode == cmWhiteness) {
     SetColor(Cr, Mode == cmBlackness ? clBlack : clWhite);
-    cairo_rectangle(Cr, std::min(X0, X1), std::min(Y0, Y1), std::fabs(X1 - X0), std::fabs(Y1 - Y0));
+    BoxPath(std::min(X0, X1), std::min(Y0, Y1), std::max(X0, X1), std::max(Y0, Y1));
     cairo_fill(Cr);
     return;
   }

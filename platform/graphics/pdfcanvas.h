@@ -25,7 +25,11 @@
 // pixels to read); the pen modes draw as pmCopy, except pmBlack and pmWhite (black and white)
 // and pmNop (nothing); copy modes draw as cmSrcCopy, except cmNotSrcCopy (inverted picture),
 // cmBlackness and cmWhiteness (black and white boxes). CopyRect copies only from a canvas
-// with a target bitmap.
+// with a target bitmap. PDF numbers cannot hold coordinates of any size: drawing is kept
+// within about 2 million points of the page (2e6 / points per pixel, in pixels). Lines and
+// polygons are cut there as the raster canvas clips them; boxes and ellipses are clamped to
+// it (an ellipse larger than that is drawn flattened); arcs, texts and pictures reaching
+// beyond it are left out.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +118,10 @@ private:
   void SetBrushSource(bool UsePenMode);
   // Strokes the current path, keeping it; Phase is the dash position where it starts.
   void StrokePath(const TStroke& Stroke, double Phase);
+  void StrokeLine(const std::vector<vectorshapes::TPointD>& Points, const TStroke& Stroke,
+                  double Phase);
+  double Reach() const;
+  void BoxPath(double L, double T, double R, double B);
   void PaintPath(bool Fill, bool Stroke, bool EvenOdd);
   // Ends the page; the last one also completes the file and closes the document.
   void EndPage(bool Last);

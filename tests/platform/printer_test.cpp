@@ -201,6 +201,28 @@ TEST_F(PrinterDrawing, AViewPlacesADrawingScaledAndClippedToItsRectangle) {
                      {205, 75, clWhite}, {150, 45, clWhite}, {150, 105, clWhite}, {20, 30, clGreen}});
 }
 
+TEST_F(PrinterDrawing, FarCoordinatesAreCutAsTheRasterCanvasClipsThem) {
+  constexpr int32_t Far = 2000000000; // far beyond what the page's number format holds
+  C().MoveTo(10, 20);
+  C().LineTo(Far, 20);
+  C().Pen().SetColor(clRed);
+  C().MoveTo(100, -Far);
+  C().LineTo(100, Far);
+  C().Pen().SetStyle(psClear);
+  C().Brush().SetColor(clBlue);
+  C().Rectangle(150, 60, Far, Far);
+  C().Brush().SetColor(clLime);
+  const TPoint Wedge[] = {{10, 130}, {-Far, 130}, {10, -Far}}; // up and left of (10, 130)
+  C().Polygon(Wedge, 3);
+  P.EndDoc();
+  ZEF_REQUIRE_TOOL("pdftoppm");
+  TBitmap Page;
+  ASSERT_TRUE(test::RenderPdfPage(Path("out.pdf"), 1, 72, Page));
+  ExpectSpots(Page, {{50, 20, clBlack}, {150, 20, clBlack}, {100, 5, clRed}, {100, 120, clRed},
+                     {200, 100, clBlue}, {140, 100, clWhite}, {5, 100, clLime}, {15, 100, clWhite},
+                     {50, 40, clWhite}});
+}
+
 // A stream that fails every write after the first Budget bytes.
 class TFailingStream : public TStream {
 public:
