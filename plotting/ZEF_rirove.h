@@ -852,8 +852,9 @@ public:
   // The SVG text of the chart.
   std::string ChartAsSVG(bool BlkWhite);
   // The chart as a one-page PDF of its own size (a pixel is one screen pixel, 1/96 inch by
-  // default): vector drawing with the texts as text, a background image as an image.
-  // Raises the stream's error when the file cannot be written.
+  // default): vector drawing with the texts as text, a background image as an image, and
+  // xor-drawn mouse traces in their plain colours. Raises the stream's error when the file
+  // cannot be written.
   void SavePDF(const std::string& FileName, bool BlkWhite = false);
   // Draws the chart onto the printer's open page with its top left corner at (x, y), in
   // printer pixels, ScaleF times its size on paper at screen resolution (ScaleF outside

@@ -51,8 +51,8 @@ public:
   TPdfCanvas();
   // A view onto Page's current page: a picture of Width x Height pixels of its own, scaled
   // onto Dest (pixels of Page, Page's origin not applied). The view starts with a default
-  // pen, brush and font and is not a printer canvas. Page must have a document, and the view
-  // must be destroyed before Page's page or document ends.
+  // pen, brush and font and is not a printer canvas. It must be destroyed before Page's page
+  // or document ends; without a document on Page it draws nothing.
   TPdfCanvas(TPdfCanvas& Page, const TRect& Dest, int32_t Width, int32_t Height);
   ~TPdfCanvas() override;
   TPdfCanvas(const TPdfCanvas&) = delete;
