@@ -220,6 +220,10 @@ public:
   // call that does not fit ScaleType draws nothing. The base line is the painting frame's.
   void DrawHorizScale(TCanvas& Canvas, int32_t y0);
   void DrawVertScale(TCanvas& Canvas, int32_t x0);
+  // The scale as painted (background, axis, frame) on a one-page PDF of its size (a pixel is
+  // one screen pixel), as vector drawing with the labels as text. Raises the stream's error
+  // when the file cannot be written.
+  void SavePDF(const std::string& FileName);
 
   TScaleTickDrawnEvent OnScaleTickDrawn;
   TBeforeTickLabelEvent OnBeforeTickLabel;
