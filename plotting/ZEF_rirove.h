@@ -696,13 +696,15 @@ public:
   const std::string& LastFileError() const { return FLastFileError; }
   //
   // Limits of the file format on text:
-  //   - The short text of an item (Text field) holds at most 17 single-byte characters in
-  //     Windows-1252; characters outside that code page are lost when the item is made.
-  //   - Longer texts go to the container's long-text table, which holds 50 texts per
-  //     container (data and annotations each). Further text items keep only their short
-  //     text, in the chart and in the files.
-  //   - Long texts are written one byte per UTF-16 unit (its low byte) and read as Latin-1:
-  //     only Latin-1 text survives a save and load; a line feed inside a text ends it.
+  //   - The short text of an item (its Text field) is 8-bit: Windows-1252, at most 17 bytes
+  //     in the record, of which the drawing commands fill the first 15 characters.
+  //     Characters outside that code page are lost when the item is made.
+  //   - A text of more than 15 characters is kept whole (UTF-8) in the container's
+  //     long-text table, which holds 50 texts per container (data and annotations each).
+  //     Further text items keep only their short text, in the chart and in the files.
+  //   - Long texts are written one byte per UTF-16 unit (its low byte) and read back as
+  //     Latin-1, so only Latin-1 text survives a save and load; a CR LF inside a text ends
+  //     it there, and what follows is read as the next long text.
   // Copies the annotation items of SrcChart whose class is listed (all when ClassFilter is
   // empty), with their long texts.
   void CopyAnnoFrom(const TCustomRIrove& SrcChart, const std::vector<uint8_t>& ClassFilter,
