@@ -224,6 +224,12 @@ public:
   // one screen pixel), as vector drawing with the labels as text. Raises the stream's error
   // when the file cannot be written.
   void SavePDF(const std::string& FileName);
+  // The scale alone (Width x Height, with its background, frame and render events; a
+  // transparent scale on its background colour without the frame) as a PNG file, whatever
+  // the name's extension, and as an SVG file. A scale without area raises EInvalidGraphic;
+  // file errors raise the stream's exceptions. Neither needs a form or a foreign canvas.
+  void SavePNG(const std::string& FileName);
+  void SaveSVG(const std::string& FileName);
 
   TScaleTickDrawnEvent OnScaleTickDrawn;
   TBeforeTickLabelEvent OnBeforeTickLabel;
@@ -248,6 +254,12 @@ private:
   void UpdateScale();
   // The painting frame: background, ticks, base line, frame, events.
   void PaintScale();
+  // Ticks, labels and base line, with the scale's top left corner at (OffX, OffY) of Cv.
+  void DrawAxisOn(TCanvas& Cv, int32_t OffX, int32_t OffY);
+  // Background, axis, the after-render event and frame, at (0, 0) of Cv.
+  void DrawOpaque(TCanvas& Cv);
+  // What SavePNG and SaveSVG draw.
+  void RenderStandAlone(TCanvas& Cv);
   void SetDefaults();
   void RecordTick(double Pos);
 
