@@ -252,6 +252,35 @@ TEST_F(SdlHostTest, AControlSeesInjectedInputAndItsPaintingShows) {
   XSync(Display, False);
   ASSERT_TRUE(LoopUntil([&] { return !Probe->Keys.empty(); })) << "the key did not arrive";
   EXPECT_EQ(Probe->Keys.front(), 'A');
+
+  // The window's close button (WM_DELETE_WINDOW, as a window manager sends it) closes the
+  // main form, which ends Run although another window stays open; a timer stops a loop that
+  // would not end.
+  ASSERT_EQ(Application().MainForm(), Form.get());
+  TForm Other(nullptr);
+  Other.SetCaption("zef sdl host test, second window");
+  Other.SetBounds(300, 30, 100, 100);
+  Other.Show();
+  XEvent Close{};
+  Close.xclient.type = ClientMessage;
+  Close.xclient.window = Win;
+  Close.xclient.message_type = XInternAtom(Display, "WM_PROTOCOLS", False);
+  Close.xclient.format = 32;
+  Close.xclient.data.l[0] = static_cast<long>(XInternAtom(Display, "WM_DELETE_WINDOW", False));
+  Close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(Display, Win, False, NoEventMask, &Close);
+  XSync(Display, False);
+  bool TimedOut = false;
+  TTimer Guard(nullptr);
+  Guard.SetInterval(5000);
+  Guard.SetOnTimer([&](TObject*) {
+    TimedOut = true;
+    Application().Terminate();
+  });
+  Application().Run();
+  EXPECT_FALSE(TimedOut) << "closing the main form's window did not end Run";
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_TRUE(Other.Visible());
 }
 
 } // namespace
