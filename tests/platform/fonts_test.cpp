@@ -410,7 +410,9 @@ TEST_F(FontFreeType, BoldIsWiderAndSynthesisedWhenMissing) {
     EXPECT_GT(Bold, Regular);
   }
   // A family without a slanted face gets a slanted copy: the ink of "l" leans right. (This
-  // maths face has a very tall cell: ascent and descent cover its large operators.)
+  // maths face has a very tall cell: ascent and descent cover its large operators.) Where it
+  // is not installed a face with a real oblique would stand in and prove nothing.
+  if (!FontIsInstalled("DejaVu Math TeX Gyre")) return;
   TBitmap Up(40, 120), Slant(40, 120);
   DrawText(Up, Whole(Up), 10, 5, "l", MakeFont("DejaVu Math TeX Gyre", -20), nullptr);
   DrawText(Slant, Whole(Slant), 10, 5, "l", MakeFont("DejaVu Math TeX Gyre", -20, {fsItalic}), nullptr);
