@@ -159,10 +159,15 @@ void TApplication::SystemColorsChanged() {
 }
 
 void TApplication::RegisterForm(TForm* Form) {
-  if (Form && std::find(FForms.begin(), FForms.end(), Form) == FForms.end()) FForms.push_back(Form);
+  if (!Form || std::find(FForms.begin(), FForms.end(), Form) != FForms.end()) return;
+  FForms.push_back(Form);
+  if (!FMainForm) FMainForm = Form;
 }
 
-void TApplication::UnregisterForm(TForm* Form) { std::erase(FForms, Form); }
+void TApplication::UnregisterForm(TForm* Form) {
+  std::erase(FForms, Form);
+  if (Form == FMainForm) FMainForm = nullptr;
+}
 
 TApplication& Application() {
   static TApplication App;

@@ -80,6 +80,10 @@ public:
   // ---- Forms ----
   // Every existing form, in creation order.
   const std::vector<TForm*>& Forms() const { return FForms; }
+  // The main form: the first form created. Closing it ends Run (TForm::Close calls
+  // Terminate). When it is destroyed the application has no main form until the next form
+  // is created, which becomes the main form.
+  TForm* MainForm() const { return FMainForm; }
   void RegisterForm(TForm* Form);
   // After a colour scheme change (SetSystemColor): every control of every form receives
   // CM_SYSCOLORCHANGE and every form repaints on the next loop turn.
@@ -102,6 +106,7 @@ private:
   std::map<HWND, TWndMethod> FWindows;
   std::map<std::pair<HWND, uintptr_t>, TTimerRec> FTimers;
   std::vector<TForm*> FForms;
+  TForm* FMainForm = nullptr;
   HWND FNextWnd = 1;
   bool FTerminated = false;
 };

@@ -88,6 +88,7 @@ int TForm::ShowModal() {
 void TForm::Close() {
   if (FModal && FModalResult == mrNone) FModalResult = mrCancel;
   Hide();
+  if (Application().MainForm() == this) Application().Terminate();
 }
 
 void TForm::SetActiveControl(TWinControl* Value) {

@@ -55,7 +55,8 @@ public:
   int ShowModal();
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int Value) { FModalResult = Value; }
-  // Hides the form (a modal form without a result gets mrCancel).
+  // Hides the form (a modal form without a result gets mrCancel). Closing the application's
+  // main form (the first form created) also ends the application's Run loop.
   void Close();
   bool Modal() const { return FModal; }
 

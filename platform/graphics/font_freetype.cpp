@@ -1,10 +1,12 @@
 // The FreeType + fontconfig font engine: fontconfig turns a family name (with our
 // substitutes for names the system lacks) into a font file, FreeType renders its glyphs as
-// 8-bit coverage with light (vertical-only) hinting.
+// 8-bit coverage with light (vertical-only) hinting. Characters the file lacks come from the
+// first font of fontconfig's ranking for the same name and style that has them.
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <unordered_map>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -87,37 +89,205 @@ private:
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
 
+// Fallback choices remembered per font list; the cache is emptied when it grows past this.
+constexpr std::size_t kMaxCachedFallbacks = 4096;
+
+struct TMatch {
+  bool Found = false;
+  std::string File;
+  int Index = 0;
+};
+
+// The file and face index of a fontconfig pattern.
+TMatch MatchOf(FcPattern* Font) {
+  TMatch M;
+  FcChar8* File = nullptr;
+  if (FcPatternGetString(Font, FC_FILE, 0, &File) != FcResultMatch || !File) return M;
+  M.Found = true;
+  M.File = reinterpret_cast<const char*>(File);
+  int Index = 0;
+  if (FcPatternGetInteger(Font, FC_INDEX, 0, &Index) == FcResultMatch) M.Index = Index;
+  return M;
+}
+
+// The fonts fontconfig ranks for one family and style, best first, trimmed to those that
+// add characters to the ones before them; and, per code point, the file chosen from them.
+struct TFallbackList {
+  explicit TFallbackList(FcFontSet* Set) : Fonts(Set) {}
+  ~TFallbackList() {
+    if (Fonts) FcFontSetDestroy(Fonts);
+  }
+  TFallbackList(const TFallbackList&) = delete;
+  TFallbackList& operator=(const TFallbackList&) = delete;
+
+  FcFontSet* Fonts;
+  std::unordered_map<char32_t, std::shared_ptr<TFreeTypeFile>> Chosen;
+};
+
+// What the engine and its faces share: the FreeType library, the fontconfig configuration,
+// the matches, the fallback lists and the opened files.
+class TFontCatalog {
+public:
+  TFontCatalog() : FLibrary(std::make_shared<TFreeTypeLibrary>()) {
+    if (FLibrary->Get()) FConfig = FcInitLoadConfigAndFonts();
+  }
+  ~TFontCatalog() {
+    FFiles.clear();
+    FFallbacks.clear();
+    if (FConfig) FcConfigDestroy(FConfig);
+  }
+  TFontCatalog(const TFontCatalog&) = delete;
+  TFontCatalog& operator=(const TFontCatalog&) = delete;
+
+  FcConfig* Config() const { return FConfig; }
+
+  // The font file fontconfig picks for the family (then its substitutes), weight and slant.
+  const TMatch& Match(const std::string& Family, bool Bold, bool Italic) {
+    auto Key = std::make_tuple(LowerCase(Family), Bold, Italic);
+    if (auto It = FMatches.find(Key); It != FMatches.end()) return It->second;
+    TMatch M;
+    if (FcPattern* Pattern = MakePattern(Family, Bold, Italic)) {
+      FcResult Result = FcResultNoMatch;
+      if (FcPattern* Found = FcFontMatch(FConfig, Pattern, &Result)) {
+        M = MatchOf(Found);
+        FcPatternDestroy(Found);
+      }
+      FcPatternDestroy(Pattern);
+    }
+    return FMatches.emplace(std::move(Key), std::move(M)).first->second;
+  }
+
+  // The file that draws C for the family and style when the matched file lacks it: the
+  // first of fontconfig's ranking with a glyph for C, or null when no font has one.
+  std::shared_ptr<TFreeTypeFile> FallbackFile(const std::string& Family, bool Bold, bool Italic,
+                                              char32_t C) {
+    TFallbackList& List = Fallbacks(Family, Bold, Italic);
+    if (auto It = List.Chosen.find(C); It != List.Chosen.end()) return It->second;
+    if (List.Chosen.size() >= kMaxCachedFallbacks) List.Chosen.clear();
+    std::shared_ptr<TFreeTypeFile> Chosen;
+    for (int I = 0; List.Fonts && I < List.Fonts->nfont && !Chosen; ++I) {
+      FcPattern* Font = List.Fonts->fonts[I];
+      FcCharSet* Chars = nullptr;
+      if (FcPatternGetCharSet(Font, FC_CHARSET, 0, &Chars) != FcResultMatch ||
+          !FcCharSetHasChar(Chars, static_cast<FcChar32>(C)))
+        continue;
+      const TMatch M = MatchOf(Font);
+      // The character map decides: a font's declared coverage may promise more.
+      if (auto File = M.Found ? OpenFile(M.File, M.Index) : nullptr;
+          File && FT_Get_Char_Index(File->Get(), C) != 0)
+        Chosen = std::move(File);
+    }
+    return List.Chosen[C] = Chosen;
+  }
+
+  // The opened file (cached), or null when FreeType cannot open it.
+  std::shared_ptr<TFreeTypeFile> OpenFile(const std::string& Path, int Index) {
+    const std::string Key = Path + '\n' + std::to_string(Index);
+    if (auto It = FFiles.find(Key); It != FFiles.end()) return It->second;
+    std::shared_ptr<TFreeTypeFile> File;
+    FT_Face Face = nullptr;
+    if (FLibrary->Get() && FT_New_Face(FLibrary->Get(), Path.c_str(), Index, &Face) == 0) {
+      if (FT_IS_SCALABLE(Face))
+        File = std::make_shared<TFreeTypeFile>(FLibrary, Face);
+      else
+        FT_Done_Face(Face);
+    }
+    return FFiles[Key] = File;
+  }
+
+private:
+  // The request for a family (with its substitutes), weight and slant, ready for matching;
+  // null without fontconfig.
+  FcPattern* MakePattern(const std::string& Family, bool Bold, bool Italic) const {
+    if (!FConfig) return nullptr;
+    FcPattern* Pattern = FcPatternCreate();
+    if (!Pattern) return nullptr;
+    const auto AddFamily = [&](std::string_view Name) {
+      const std::string Text(Name);
+      FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Text.c_str()));
+    };
+    AddFamily(Family.empty() ? "DejaVu Sans" : Family);
+    for (const TSubstitute& S : Substitutes())
+      if (SameText(S.Name, Family))
+        for (std::string_view F : S.Families) AddFamily(F);
+    FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
+    FcDefaultSubstitute(Pattern);
+    return Pattern;
+  }
+
+  TFallbackList& Fallbacks(const std::string& Family, bool Bold, bool Italic) {
+    auto Key = std::make_tuple(LowerCase(Family), Bold, Italic);
+    if (auto It = FFallbacks.find(Key); It != FFallbacks.end()) return *It->second;
+    FcFontSet* Set = nullptr;
+    if (FcPattern* Pattern = MakePattern(Family, Bold, Italic)) {
+      FcResult Result = FcResultNoMatch;
+      Set = FcFontSort(FConfig, Pattern, FcTrue, nullptr, &Result);
+      FcPatternDestroy(Pattern);
+    }
+    auto List = std::make_unique<TFallbackList>(Set);
+    return *FFallbacks.emplace(std::move(Key), std::move(List)).first->second;
+  }
+
+  std::shared_ptr<TFreeTypeLibrary> FLibrary;
+  FcConfig* FConfig = nullptr;
+  std::map<std::tuple<std::string, bool, bool>, TMatch> FMatches;
+  std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TFallbackList>> FFallbacks;
+  std::map<std::string, std::shared_ptr<TFreeTypeFile>> FFiles;
+};
+
+// The face's own style decides about synthesis (fontconfig reports the requested weight
+// and slant for faces it would embolden or slant itself).
+bool IsBold(FT_Face F) {
+  if (F->style_flags & FT_STYLE_FLAG_BOLD) return true;
+  const auto* OS2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
+  return OS2 && OS2->version != 0xFFFF && OS2->usWeightClass >= 600;
+}
+bool IsItalic(FT_Face F) { return (F->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+
+// What a face asks for: the family as requested, the pixel height and the styles.
+struct TFaceRequest {
+  std::string Family;
+  int32_t Height;
+  bool Bold;
+  bool Italic;
+};
+
 class TFreeTypeFace final : public TFontFace {
 public:
   // Null when FreeType cannot make a size for the file.
-  static std::shared_ptr<TFreeTypeFace> Create(std::shared_ptr<TFreeTypeFile> File,
-                                               int32_t Height, bool SynthBold, bool SynthItalic) {
-    FT_Size Size = nullptr;
-    if (FT_New_Size(File->Get(), &Size) != 0) return nullptr;
-    auto Face = std::shared_ptr<TFreeTypeFace>(new TFreeTypeFace(std::move(File), Size));
-    if (!Face->SetUp(Height, SynthBold, SynthItalic)) return nullptr;
+  static std::shared_ptr<TFreeTypeFace> Create(std::shared_ptr<TFontCatalog> Catalog,
+                                               std::shared_ptr<TFreeTypeFile> File,
+                                               TFaceRequest Request) {
+    auto Face = std::shared_ptr<TFreeTypeFace>(new TFreeTypeFace(std::move(Catalog), std::move(Request)));
+    if (!Face->SetUp(std::move(File))) return nullptr;
     return Face;
   }
-  ~TFreeTypeFace() override { FT_Done_Size(FSize); }
+  ~TFreeTypeFace() override {
+    for (TSizedFile& F : FFallbacks) FT_Done_Size(F.Size);
+    if (FMain.Size) FT_Done_Size(FMain.Size);
+  }
 
 protected:
   int32_t MeasureAdvance(char32_t C) override {
-    const FT_GlyphSlot Slot = Load(C);
+    const auto [Slot, Source] = Load(C);
     if (!Slot) return 0;
-    return static_cast<int32_t>((Slot->advance.x + 32) >> 6) + FBoldPixels;
+    return static_cast<int32_t>((Slot->advance.x + 32) >> 6) + Source->BoldPixels;
   }
 
   TGlyphImage RenderGlyph(char32_t C, int32_t Angle, int32_t Phase) override {
     TGlyphImage G;
-    const FT_GlyphSlot Slot = Load(C);
+    const auto [Slot, Source] = Load(C);
     if (!Slot) return G;
     FT_Outline* Outline = &Slot->outline;
-    if (FBoldPixels) {
+    if (Source->BoldPixels) {
       // The outline grows by the strength in width, half on each side; keep the left edge.
-      FT_Outline_EmboldenXY(Outline, FBoldPixels * 64, 0);
-      FT_Outline_Translate(Outline, FBoldPixels * 32, 0);
+      FT_Outline_EmboldenXY(Outline, Source->BoldPixels * 64, 0);
+      FT_Outline_Translate(Outline, Source->BoldPixels * 32, 0);
     }
-    if (FSynthItalic) {
+    if (Source->SynthItalic) {
       FT_Matrix Shear{0x10000, 0x0366A, 0, 0x10000};  // x += 0.2126 y: a 12-degree slant
       FT_Outline_Transform(Outline, &Shear);
     }
@@ -149,11 +319,37 @@ protected:
   }
 
 private:
-  TFreeTypeFace(std::shared_ptr<TFreeTypeFile> File, FT_Size Size)
-      : FFile(std::move(File)), FSize(Size) {}
+  // A font file set to this face's em size, with the styles FreeType has to synthesise for it.
+  struct TSizedFile {
+    std::shared_ptr<TFreeTypeFile> File;
+    FT_Size Size = nullptr;
+    int32_t BoldPixels = 0;
+    bool SynthItalic = false;
+  };
 
-  bool SetUp(int32_t Height, bool SynthBold, bool SynthItalic) {
-    const FT_Face F = FFile->Get();
+  TFreeTypeFace(std::shared_ptr<TFontCatalog> Catalog, TFaceRequest Request)
+      : FCatalog(std::move(Catalog)), FRequest(std::move(Request)) {}
+
+  // File at the em size FEm64, emboldened and slanted where the request wants what the file
+  // lacks. False when FreeType cannot make the size.
+  bool SizeFile(std::shared_ptr<TFreeTypeFile> File, TSizedFile& Out) const {
+    const FT_Face F = File->Get();
+    FT_Size Size = nullptr;
+    if (FT_New_Size(F, &Size) != 0) return false;
+    if (FT_Activate_Size(Size) != 0 || FT_Set_Char_Size(F, 0, FEm64, 72, 72) != 0) {
+      FT_Done_Size(Size);
+      return false;
+    }
+    Out.File = std::move(File);
+    Out.Size = Size;
+    Out.BoldPixels = FRequest.Bold && !IsBold(F) ? FBoldStrength : 0;
+    Out.SynthItalic = FRequest.Italic && !IsItalic(F);
+    return true;
+  }
+
+  bool SetUp(std::shared_ptr<TFreeTypeFile> File) {
+    const FT_Face F = File->Get();
+    const int32_t Height = FRequest.Height;
     const double UnitsPerEm = F->units_per_EM > 0 ? F->units_per_EM : 1000;
     const auto* OS2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
     if (OS2 && OS2->version == 0xFFFF) OS2 = nullptr;
@@ -180,13 +376,12 @@ private:
       Ascent = static_cast<int32_t>(std::floor(Height * WinAscent / (WinAscent + WinDescent) + 0.5));
       Descent = Height - Ascent;
     }
-    const FT_F26Dot6 Em64 = std::max<FT_F26Dot6>(1, Round26(Em * 64));
-    if (FT_Activate_Size(FSize) != 0 || FT_Set_Char_Size(F, 0, Em64, 72, 72) != 0) return false;
+    // Fallback files are set to the same em, so their characters match this font's size.
+    FEm64 = std::max<FT_F26Dot6>(1, Round26(Em * 64));
+    FBoldStrength = std::max(1, static_cast<int32_t>(std::floor(Em / 24 + 0.5)));
+    if (!SizeFile(std::move(File), FMain)) return false;
     const double Scale = Em / UnitsPerEm;  // pixels per font unit
     const auto Px = [&](double Units) { return static_cast<int32_t>(std::floor(Units * Scale + 0.5)); };
-
-    FSynthItalic = SynthItalic;
-    FBoldPixels = SynthBold ? std::max(1, static_cast<int32_t>(std::floor(Em / 24 + 0.5))) : 0;
 
     const int32_t Cell = Ascent + Descent;
     FMetrics.Height = Cell;
@@ -194,9 +389,9 @@ private:
     FMetrics.Descent = Descent;
     FMetrics.InternalLeading = std::max(0, Cell - static_cast<int32_t>(std::floor(Em + 0.5)));
     FMetrics.ExternalLeading = std::max(0, Px(F->height - (WinAscent + WinDescent)));
-    FMetrics.AveCharWidth = OS2 && OS2->xAvgCharWidth > 0 ? Px(OS2->xAvgCharWidth) + FBoldPixels
+    FMetrics.AveCharWidth = OS2 && OS2->xAvgCharWidth > 0 ? Px(OS2->xAvgCharWidth) + FMain.BoldPixels
                                                           : MeasureAdvance(U'x');
-    FMetrics.MaxCharWidth = Px(F->max_advance_width) + FBoldPixels;
+    FMetrics.MaxCharWidth = Px(F->max_advance_width) + FMain.BoldPixels;
     FMetrics.Scalable = FT_IS_SCALABLE(F);
     FMetrics.IsTrueType = FT_IS_SFNT(F) && FT_IS_SCALABLE(F);
 
@@ -218,42 +413,61 @@ private:
     return true;
   }
 
-  // The outline of C at this size, or null (errors, glyphs without outline).
-  FT_GlyphSlot Load(char32_t C) {
-    const FT_Face F = FFile->Get();
-    if (FT_Activate_Size(FSize) != 0) return nullptr;
-    FT_Set_Transform(F, nullptr, nullptr);
-    if (FT_Load_Glyph(F, FT_Get_Char_Index(F, C), kLoadFlags) != 0) return nullptr;
-    if (F->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-    return F->glyph;
+  // The sized file that draws C: this face's own file when it has a glyph for C, else the
+  // fallback file (chosen once per code point), else its own file (which draws its
+  // missing-glyph box).
+  const TSizedFile& SourceOf(char32_t C) {
+    if (FT_Get_Char_Index(FMain.File->Get(), C) != 0) return FMain;
+    if (auto It = FFallbackFor.find(C); It != FFallbackFor.end()) return It->second < 0 ? FMain : FFallbacks[It->second];
+    if (FFallbackFor.size() >= kMaxCachedFallbacks) FFallbackFor.clear();
+    int Chosen = -1;
+    if (auto File = FCatalog->FallbackFile(FRequest.Family, FRequest.Bold, FRequest.Italic, C)) {
+      const auto Same = std::find_if(FFallbacks.begin(), FFallbacks.end(),
+                                     [&](const TSizedFile& F) { return F.File == File; });
+      if (Same != FFallbacks.end()) {
+        Chosen = static_cast<int>(Same - FFallbacks.begin());
+      } else if (TSizedFile Sized; SizeFile(File, Sized)) {
+        FFallbacks.push_back(std::move(Sized));
+        Chosen = static_cast<int>(FFallbacks.size()) - 1;
+      }
+    }
+    FFallbackFor[C] = Chosen;
+    return Chosen < 0 ? FMain : FFallbacks[Chosen];
   }
 
-  std::shared_ptr<TFreeTypeFile> FFile;
-  FT_Size FSize;
-  int32_t FBoldPixels = 0;
-  bool FSynthItalic = false;
+  // The outline of C at this size with the file it came from, or a null slot (errors,
+  // glyphs without outline).
+  std::pair<FT_GlyphSlot, const TSizedFile*> Load(char32_t C) {
+    const TSizedFile& Source = SourceOf(C);
+    const FT_Face F = Source.File->Get();
+    if (FT_Activate_Size(Source.Size) != 0) return {nullptr, &Source};
+    FT_Set_Transform(F, nullptr, nullptr);
+    if (FT_Load_Glyph(F, FT_Get_Char_Index(F, C), kLoadFlags) != 0) return {nullptr, &Source};
+    if (F->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return {nullptr, &Source};
+    return {F->glyph, &Source};
+  }
+
+  std::shared_ptr<TFontCatalog> FCatalog;
+  TFaceRequest FRequest;
+  FT_F26Dot6 FEm64 = 64;
+  int32_t FBoldStrength = 1;
+  TSizedFile FMain;
+  std::vector<TSizedFile> FFallbacks;  // in the order first needed
+  std::unordered_map<char32_t, int> FFallbackFor;  // index into FFallbacks, -1 for none
 };
 
 class TFreeTypeEngine final : public TFontEngine {
 public:
-  TFreeTypeEngine() : FLibrary(std::make_shared<TFreeTypeLibrary>()) {
-    if (FLibrary->Get()) FConfig = FcInitLoadConfigAndFonts();
-  }
-  ~TFreeTypeEngine() override {
-    FFiles.clear();
-    if (FConfig) FcConfigDestroy(FConfig);
-  }
-  TFreeTypeEngine(const TFreeTypeEngine&) = delete;
-  TFreeTypeEngine& operator=(const TFreeTypeEngine&) = delete;
+  TFreeTypeEngine() : FCatalog(std::make_shared<TFontCatalog>()) {}
 
   std::string Name() const override { return "FreeType"; }
 
   std::vector<std::string> Families() override {
-    if (FFamiliesListed || !FConfig) return FFamilies;
+    if (FFamiliesListed || !FCatalog->Config()) return FFamilies;
     FFamiliesListed = true;
     FcPattern* Pattern = FcPatternCreate();
     FcObjectSet* Objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    if (FcFontSet* Set = Pattern && Objects ? FcFontList(FConfig, Pattern, Objects) : nullptr) {
+    if (FcFontSet* Set = Pattern && Objects ? FcFontList(FCatalog->Config(), Pattern, Objects) : nullptr) {
       for (int I = 0; I < Set->nfont; ++I) {
         FcChar8* Family = nullptr;
         for (int N = 0; FcPatternGetString(Set->fonts[I], FC_FAMILY, N, &Family) == FcResultMatch; ++N)
@@ -270,8 +484,8 @@ public:
 
   bool FamilyIsScalable(const std::string& Family) override {
     if (SameText(Family, kBuiltinFontName)) return false;
-    const TMatch& M = Match(Family, false, false);
-    const auto File = M.Found ? OpenFile(M.File, M.Index) : nullptr;
+    const TMatch& M = FCatalog->Match(Family, false, false);
+    const auto File = M.Found ? FCatalog->OpenFile(M.File, M.Index) : nullptr;
     return File && FT_IS_SCALABLE(File->Get());
   }
 
@@ -279,10 +493,9 @@ protected:
   std::shared_ptr<TFontFace> CreateFace(const std::string& Family, int32_t Height, bool Bold,
                                         bool Italic) override {
     if (!SameText(Family, kBuiltinFontName)) {
-      const TMatch& M = Match(Family, Bold, Italic);
-      if (auto File = M.Found ? OpenFile(M.File, M.Index) : nullptr)
-        if (auto Face = TFreeTypeFace::Create(File, Height, Bold && !IsBold(File->Get()),
-                                              Italic && !IsItalic(File->Get())))
+      const TMatch& M = FCatalog->Match(Family, Bold, Italic);
+      if (auto File = M.Found ? FCatalog->OpenFile(M.File, M.Index) : nullptr)
+        if (auto Face = TFreeTypeFace::Create(FCatalog, File, {Family, Height, Bold, Italic}))
           return Face;
     }
     TFont Font;
@@ -296,76 +509,7 @@ protected:
   }
 
 private:
-  struct TMatch {
-    bool Found = false;
-    std::string File;
-    int Index = 0;
-  };
-
-  // The face's own style decides about synthesis (fontconfig reports the requested weight
-  // and slant for faces it would embolden or slant itself).
-  static bool IsBold(FT_Face F) {
-    if (F->style_flags & FT_STYLE_FLAG_BOLD) return true;
-    const auto* OS2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
-    return OS2 && OS2->version != 0xFFFF && OS2->usWeightClass >= 600;
-  }
-  static bool IsItalic(FT_Face F) { return (F->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
-
-  // The font file fontconfig picks for the family (then its substitutes), weight and slant.
-  const TMatch& Match(const std::string& Family, bool Bold, bool Italic) {
-    auto Key = std::make_tuple(LowerCase(Family), Bold, Italic);
-    if (auto It = FMatches.find(Key); It != FMatches.end()) return It->second;
-    TMatch M;
-    if (FConfig) {
-      FcPattern* Pattern = FcPatternCreate();
-      const auto AddFamily = [&](std::string_view Name) {
-        const std::string Text(Name);
-        FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Text.c_str()));
-      };
-      AddFamily(Family.empty() ? "DejaVu Sans" : Family);
-      for (const TSubstitute& S : Substitutes())
-        if (SameText(S.Name, Family))
-          for (std::string_view F : S.Families) AddFamily(F);
-      FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-      FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-      FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
-      FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
-      FcDefaultSubstitute(Pattern);
-      FcResult Result = FcResultNoMatch;
-      if (FcPattern* Found = FcFontMatch(FConfig, Pattern, &Result)) {
-        FcChar8* File = nullptr;
-        int Index = 0;
-        if (FcPatternGetString(Found, FC_FILE, 0, &File) == FcResultMatch && File) {
-          M.Found = true;
-          M.File = reinterpret_cast<const char*>(File);
-          if (FcPatternGetInteger(Found, FC_INDEX, 0, &Index) == FcResultMatch) M.Index = Index;
-        }
-        FcPatternDestroy(Found);
-      }
-      FcPatternDestroy(Pattern);
-    }
-    return FMatches.emplace(std::move(Key), std::move(M)).first->second;
-  }
-
-  // The opened file (cached), or null when FreeType cannot open it.
-  std::shared_ptr<TFreeTypeFile> OpenFile(const std::string& Path, int Index) {
-    const std::string Key = Path + '\n' + std::to_string(Index);
-    if (auto It = FFiles.find(Key); It != FFiles.end()) return It->second;
-    std::shared_ptr<TFreeTypeFile> File;
-    FT_Face Face = nullptr;
-    if (FLibrary->Get() && FT_New_Face(FLibrary->Get(), Path.c_str(), Index, &Face) == 0) {
-      if (FT_IS_SCALABLE(Face))
-        File = std::make_shared<TFreeTypeFile>(FLibrary, Face);
-      else
-        FT_Done_Face(Face);
-    }
-    return FFiles[Key] = File;
-  }
-
-  std::shared_ptr<TFreeTypeLibrary> FLibrary;
-  FcConfig* FConfig = nullptr;
-  std::map<std::tuple<std::string, bool, bool>, TMatch> FMatches;
-  std::map<std::string, std::shared_ptr<TFreeTypeFile>> FFiles;
+  std::shared_ptr<TFontCatalog> FCatalog;
   std::vector<std::string> FFamilies;
   bool FFamiliesListed = false;
 };

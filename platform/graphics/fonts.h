@@ -155,6 +155,12 @@ private:
 // and descent are the font's OS/2 winAscent/winDescent (else hhea) scaled to the pixel size.
 // A name fontconfig cannot resolve to a loadable file, and kBuiltinFontName, give the
 // built-in font.
+// Characters the matched file lacks (Greek or CJK in a Latin face) are drawn from the first
+// font of fontconfig's ranking for the same name and style that has them, at the same em
+// size, with the same bold and italic synthesis; the choice is made once per code point and
+// face, and advances are measured from the same glyphs that are drawn. The face's metrics
+// stay those of the matched file, so a taller fallback glyph may reach beyond the cell. Only
+// where no installed font has the character does the matched file's missing-glyph box show.
 std::shared_ptr<TFontEngine> FreeTypeFontEngine();
 
 // The built-in bitmap font "Zef Builtin" (one per process): Latin-1 (U+0020..U+007E and

@@ -1,10 +1,12 @@
 // The message loop and timers through the headless host's virtual clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "controls/application.h"
+#include "controls/forms.h"
 #include "host/headless.h"
 
 using namespace zef;
@@ -154,6 +156,34 @@ TEST_F(LoopTest, RunHandlesMessagesUntilTerminate) {
   Application().ResetTerminated();
   Application().Run();
   EXPECT_TRUE(Application().Terminated());
+}
+
+TEST_F(LoopTest, ClosingTheMainFormEndsRun) {
+  ASSERT_EQ(Application().MainForm(), nullptr) << "a form of an earlier test is still alive";
+  auto Main = std::make_unique<TForm>(nullptr);
+  TForm Other(nullptr);
+  EXPECT_EQ(Application().MainForm(), Main.get());
+  Main->Show();
+  Other.Show();
+  // Closing another form leaves the loop running; closing the main form ends it.
+  TTimer Timer(nullptr);
+  int Ticks = 0;
+  Timer.SetInterval(100);
+  Timer.SetOnTimer([&](TObject*) {
+    ++Ticks;
+    if (Ticks == 1) Other.Close();
+    if (Ticks == 3) Main->Close();
+  });
+  Application().Run();
+  EXPECT_EQ(Ticks, 3);
+  EXPECT_FALSE(Main->Visible());
+  EXPECT_TRUE(Application().Terminated());
+
+  // A destroyed main form is not replaced by an older form, but by the next one created.
+  Main.reset();
+  EXPECT_EQ(Application().MainForm(), nullptr);
+  TForm Next(nullptr);
+  EXPECT_EQ(Application().MainForm(), &Next);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "rtl/strings.h"
 
@@ -51,6 +54,26 @@ TRect InkBox(const TBitmap& B) {
 }
 
 TRect Whole(const TBitmap& B) { return {0, 0, B.Width(), B.Height()}; }
+
+// Whether an installed font covers every one of Chars, in fontconfig's own view.
+bool SomeFontHas(std::initializer_list<char32_t> Chars) {
+  // A configuration of its own, released here (fontconfig's process-wide one never is).
+  FcConfig* Config = FcInitLoadConfigAndFonts();
+  if (!Config) return false;
+  FcCharSet* Set = FcCharSetCreate();
+  for (const char32_t C : Chars) FcCharSetAddChar(Set, C);
+  FcPattern* Pattern = FcPatternCreate();
+  FcPatternAddCharSet(Pattern, FC_CHARSET, Set);
+  FcObjectSet* Objects = FcObjectSetBuild(FC_FILE, nullptr);
+  FcFontSet* Fonts = FcFontList(Config, Pattern, Objects);
+  const bool Found = Fonts && Fonts->nfont > 0;
+  if (Fonts) FcFontSetDestroy(Fonts);
+  FcObjectSetDestroy(Objects);
+  FcPatternDestroy(Pattern);
+  FcCharSetDestroy(Set);
+  FcConfigDestroy(Config);
+  return Found;
+}
 
 // ---- Built-in font: exact metrics ----------------------------------------------------------
 
@@ -387,11 +410,40 @@ TEST_F(FontFreeType, BoldIsWiderAndSynthesisedWhenMissing) {
     EXPECT_GT(Bold, Regular);
   }
   // A family without a slanted face gets a slanted copy: the ink of "l" leans right. (This
-  // maths face has a very tall cell: ascent and descent cover its large operators.)
+  // maths face has a very tall cell: ascent and descent cover its large operators.) Where it
+  // is not installed a face with a real oblique would stand in and prove nothing.
+  if (!FontIsInstalled("DejaVu Math TeX Gyre")) return;
   TBitmap Up(40, 120), Slant(40, 120);
   DrawText(Up, Whole(Up), 10, 5, "l", MakeFont("DejaVu Math TeX Gyre", -20), nullptr);
   DrawText(Slant, Whole(Slant), 10, 5, "l", MakeFont("DejaVu Math TeX Gyre", -20, {fsItalic}), nullptr);
   EXPECT_GT(InkBox(Slant).Width(), InkBox(Up).Width());
+}
+
+TEST_F(FontFreeType, CharactersTheFaceLacksComeFromAFallbackFont) {
+  // Two ideographs DejaVu Sans does not have; without a fallback both draw as its box.
+  const std::string Han = "\u6F22", Zi = "\u5B57";
+  if (!SomeFontHas({0x6F22, 0x5B57})) GTEST_SKIP() << "no installed font has CJK ideographs";
+  const TFont F = MakeFont("DejaVu Sans", -20);
+  // Ideographs are one em wide; the Latin face's box is far narrower.
+  EXPECT_NEAR(TextExtent(F, Han).cx, 20, 2);
+  EXPECT_NEAR(TextExtent(F, Zi).cx, 20, 2);
+  // Mixed text: each character keeps the advance of the face that draws it.
+  const std::string Mixed = "A" + Han + Zi;
+  const int32_t W = TextExtent(F, Mixed).cx;
+  EXPECT_EQ(W, TextExtent(F, "A").cx + TextExtent(F, Han).cx + TextExtent(F, Zi).cx);
+
+  // Drawn: different pictures for different characters, in the cell the width promised.
+  TBitmap A(40, 40), B(40, 40), C(120, 40);
+  DrawText(A, Whole(A), 5, 5, Han, F, nullptr);
+  DrawText(B, Whole(B), 5, 5, Zi, F, nullptr);
+  int32_t Differ = 0;
+  for (int32_t Y = 0; Y < A.Height(); ++Y)
+    for (int32_t X = 0; X < A.Width(); ++X) Differ += A.GetPixel(X, Y) != B.GetPixel(X, Y);
+  EXPECT_GT(Differ, 40);
+  EXPECT_EQ(DrawText(C, Whole(C), 5, 5, Mixed, F, nullptr), (TPoint{W, 0}));
+  const TRect Ink = InkBox(C);
+  EXPECT_LE(Ink.Right, 5 + W + 1);
+  EXPECT_GE(Ink.Right, 5 + W - 4);  // the last ideograph reaches its advance
 }
 
 TEST_F(FontFreeType, GlyphsBlendInTheFontColour) {
@@ -497,10 +549,16 @@ TEST(FontEngine, InstalledFontsAreSortedAndUnique) {
     EXPECT_TRUE(FontIsInstalled("zef builtin"));
     EXPECT_FALSE(FontIsScalable(std::string(kBuiltinFontName)));
     EXPECT_FALSE(FontIsInstalled("No Such Font 123"));
-    if (Engine == FreeTypeFontEngine() && !Engine->Families().empty()) {
-      EXPECT_TRUE(FontIsInstalled("DejaVu Sans"));
-      EXPECT_TRUE(FontIsScalable("DejaVu Sans"));
+    // Whatever the machine has installed: a listed family is found in any case.
+    const auto Families = Engine->Families();
+    if (!Families.empty()) {
+      EXPECT_TRUE(FontIsInstalled(UpperCase(Families.back())));
     }
+  }
+  const auto Families = FreeTypeFontEngine()->Families();
+  if (std::find(Families.begin(), Families.end(), "DejaVu Sans") != Families.end()) {
+    EngineScope Scope(FreeTypeFontEngine());
+    EXPECT_TRUE(FontIsScalable("DejaVu Sans"));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "controls/screen.h"
 #include "graphics/colors.h"
 #include "host/headless.h"
+#include "rtl/strings.h"
 
 using namespace zef;
 
@@ -155,7 +156,9 @@ TEST_F(ServicesTest, ScreenGeometryFontsAndStyles) {
   EXPECT_EQ(Screen().PixelsPerInch(), 96);
   const std::vector<std::string>& Fonts = Screen().Fonts();
   EXPECT_FALSE(Fonts.empty());
-  EXPECT_TRUE(std::is_sorted(Fonts.begin(), Fonts.end()));
+  // Sorted without regard to case and unique, whatever families the machine has.
+  for (std::size_t I = 1; I < Fonts.size(); ++I)
+    EXPECT_LT(CompareText(Fonts[I - 1], Fonts[I]), 0) << Fonts[I - 1] << " / " << Fonts[I];
   EXPECT_FALSE(StyleServices().Enabled());
   EXPECT_FALSE(StyleServices().Available());
   EXPECT_EQ(StyleServices().ButtonColor(), clBtnFace);
