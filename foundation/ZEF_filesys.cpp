@@ -265,6 +265,15 @@ private:
     B = FBuf[FPos++];
     return true;
   }
+
+public:
+  // The bytes after the last line read: those still buffered and those left in the stream.
+  int64_t Unread() const {
+    return static_cast<int64_t>(FCount - FPos) +
+           std::max<int64_t>(0, FStream.Size() - FStream.Position());
+  }
+
+private:
   TStream& FStream;
   uint8_t FBuf[4096];
   std::size_t FPos = 0;
@@ -777,7 +786,16 @@ int32_t ReadHeaderOfASC(TStream& Stream, std::string& Header, int32_t& NumA, int
     *Flags[i] = Words[i] == "TRUE";
   }
   Flag4 = Words.size() > 3 && Words[3] == "TRUE";
-  return 0;
+  // Every one of the NumA x NumB values takes at least one byte of what follows. Refused
+  // counts leave the results as a missing count does.
+  const int64_t Rest = R.Unread();
+  const int32_t Result = NumA > Rest ? -1 : int64_t(NumA) * NumB > Rest ? -2 : 0;
+  if (Result != 0) {
+    Flag1 = Flag2 = Flag3 = Flag4 = false;
+    NumB = 0;
+    if (Result == -1) NumA = 0;
+  }
+  return Result;
 }
 
 int32_t ReadHeaderOfASC(const std::string& FName, std::string& Header, int32_t& NumA, int32_t& NumB,

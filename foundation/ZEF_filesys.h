@@ -174,8 +174,12 @@ int32_t FindFirstMatchInTextFile(const std::string& FName, std::string_view Sear
 // The header of an ASC file: line 1 in Header, NumA and NumB (decimal, at the starts of lines
 // 2 and 3), and four TRUE/FALSE words on line 4 (blanks or tabs between them) as Flag1..4.
 // 0; -1 NumA missing or not positive; -2 the same for NumB; -3 one of the first three
-// words is neither TRUE nor FALSE. Lines may end in CR LF, LF or CR; a header line longer
-// than 1 MiB is cut there. The file form raises EFOpenError for a file it cannot open.
+// words is neither TRUE nor FALSE. The counts must also fit the rest of the file (the
+// stream from its position to its end), where each of the NumA x NumB values takes at least
+// one byte: -1 when NumA exceeds the bytes after the header, -2 when NumA x NumB does; the
+// results are then those of a missing count (NumB 0, NumA 0 for -1, flags false). Lines may
+// end in CR LF, LF or CR; a header line longer than 1 MiB is cut there. The file form
+// raises EFOpenError for a file it cannot open.
 int32_t ReadHeaderOfASC(TStream& Stream, std::string& Header, int32_t& NumA, int32_t& NumB,
                         bool& Flag1, bool& Flag2, bool& Flag3, bool& Flag4);
 int32_t ReadHeaderOfASC(const std::string& FName, std::string& Header, int32_t& NumA, int32_t& NumB,

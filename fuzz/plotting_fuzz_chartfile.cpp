@@ -1,41 +1,25 @@
 // libFuzzer target for the chart data and annotation file readers. The input is loaded as a
 // data file (appending to a chart that already holds items) and as an annotation file
 // (replacing). A failed load must leave the chart byte for byte as it was; a successful one
-// must add exactly the items it reports.
-#include <unistd.h>
-
+// must add exactly the items it reports. Every temporary file is removed after each input.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "ZEF_rirove.h"
+#include "fuzz_tempfile.h"
 #include "host/headless.h"
 
 using namespace zef;
 
 namespace {
 
-std::string TempName(const char* Suffix) {
-  return "/tmp/zef_fuzz_chartfile_" + std::to_string(getpid()) + Suffix;
-}
-
-std::string FileBytes(const std::string& Name) {
-  std::string Out;
-  if (FILE* F = std::fopen(Name.c_str(), "rb")) {
-    char Buf[4096];
-    for (std::size_t N; (N = std::fread(Buf, 1, sizeof Buf, F)) > 0;) Out.append(Buf, N);
-    std::fclose(F);
-  }
-  return Out;
-}
-
 // The chart's data and annotation files as they are now.
 std::string Snapshot(TRIrove& C) {
-  const std::string D = TempName(".snapd"), A = TempName(".snapa");
-  C.SaveData(D);
-  C.SaveAnno(A);
-  return FileBytes(D) + FileBytes(A);
+  const TFuzzFile D("chartfile.snapd"), A("chartfile.snapa");
+  C.SaveData(D.Name());
+  C.SaveAnno(A.Name());
+  return D.Read() + A.Read();
 }
 
 } // namespace
@@ -43,13 +27,9 @@ std::string Snapshot(TRIrove& C) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static THeadlessHost Host;
   SetHost(&Host);
-  const std::string In = TempName(".in");
-  if (FILE* F = std::fopen(In.c_str(), "wb")) {
-    std::fwrite(Data, 1, Size, F);
-    std::fclose(F);
-  } else {
-    return 0;
-  }
+  const TFuzzFile File("chartfile.in", Data, Size);
+  if (!File.Written()) return 0;
+  const std::string& In = File.Name();
   TRIrove C(nullptr);
   C.SetBounds(0, 0, 200, 150);
   C.SetRange(1, 0, 0, 10, 10);
@@ -75,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } else if (C.NumAnnos() != R) {
     std::abort();
   }
-  std::remove(In.c_str());
   return 0;
 }

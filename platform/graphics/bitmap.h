@@ -35,6 +35,20 @@ ZEF_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 inline constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
 inline constexpr int32_t kMaxImageSide = 65535;
 
+// Decompression-bomb guard of the PNG reader. Deflate lets a file of 32 KiB declare and
+// truly hold 2^28 one-bit pixels, which take 1 GiB as a bitmap. A picture of more than
+// kImageBombFloorPixels pixels (64 MiB of storage) is therefore refused when its file has
+// fewer than one byte for every MaxImagePixelsPerByte() pixels: 1024 by default. Ordinary
+// pictures stay below it (deflated, a 4000 x 3000 RGB chart of lines on white holds about 130
+// pixels a byte, a sparse one-bit scan about 450); a blank one-bit page holds 8000. An
+// application that reads such pictures on purpose raises the limit; kMaxImagePixels turns
+// the guard off.
+inline constexpr int64_t kImageBombFloorPixels = int64_t(1) << 24;
+inline constexpr int64_t kDefaultMaxImagePixelsPerByte = 1024;
+int64_t MaxImagePixelsPerByte() noexcept;
+// Sets the limit for every thread; values below 1 count as 1.
+void SetMaxImagePixelsPerByte(int64_t Value) noexcept;
+
 class TBitmap : public TPersistent {
 public:
   TBitmap();

@@ -5,6 +5,7 @@
 // pixel is exact in that format, and pf24bit otherwise (a palette of other colours than the
 // format's own, a PNG or a JPEG file).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -47,7 +48,31 @@ void CheckCompressedSize(const char* Kind, int64_t Pixels, int64_t Bytes, int64_
                           " pixels");
 }
 
+namespace {
+std::atomic<int64_t> PixelsPerByteLimit{kDefaultMaxImagePixelsPerByte};
+} // namespace
+
+void CheckImageProportion(const char* Kind, int64_t Width, int64_t Height, int64_t FileBytes) {
+  const int64_t Pixels = Width * Height;
+  const int64_t Limit = MaxImagePixelsPerByte();
+  // Pixels / Limit > FileBytes, written so that nothing overflows.
+  if (Pixels > kImageBombFloorPixels && Pixels / Limit > FileBytes)
+    throw EInvalidGraphic(std::string("Invalid ") + Kind + " file: the picture size " +
+                          std::to_string(Width) + " x " + std::to_string(Height) +
+                          " is out of proportion to the " + std::to_string(FileBytes) +
+                          " bytes of the file (more than " + std::to_string(Limit) +
+                          " pixels a byte; SetMaxImagePixelsPerByte raises the limit)");
+}
+
 } // namespace imaging
+
+int64_t MaxImagePixelsPerByte() noexcept {
+  return imaging::PixelsPerByteLimit.load(std::memory_order_relaxed);
+}
+
+void SetMaxImagePixelsPerByte(int64_t Value) noexcept {
+  imaging::PixelsPerByteLimit.store(std::max<int64_t>(Value, 1), std::memory_order_relaxed);
+}
 
 namespace {
 

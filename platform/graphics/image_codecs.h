@@ -39,9 +39,14 @@ void CheckImageSize(const char* Kind, int64_t Width, int64_t Height, int64_t Max
 // picture in a few bytes is refused before anything is allocated.
 void CheckCompressedSize(const char* Kind, int64_t Pixels, int64_t Bytes, int64_t PixelsPerByte);
 
+// Raises EInvalidGraphic when a picture of Width x Height pixels above kImageBombFloorPixels
+// comes from a file of FileBytes bytes with more than MaxImagePixelsPerByte() pixels a byte.
+void CheckImageProportion(const char* Kind, int64_t Width, int64_t Height, int64_t FileBytes);
+
 // Readers start at the stream's position and leave it after the picture. Malformed,
 // truncated, unsupported or too large pictures raise EInvalidGraphic; errors of the stream
-// itself (other than its end) pass through. MaxPixels bounds Width * Height.
+// itself (other than its end) pass through. MaxPixels bounds Width * Height. ReadPNG also
+// applies CheckImageProportion to the bytes from the start to the stream's end.
 TDecodedImage ReadBMP(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 TDecodedImage ReadPNG(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 TDecodedImage ReadJPEG(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);

@@ -219,6 +219,7 @@ TDecodedImage ReadPNG(TStream& Stream, int64_t MaxPixels) {
   CheckImageSize("PNG", H.Width, H.Height, MaxPixels);
   // Deflate packs at most 1032 bytes into one, and a byte holds at most 8 pixels.
   CheckCompressedSize("PNG", int64_t(H.Width) * H.Height, Stream.Size() - Start, 16384);
+  CheckImageProportion("PNG", H.Width, H.Height, Stream.Size() - Start);
   if (H.Channels != 4 || H.RowBytes != 4 * static_cast<std::size_t>(H.Width))
     throw EInvalidGraphic("Invalid PNG file: unexpected pixel layout");
 

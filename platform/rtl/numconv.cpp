@@ -1,10 +1,15 @@
 #include "rtl/numconv.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "rtl/exceptions.h"
 #include "rtl/strings.h"
@@ -373,7 +378,8 @@ TScan ScanInt(std::string_view S, std::size_t I) {
   return R;
 }
 
-// Converts a text that ScanFloat accepted. Underflow gives a signed zero; overflow fails.
+// Converts a text that ScanFloat accepted. A value below the smallest subnormal becomes a
+// signed zero and counts as read; overflow fails.
 template <class F>
 bool ConvertFloat(std::string_view T, F& Value) {
   const bool Neg = T[0] == '-';
@@ -381,28 +387,17 @@ bool ConvertFloat(std::string_view T, F& Value) {
   F V{};
   const auto R = std::from_chars(T.data(), T.data() + T.size(), V, std::chars_format::general);
   if (R.ec == std::errc::result_out_of_range) {
-    // Decide between underflow and overflow from the decimal exponent of the first
-    // significant digit.
-    long long Exp10 = 0;
-    const std::size_t EPos = T.find_first_of("eE");
-    if (EPos != std::string_view::npos) {
-      std::string_view E = T.substr(EPos + 1);
-      const bool ENeg = !E.empty() && E[0] == '-';
-      if (!E.empty() && (E[0] == '+' || E[0] == '-')) E.remove_prefix(1);
-      for (char C : E) Exp10 = std::min<long long>(Exp10 * 10 + (C - '0'), 1000000000LL);
-      if (ENeg) Exp10 = -Exp10;
-    }
-    const std::string_view M = T.substr(0, EPos);
-    const std::size_t Point = std::min(M.find('.'), M.size());
-    const std::size_t First = M.find_first_of("123456789");
-    if (First == std::string_view::npos) {
-      V = 0;
-    } else {
-      const long long Shift = First < Point ? static_cast<long long>(Point - First - 1)
-                                            : -static_cast<long long>(First - Point);
-      if (Exp10 + Shift >= 0) return false;
-      V = 0;
-    }
+    // from_chars leaves V unset on underflow and, for long double, also for subnormal values
+    // it could hold. The C library's conversion in the "C" locale tells overflow (an
+    // infinity) from underflow and rounds into the subnormal range correctly; the grammar
+    // has been checked, so it sees no "nan", "inf" or hexadecimal form.
+    static const locale_t CLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const std::string Text(T);
+    if constexpr (std::is_same_v<F, long double>)
+      V = strtold_l(Text.c_str(), nullptr, CLocale);
+    else
+      V = static_cast<F>(strtod_l(Text.c_str(), nullptr, CLocale));
+    if (std::isinf(V)) return false;
   } else if (R.ec != std::errc() || R.ptr != T.data() + T.size()) {
     return false;
   }

@@ -74,6 +74,11 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
 // Grammar of a float: [blanks] [sign] digits ["." [digits]] [("e"|"E") [sign] digits] [blanks],
 // or with the digits only after the point (".5"). No "nan", "inf", hexadecimal or locale
 // forms. Integers: [blanks] [sign] digits [blanks], decimal only, within the target's range.
+// Range of floats: a value beyond the largest finite one of the target ("1e400" for double,
+// "1e5000" for long double) is an error. A value too small for the target is read as
+// the nearest one it holds, which is a subnormal or, below half the smallest subnormal
+// ("1e-400" for double, "1e-5000" for long double), zero with the text's sign; that is
+// success, as with the C library's conversions.
 
 bool TryStrToFloat(std::string_view S, double& Value);
 bool TryStrToFloat(std::string_view S, long double& Value);
@@ -88,7 +93,8 @@ int64_t StrToInt64Def(std::string_view S, int64_t Default);
 
 // Val: converts S, with leading blanks allowed but nothing after the number. Code is 0 on
 // success, otherwise the 1-based position of the first character that does not fit
-// (the length + 1 when the text ends too early); Value is then 0.
+// (the length + 1 when the text ends too early); Value is then 0. A float that overflows
+// gives the position of its last character; one that underflows reads as above (Code 0).
 void Val(std::string_view S, double& Value, int& Code);
 void Val(std::string_view S, long double& Value, int& Code);
 void Val(std::string_view S, int32_t& Value, int& Code);

@@ -83,6 +83,8 @@ void Read(TTextFile& F, std::string& S);
 // A number: blanks, tabs and line ends are skipped, then the token up to the next blank, tab,
 // line end or end of file is converted strictly; reading stops right after the token. A token
 // that is not a number of the type raises error 106; at the end of the file the value is 0.
+// Floats follow TryStrToFloat (rtl/numconv.h): a value too large for the type raises error
+// 106, one too small reads as the nearest subnormal or a signed zero without an error.
 void Read(TTextFile& F, int32_t& Value);
 void Read(TTextFile& F, int64_t& Value);
 void Read(TTextFile& F, double& Value);

@@ -5,6 +5,7 @@
 #include "rtl/strings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -269,6 +270,16 @@ bool TVariant::operator==(const TVariant& Other) const {
       FValue);
 }
 
+namespace {
+std::atomic<int64_t> VarArrayByteLimit{DefaultMaxVarArrayBytes};
+} // namespace
+
+int64_t MaxVarArrayBytes() noexcept { return VarArrayByteLimit.load(std::memory_order_relaxed); }
+
+void SetMaxVarArrayBytes(int64_t Bytes) noexcept {
+  VarArrayByteLimit.store(std::max<int64_t>(Bytes, 0), std::memory_order_relaxed);
+}
+
 TVariant VarArrayCreate(std::initializer_list<int> Bounds) {
   if (Bounds.size() != 2 && Bounds.size() != 4 && Bounds.size() != 6)
     RaiseBoundsError("VarArrayCreate takes 2, 4 or 6 bounds, not " + std::to_string(Bounds.size()));
@@ -286,6 +297,11 @@ TVariant VarArrayCreate(std::initializer_list<int> Bounds) {
       if (Count > MaxVarArrayElements)
         RaiseBoundsError("more than " + std::to_string(MaxVarArrayElements) + " elements");
     }
+    const int64_t Bytes = Count * int64_t(sizeof(TVariant)); // at most 2^28 * sizeof: fits
+    if (Bytes > MaxVarArrayBytes())
+      RaiseBoundsError(std::to_string(Count) + " elements take " + std::to_string(Bytes) +
+                       " bytes, more than the limit of " + std::to_string(MaxVarArrayBytes()) +
+                       " bytes (SetMaxVarArrayBytes)");
   }
   A->Elements.resize(static_cast<std::size_t>(Count));
   return TVariant(varArray | varVariant, TVariant::TValue(std::move(A)));

@@ -44,6 +44,15 @@ inline constexpr uint16_t varTypeMask = 0x0FFF;
 
 // The most elements a variant array may have.
 inline constexpr int64_t MaxVarArrayElements = int64_t(1) << 28;
+// The memory the elements of one variant array may take, at sizeof(TVariant) bytes each
+// (texts and arrays held by the elements come on top): 1 GiB, about 22 million elements,
+// unless the application sets another limit. The element count alone would allow arrays
+// of many gigabytes.
+inline constexpr int64_t DefaultMaxVarArrayBytes = int64_t(1) << 30;
+int64_t MaxVarArrayBytes() noexcept;
+// Sets the limit for every thread; a negative value counts as 0 (only arrays without
+// elements).
+void SetMaxVarArrayBytes(int64_t Bytes) noexcept;
 
 // Integer types other than bool, which a TVariant takes by size and signedness.
 template <class T>
@@ -152,7 +161,8 @@ private:
 
 // An array of 1 to 3 dimensions from its bounds lo1, hi1 [, lo2, hi2 [, lo3, hi3]], every
 // element empty. A high bound below its low bound gives a dimension without elements.
-// ERangeError for another number of bounds or more than MaxVarArrayElements elements.
+// ERangeError for another number of bounds, more than MaxVarArrayElements elements or more
+// than MaxVarArrayBytes() bytes of elements; nothing is allocated then.
 TVariant VarArrayCreate(std::initializer_list<int> Bounds);
 // 0 for a variant that is no array.
 int VarArrayDimCount(const TVariant& V) noexcept;

@@ -89,9 +89,33 @@ TEST(Environment, VariablesIgnoreCase) {
   unsetenv("ZEF_Test_Var");
 }
 
+struct AscCase {
+  const char* Text;
+  int32_t Result;
+  int32_t NumA;
+  int32_t NumB;
+  std::array<bool, 4> Flags;
+};
+
 class FileSys : public zef::test::TempDirTest {
 protected:
   std::string D() const { return Dir.string() + "/"; }
+
+  // Reads the header of C.Text followed by 360 bytes of values from a file and checks the
+  // result, the flags and (when the read succeeded, or always with AllCounts) the counts.
+  void ExpectAscHeader(const AscCase& C, bool AllCounts) const {
+    Put("h.asc", C.Text + std::string(360, '1'));
+    std::string Header;
+    int32_t A = 0, B = 0;
+    std::array<bool, 4> F{true, true, true, true};
+    EXPECT_EQ(ReadHeaderOfASC(Path("h.asc"), Header, A, B, F[0], F[1], F[2], F[3]), C.Result)
+        << C.Text;
+    if (C.Result == 0 || AllCounts) {
+      EXPECT_EQ(A, C.NumA) << C.Text;
+      EXPECT_EQ(B, C.NumB) << C.Text;
+    }
+    EXPECT_EQ(F, C.Flags) << C.Text;
+  }
 };
 
 TEST_F(FileSys, DirectoriesAndFileSearch) {
@@ -232,13 +256,6 @@ TEST_F(FileSys, TextFiles) {
   EXPECT_EQ(Line, "");
 }
 
-struct AscCase {
-  const char* Text;
-  int32_t Result;
-  int32_t NumA;
-  int32_t NumB;
-  std::array<bool, 4> Flags;
-};
 
 TEST_F(FileSys, AscHeader) {
   const AscCase Cases[] = {
@@ -256,26 +273,40 @@ TEST_F(FileSys, AscHeader) {
       {"h\n3\n2\nTRUE\n", -3, 3, 2, {true, false, false, false}},
       {"", -1, 0, 0, {false, false, false, false}},
   };
-  for (const AscCase& C : Cases) {
-    Put("h.asc", C.Text);
-    std::string Header;
-    int32_t A = 0, B = 0;
-    std::array<bool, 4> F{true, true, true, true};
-    EXPECT_EQ(ReadHeaderOfASC(Path("h.asc"), Header, A, B, F[0], F[1], F[2], F[3]), C.Result)
-        << C.Text;
-    if (C.Result == 0) {
-      EXPECT_EQ(A, C.NumA) << C.Text;
-      EXPECT_EQ(B, C.NumB) << C.Text;
-    }
-    EXPECT_EQ(F, C.Flags) << C.Text;
-  }
+  for (const AscCase& C : Cases) ExpectAscHeader(C, false);
   std::string Header;
   int32_t A, B;
   bool F1, F2, F3, F4;
-  Put("h.asc", "T\xE9te\n1\n1\nTRUE TRUE TRUE\n");
+  Put("h.asc", "T\xE9te\n1\n1\nTRUE TRUE TRUE\n1\n");
   ASSERT_EQ(ReadHeaderOfASC(Path("h.asc"), Header, A, B, F1, F2, F3, F4), 0);
   EXPECT_EQ(Header, "T\xC3\xA9te");
   EXPECT_THROW(ReadHeaderOfASC(Path("missing.asc"), Header, A, B, F1, F2, F3, F4), EFOpenError);
+}
+
+// Every value takes a byte at the least, so counts beyond the rest of the file are refused
+// before a caller allocates for them. The rest is measured from where the header ends.
+TEST_F(FileSys, AscHeaderRefusesCountsTheRestOfTheFileCannotHold) {
+  const std::string Head = "h\n3\n2\nTRUE TRUE TRUE\n";
+  const AscCase Cases[] = {
+      {"h\n361\n1\nTRUE TRUE TRUE\n", -1, 0, 0, {}},
+      {"h\n2147483647\n2147483647\nTRUE TRUE TRUE\n", -1, 0, 0, {}},
+      {"h\n2\n181\nTRUE TRUE TRUE\n", -2, 2, 0, {}},
+      {"h\n1\n2147483647\nTRUE TRUE TRUE\n", -2, 1, 0, {}},
+      {"h\n2\n180\nTRUE TRUE TRUE\n", 0, 2, 180, {true, true, true, false}},
+  };
+  for (const AscCase& C : Cases) ExpectAscHeader(C, true);
+
+  std::string Header;
+  int32_t A, B;
+  bool F1, F2, F3, F4;
+  TStringStream Short(Head + "1 2 3");
+  EXPECT_EQ(ReadHeaderOfASC(Short, Header, A, B, F1, F2, F3, F4), -2);
+  TStringStream Enough(Head + "1 2 3\n4 5 6\n");
+  EXPECT_EQ(ReadHeaderOfASC(Enough, Header, A, B, F1, F2, F3, F4), 0);
+  TStringStream Offset("skipped" + Head + "123456");
+  Offset.SetPosition(7);
+  EXPECT_EQ(ReadHeaderOfASC(Offset, Header, A, B, F1, F2, F3, F4), 0);
+  EXPECT_EQ(Header, "h");
 }
 
 TEST_F(FileSys, FileCopyReportsProgressAndKeepsTheDate) {

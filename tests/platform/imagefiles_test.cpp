@@ -585,6 +585,14 @@ std::string WithJpegSize(std::string File, uint16_t W, uint16_t H) {
 
 std::string PngWithSize(uint32_t W, uint32_t H) { return Png(W, H, 8, 2, 0, Bytes({0, 1, 2, 3})); }
 
+// A one-bit PNG header of W x H followed by filler bytes up to FileBytes in all: deflate
+// could pack that many pixels into a file of this size.
+std::string PngBomb(uint32_t W, uint32_t H, std::size_t FileBytes) {
+  std::string File = Png(W, H, 1, 0, 0, Bytes({0, 0}));
+  File.resize(std::max(FileBytes, File.size()), '\0');
+  return File;
+}
+
 TEST(ImageRead, OversizedPicturesAreRejectedBeforeAllocating) {
   TBitmap Small;
   FillSmooth(Small, 16, 16);
@@ -604,6 +612,8 @@ TEST(ImageRead, OversizedPicturesAreRejectedBeforeAllocating) {
       {"PNG 100000 x 100000", PngWithSize(100000, 100000), "exceeds user limit"},
       {"PNG 65535 x 65535", PngWithSize(65535, 65535), "exceeds the limit"},
       {"PNG 16384 x 16384 in a few bytes", PngWithSize(16384, 16384), "cannot hold"},
+      {"PNG 16384 x 16384 one-bit in 32 KiB", PngBomb(16384, 16384, 32768),
+       "is out of proportion to the 32768 bytes of the file"},
       {"JPEG 65500 x 65500", WithJpegSize(Jpeg, 65500, 65500), "exceeds the limit"},
       {"JPEG 16000 x 16000 in a few bytes", WithJpegSize(Jpeg, 16000, 16000), "cannot hold"},
   };
@@ -621,6 +631,44 @@ TEST(ImageRead, OversizedPicturesAreRejectedBeforeAllocating) {
       EXPECT_LT(Watch.LargestBytes(), 4u << 20);
     }
     Target.Expect();
+  }
+}
+
+TEST(ImageRead, DecompressionBombGuardHasAFloorAndALimitTheApplicationRaises) {
+  struct TRestoreLimit {
+    ~TRestoreLimit() { SetMaxImagePixelsPerByte(kDefaultMaxImagePixelsPerByte); }
+  } Restore;
+  const auto Refused = [](int64_t W, int64_t H, int64_t Bytes) {
+    try {
+      imaging::CheckImageProportion("PNG", W, H, Bytes);
+      return false;
+    } catch (const EInvalidGraphic&) {
+      return true;
+    }
+  };
+  EXPECT_EQ(MaxImagePixelsPerByte(), kDefaultMaxImagePixelsPerByte);
+  EXPECT_FALSE(Refused(4096, 4096, 1));         // at the floor: never refused
+  EXPECT_TRUE(Refused(4097, 4096, 16387));      // 1024.06 pixels a byte
+  EXPECT_FALSE(Refused(4097, 4096, 16388));     // 1023.99
+  EXPECT_TRUE(Refused(16384, 16384, 32768));
+  SetMaxImagePixelsPerByte(8192);
+  EXPECT_FALSE(Refused(16384, 16384, 32768));
+  EXPECT_TRUE(Refused(16384, 16384, 32767));
+  SetMaxImagePixelsPerByte(kMaxImagePixels);    // off
+  EXPECT_FALSE(Refused(65535, 4096, 1));
+  SetMaxImagePixelsPerByte(0);
+  EXPECT_EQ(MaxImagePixelsPerByte(), 1);
+
+  // Through TBitmap, the message tells what to change.
+  SetMaxImagePixelsPerByte(kDefaultMaxImagePixelsPerByte);
+  TBitmap B;
+  try {
+    Decode(B, PngBomb(16384, 16384, 32768));
+    ADD_FAILURE() << "loaded";
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_EQ(E.Message(), "Invalid PNG file: the picture size 16384 x 16384 is out of "
+                           "proportion to the 32768 bytes of the file (more than 1024 pixels a "
+                           "byte; SetMaxImagePixelsPerByte raises the limit)");
   }
 }
 

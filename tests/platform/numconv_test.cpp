@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 #include "rtl/exceptions.h"
 
@@ -133,6 +135,50 @@ TEST(Parsing, FloatGrammarIsStrict) {
   long double L;
   ASSERT_TRUE(TryStrToFloat("1.5e4000", L));
   EXPECT_EQ(L, 1.5e4000L);
+}
+
+// Underflow reads as the nearest value the type holds (a subnormal, or zero with the text's
+// sign); overflow is an error. Val, TryStrToFloat and StrToFloat agree.
+template <class F> struct TRangeCase {
+  const char* In;
+  bool Ok;
+  F Value;
+};
+
+template <class F> void ExpectRangeCase(const TRangeCase<F>& C) {
+  SCOPED_TRACE(C.In);
+  F V = -99;
+  int Code = -1;
+  EXPECT_EQ(TryStrToFloat(C.In, V), C.Ok);
+  Val(C.In, V, Code);
+  EXPECT_EQ(Code == 0, C.Ok);
+  if (!C.Ok) {
+    EXPECT_EQ(Code, static_cast<int>(std::string_view(C.In).size()));
+    return;
+  }
+  EXPECT_EQ(V, C.Value);
+  EXPECT_EQ(std::signbit(V), std::signbit(C.Value));
+  if constexpr (std::is_same_v<F, double>) {
+    EXPECT_EQ(StrToFloat(C.In), C.Value);
+  }
+}
+
+TEST(Parsing, FloatUnderflowIsReadAndOverflowIsAnError) {
+  const TRangeCase<double> Doubles[] = {
+      {"1e-400", true, 0.0},        {"-1e-999", true, -0.0},
+      {"2e-324", true, 0.0},        {"3e-324", true, 4.9406564584124654e-324},
+      {"0.0001e-320", true, 0.0},   {"1e-99999999999999999999", true, 0.0},
+      {"1e400", false, 0},          {"-1e400", false, 0},
+      {"1e99999999999999999999", false, 0},
+  };
+  for (const auto& C : Doubles) ExpectRangeCase(C);
+  for (const char* In : {"1e400", "-1e400"}) EXPECT_THROW(StrToFloat(In), EConvertError);
+  // Long double keeps its own subnormals, which its from_chars does not deliver.
+  const TRangeCase<long double> Longs[] = {
+      {"1e-400", true, 1e-400L},   {"4e-4940", true, 4e-4940L}, {"-1e-5000", true, -0.0L},
+      {"1e4000", true, 1e4000L},   {"1e5000", false, 0},
+  };
+  for (const auto& C : Longs) ExpectRangeCase(C);
 }
 
 TEST(Parsing, IntegersCheckRangeAndDigits) {

@@ -5,6 +5,7 @@
 
 #include "support/temp_dir.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,23 @@ TEST_F(TextFiles, NumbersThenTheRestOfTheLine) {
   Read(F, B);
   EXPECT_EQ(A, 7);
   EXPECT_EQ(B, 9);
+}
+
+TEST_F(TextFiles, FloatsThatUnderflowReadAsZeroAndOverflowRaises) {
+  TTextFile F;
+  Open(F, "1e-400 -1e-999 4e-4940 1e400 7");
+  double D = -1;
+  long double X = -1;
+  Read(F, D);
+  EXPECT_EQ(D, 0.0);
+  Read(F, D);
+  EXPECT_EQ(D, 0.0);
+  EXPECT_TRUE(std::signbit(D));
+  Read(F, X);
+  EXPECT_EQ(X, 4e-4940L);
+  EXPECT_EQ(ErrorCodeOf([&] { Read(F, D); }), 106);
+  Read(F, D);
+  EXPECT_EQ(D, 7);
 }
 
 TEST_F(TextFiles, EofEolnSeekEofSeekEoln) {

@@ -224,6 +224,32 @@ TEST(VariantArray, CreationLimits) {
   EXPECT_THROW(E2.GetElement({0, 3, 0}), ERangeError);
 }
 
+// 2^28 elements are within the element count but would take about 12 GiB.
+TEST(VariantArray, SizeIsCappedByBytesWithALimitTheApplicationSets) {
+  EXPECT_EQ(MaxVarArrayBytes(), DefaultMaxVarArrayBytes);
+  EXPECT_THROW(VarArrayCreate({0, (1 << 28) - 1}), ERangeError);
+  EXPECT_THROW(VarArrayCreate({1, 1 << 14, 1, 1 << 14}), ERangeError);
+
+  struct TRestoreLimit {
+    ~TRestoreLimit() { SetMaxVarArrayBytes(DefaultMaxVarArrayBytes); }
+  } Restore;
+  constexpr int64_t Element = sizeof(TVariant);
+  SetMaxVarArrayBytes(12 * Element);
+  EXPECT_NO_THROW(VarArrayCreate({1, 3, 1, 4}));
+  try {
+    VarArrayCreate({1, 13});
+    FAIL() << "13 elements passed a limit of 12";
+  } catch (const ERangeError& E) {
+    EXPECT_EQ(E.Message(), "Variant array bounds error: 13 elements take " +
+                               std::to_string(13 * Element) + " bytes, more than the limit of " +
+                               std::to_string(12 * Element) + " bytes (SetMaxVarArrayBytes)");
+  }
+  SetMaxVarArrayBytes(-5);
+  EXPECT_EQ(MaxVarArrayBytes(), 0);
+  EXPECT_THROW(VarArrayCreate({0, 0}), ERangeError);
+  EXPECT_EQ(VarArrayDimCount(VarArrayCreate({1, 0})), 1); // no elements, no bytes
+}
+
 TEST(VariantArray, CopiesAreDeepAndCompareByValue) {
   TVariant Inner = VarArrayCreate({0, 1});
   Inner.SetElement({0}, 1.5);
