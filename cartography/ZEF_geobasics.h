@@ -183,6 +183,63 @@ int32_t HelmertTransform(int32_t SourceDatum, double Latitude, double Longitude,
                          int32_t DestDatum, double& DestLatitude, double& DestLongitude,
                          double& DestHeight);
 
+// The numbers of common datums, each the entry FindDatum gives for its short name. Where a
+// datum has entries for several areas, the number is that of its mean or main area.
+inline constexpr int32_t GeoDatumAmersfoort = 13;  // RD, Netherlands
+inline constexpr int32_t GeoDatumAGD66 = 30;
+inline constexpr int32_t GeoDatumAGD84 = 31;
+inline constexpr int32_t GeoDatumCH1903 = 37;
+inline constexpr int32_t GeoDatumSJTSK = 44;       // Czech Republic
+inline constexpr int32_t GeoDatumCH1903Plus = 49;
+inline constexpr int32_t GeoDatumED50 = 59;        // the European mean
+inline constexpr int32_t GeoDatumED79 = 84;
+inline constexpr int32_t GeoDatumETRS89 = 86;
+inline constexpr int32_t GeoDatumGDA94 = 91;
+inline constexpr int32_t GeoDatumNZGD49 = 92;
+inline constexpr int32_t GeoDatumGGRS87 = 95;
+inline constexpr int32_t GeoDatumMGI = 101;        // Austria
+inline constexpr int32_t GeoDatumNAD83 = 155;      // contiguous United States
+inline constexpr int32_t GeoDatumNAD27 = 167;      // contiguous United States
+inline constexpr int32_t GeoDatumNTF = 178;
+inline constexpr int32_t GeoDatumOSGB36 = 183;
+inline constexpr int32_t GeoDatumPulkovo1942 = 210; // Russia
+inline constexpr int32_t GeoDatumDHDN = 217;
+inline constexpr int32_t GeoDatumRT90 = 219;
+inline constexpr int32_t GeoDatumSAD69 = 231;      // the South American mean
+inline constexpr int32_t GeoDatumTokyo = 262;      // Japan
+inline constexpr int32_t GeoDatumWGS72 = 268;
+inline constexpr int32_t GeoDatumWGS84 = 269;
+
+// One entry of the datum table: its number for HelmertTransform, the datum's name and area as
+// the table writes them ("EUROPEAN DATUM 1950", "Western Europe"), the ellipsoid its
+// coordinates are given on, the EPSG code of the geodetic datum (6230; 0 where none is
+// known), and the parameters to WGS 84: translation in m, scale correction in ppm and
+// rotations in arc seconds (position-vector sense).
+struct TGeoDatumInfo {
+  int32_t Number = 0;
+  std::string_view Name;
+  std::string_view Area;
+  TGeoEllipsoid Ellipsoid = gelWGS84;
+  int32_t EPSG = 0;
+  double dX = 0, dY = 0, dZ = 0, Scale = 0, rX = 0, rY = 0, rZ = 0;
+};
+
+// The entry Number (1..GeoDatumCount); a number outside raises EZEFGeoBasicsError "invalid
+// datum number".
+TGeoDatumInfo GeoDatumInfo(int32_t Number);
+// The number of a datum by name, 0 when none matches. Letter case, blanks and punctuation
+// are ignored, so "WGS 84", "wgs84" and "World Geodetic System 1984" all find 269. Short names
+// (WGS 84, WGS 72, ETRS89, ED50, ED79, NAD27, NAD83, OSGB36, DHDN, NTF, CH1903, CH1903+,
+// Amersfoort, MGI, S-JTSK, RT90, GGRS87, KKJ, HD72, TM65, Lisbon, Monte Mario, NGO 1948,
+// Belge 1972, Pulkovo 1942, Tokyo, GDA94, AGD66, AGD84, NZGD49, SAD69, Hartebeesthoek94,
+// Arc 1950, Arc 1960, Cape, Adindan, PZ-90) give the datum's main entry; a table name gives
+// its first entry. With an Area the entry of that name and area is found instead
+// (FindDatum("ED50", "Greece") is 74).
+int32_t FindDatum(std::string_view Name, std::string_view Area = {});
+// The main entry of a datum by its EPSG code: the geodetic datum's code (6326) or that of its
+// geographic 2-D coordinate reference system (4326). 0 for a code the table does not know.
+int32_t FindDatumByEPSG(int32_t Code);
+
 // ---- 5. Transverse Mercator, UTM and UPS --------------------------------------------------
 
 // The UTM zone 1..60 and latitude band letter C..X of a position, with the exceptions of

@@ -4,6 +4,20 @@
 //
 // Pixel coordinates are those of the map image (x to the right, y downwards, origin at the
 // top left corner); latitudes and longitudes are decimal degrees, north and east positive.
+// The integer conversions (CalcLatitude, CalcPixelCoords, ...) work on whole pixels; their
+// floating-point companions PixelToGeo, GeoToPixel and UTMToPixel take and give fractions of
+// pixels.
+//
+// A model converts only when its fit is determined (IsCalibrated): the equirectangular and
+// UTM models need 3 control points that span an area in the image and in geographic (or UTM)
+// coordinates, the biquadratic model 6 that determine all six coefficients of each
+// polynomial (not on one line or conic), Miller's cylindrical model 3 with different
+// latitudes, longitudes, pixel rows and columns, the conic model 3 that span an area and
+// differ in latitude and longitude, and the graticule two fitted parallels and two fitted
+// meridians. A design is taken as degenerate when, with the coordinates scaled into -1..1,
+// a column of its least-squares design matrix lies within 1e-9 (of the largest column) of
+// the span of the others. Otherwise the conversions report not valid, CalibQuality gives
+// infinity and CalibProblem says what is missing.
 //
 // Contents
 //   1. Calibration types            4. TGeoMap: calibration data and models
@@ -15,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZEF_geobasics.h"
 #include "ZEF_matrix.h"
@@ -189,8 +204,24 @@ public:
   // Corners from the image's corner pixels, resolution (m per pixel) along the middle row.
   void CalcExtentsAndResolution();
   // The RMS deviation in x and in y of the pixel positions the calibration predicts for the
-  // control points from their stored positions (0 under cmParabolicIp and cmUndefined).
+  // control points, rounded to whole pixels, from their stored positions (0 under
+  // cmParabolicIp and cmUndefined; +infinity for a control-point model whose fit failed).
   void CalibQuality(double& QualX, double& QualY) const;
+  // The unrounded residuals of the control points: for each, in order, the predicted pixel
+  // position minus the stored one, with their root mean squares. Valid is false, and the rest
+  // empty or 0, under cmParabolicIp and cmUndefined and when the fit failed.
+  struct TResiduals {
+    bool Valid = false;
+    std::vector<std::array<double, 2>> Points; // dx, dy per control point
+    double RMSX = 0, RMSY = 0;
+  };
+  TResiduals CalibResiduals() const;
+  // Whether the current model is fitted and converts.
+  bool IsCalibrated() const { return CalibProblem().empty(); }
+  // Why the current model does not convert, for example "no calibration model" or "the
+  // control points lie on one line in the image; the model needs points that span an
+  // area"; empty when it converts.
+  std::string CalibProblem() const;
   // Clears the calibration and the map image; the model becomes cmUndefined.
   void Clear();
 
@@ -217,6 +248,14 @@ public:
   int32_t CalcUTMxFromEastingY(double Easting, int32_t y) const;
   // Strictly inside the quadrilateral of the corners.
   bool IsPositionWithinMap(double Latit, double Longit) const;
+  // Floating-point forms: the position of a point of the image given in fractions of pixels,
+  // the unrounded pixel of a geographic position, and (cmUTM only) of a UTM position. False,
+  // with the outputs untouched, where the model cannot convert: no model, a fit that failed,
+  // a graticule iteration that diverged, or a result that is not finite. PixelToGeo also
+  // refuses latitudes beyond +-90 degrees (a point far outside the calibrated area).
+  bool PixelToGeo(double x, double y, double& Lat, double& Long) const;
+  bool GeoToPixel(double Lat, double Long, double& x, double& y) const;
+  bool UTMToPixel(double Northing, double Easting, double& x, double& y) const;
 
   // -- 6. Calibration files --
   // Writes the calibration file with the header line (runs CalcExtentsAndResolution and takes
@@ -228,26 +267,44 @@ public:
   void WriteCalDataToOpenXMLFile(TTextFile& F, bool WriteHeader, const std::string& DataID);
   // Reads the calibration whose geomap element has the id DataID (case ignored; the first
   // one when DataID is empty), loads the map image it names and fits the model. True when a
-  // calibration was found and read and, for cmParabolicIp, its graticule is usable. False
-  // when the file cannot be opened or holds no such calibration. Malformed content raises
-  // EZEFGeoMapError and leaves what was read so far.
+  // calibration was found and read and its model could be fitted (IsCalibrated). False when
+  // the file cannot be opened or holds no such calibration, and when the calibration read
+  // cannot be fitted (it is kept, so that it can be mended). Malformed content raises
+  // EZEFGeoMapError and leaves the map's calibration as it was: a type or count that does not
+  // fit, an unknown ellipsoid, and a number that is not one finite number ("nan", "inf",
+  // "1e999", "12abc") in the corners, the resolution, a graticule line or a control point.
+  // A field left empty reads as 0.
+  // After every load LastFileError tells why it failed.
   bool LoadCalDataFromXML(const std::string& FName, const std::string& DataID);
   // From the stream's current position.
   bool LoadCalDataFromXML(TMemoryStream& InStream, const std::string& DataID);
   bool ReadCalDataFromOpenXMLFile(TTextFile& F, const std::string& DataID);
   // The common reader: from F when FromFile, otherwise from Stream.
   bool ReadCalDataIntern(bool FromFile, TTextFile* F, TStream* Stream, const std::string& DataID);
+  // Why the last load of a calibration returned false or raised, empty after one that
+  // succeeded: the file name ("stream" for a stream) and the cause, as in
+  // "maps/alps.xml: invalid number \"nan\" in the corners" or "maps/alps.xml: file not found".
+  const std::string& LastFileError() const { return FLastFileError; }
 
 private:
   void Changed();
   [[noreturn]] void Fail(const std::string& Text) const;
   void ZeroFittedParameters();
+  // Empties the calibration data as ClearCalibData does, keeping map name and caption.
+  static void ClearedCalibData(TCalibData& D);
   void FitCurrentModel();
   void RemoveGraticulePoint(int32_t Line, int32_t Point);
   double InterpolateGraticule(double Along, double Across, bool Parallels, bool& valid) const;
-  bool UTMPixelToGeo(int32_t x, int32_t y, double& Lat, double& Lon) const;
+  bool UTMPixelToGeo(double x, double y, double& Lat, double& Lon) const;
   bool GraticulePixel(double Lat, double Long, int32_t& x, int32_t& y) const;
   void TakeMapImage(std::unique_ptr<TBitmap> Bitmap, const std::string& Name);
+  double LatitudeAt(double x, double y, bool& valid) const;
+  double LongitudeAt(double x, double y, bool& valid) const;
+  bool PixelOf(double Lat, double Long, double& x, double& y, bool WholeConicRow) const;
+  bool GraticulePixelOf(double Lat, double Long, double& px, double& py, bool& Diverged) const;
+  // The fit of the current model has failed, or was never run.
+  bool FitFailed() const;
+  void SetFitProblem(TCalibModel Model, std::string Problem);
 
   TCalibData FCalibData;
   TCalibModel FCalibModel = cmUndefined;
@@ -263,6 +320,10 @@ private:
   TCalibLine FParaIpOops;
   bool FRestoreParaIpOK = false;
   std::string FCalibDataFile;
+  // Why each model's last fit failed (empty when it succeeded), indexed by TCalibModel.
+  std::array<std::string, cmUndefined> FFitProblems;
+  std::string FLastFileError;
+  std::string FReadingName; // the file being loaded, for LastFileError
 
   std::unique_ptr<TBitmap> FMapBitmap;
   std::string FMapImgFile;

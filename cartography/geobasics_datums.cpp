@@ -1,5 +1,6 @@
 // Geographic <-> geocentric conversion and the seven-parameter datum transformation.
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "ZEF_geobasics.h"
@@ -478,7 +479,93 @@ void ApplyHelmert(const TGeoDatum& D, double Sign, double& X, double& Y, double&
   Z = Z1;
 }
 
+// The short names of common datums: the entry each stands for and the EPSG code of the
+// geodetic datum. Every entry with the same table name and ellipsoid shares the code.
+struct TDatumAlias {
+  std::string_view Name;
+  int32_t Number;
+  int32_t EPSG;
+};
+
+constexpr TDatumAlias DatumAliases[] = {
+    {"WGS 84", GeoDatumWGS84, 6326},         {"WGS 72", GeoDatumWGS72, 6322},
+    {"ETRS89", GeoDatumETRS89, 6258},        {"ED50", GeoDatumED50, 6230},
+    {"ED79", GeoDatumED79, 6668},            {"NAD27", GeoDatumNAD27, 6267},
+    {"NAD83", GeoDatumNAD83, 6269},          {"OSGB36", GeoDatumOSGB36, 6277},
+    {"DHDN", GeoDatumDHDN, 6314},            {"NTF", GeoDatumNTF, 6275},
+    {"CH1903", GeoDatumCH1903, 6149},        {"CH1903+", GeoDatumCH1903Plus, 6150},
+    {"Amersfoort", GeoDatumAmersfoort, 6289}, {"MGI", GeoDatumMGI, 6312},
+    {"S-JTSK", GeoDatumSJTSK, 6156},         {"RT90", GeoDatumRT90, 6124},
+    {"GGRS87", GeoDatumGGRS87, 6121},        {"KKJ", 127, 6123},
+    {"HD72", 108, 6237},                     {"TM65", 119, 6299},
+    {"Lisbon", 132, 6207},                   {"Monte Mario", 143, 6265},
+    {"NGO 1948", 179, 6273},                 {"Belge 1972", 181, 6313},
+    {"Pulkovo 1942", GeoDatumPulkovo1942, 6284}, {"Tokyo", GeoDatumTokyo, 6301},
+    {"GDA94", GeoDatumGDA94, 6283},          {"AGD66", GeoDatumAGD66, 6202},
+    {"AGD84", GeoDatumAGD84, 6203},          {"NZGD49", GeoDatumNZGD49, 6272},
+    {"SAD69", GeoDatumSAD69, 6618},          {"Hartebeesthoek94", 98, 6148},
+    {"Arc 1950", 15, 6209},                  {"Arc 1960", 24, 6210},
+    {"Cape", 42, 6222},                      {"Adindan", 6, 6201},
+    {"PZ-90", 239, 6740},
+};
+
+// Upper-case letters, digits and "+" (which tells CH1903+ from CH1903); everything else is
+// dropped, so names compare without regard to case, blanks and punctuation.
+std::string NameKey(std::string_view Name) {
+  std::string Key;
+  for (const char C : Name) {
+    if (C >= 'a' && C <= 'z')
+      Key.push_back(static_cast<char>(C - 'a' + 'A'));
+    else if ((C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '+')
+      Key.push_back(C);
+  }
+  return Key;
+}
+
+const TGeoDatum& Entry(int32_t Number) { return GeoDatumData[Number - 1]; }
+
+bool SameDatum(const TGeoDatum& A, const TGeoDatum& B) {
+  return A.Name == B.Name && A.Ellipsoid == B.Ellipsoid;
+}
+
 } // namespace
+
+TGeoDatumInfo GeoDatumInfo(int32_t Number) {
+  if (Number < 1 || Number > GeoDatumCount) throw EZEFGeoBasicsError("invalid datum number");
+  const TGeoDatum& D = Entry(Number);
+  int32_t EPSG = 0;
+  for (const TDatumAlias& A : DatumAliases)
+    if (SameDatum(Entry(A.Number), D)) EPSG = A.EPSG;
+  return TGeoDatumInfo{Number, D.Name,  D.Area, D.Ellipsoid, EPSG, D.dX,
+                       D.dY,   D.dZ,    D.Scale, D.rX,      D.rY, D.rZ};
+}
+
+int32_t FindDatum(std::string_view Name, std::string_view Area) {
+  const std::string Key = NameKey(Name);
+  if (Key.empty()) return 0;
+  // A short name stands for the table name of its entry.
+  int32_t Main = 0;
+  for (const TDatumAlias& A : DatumAliases)
+    if (NameKey(A.Name) == Key) Main = A.Number;
+  if (Main == 0)
+    for (int32_t n = 1; n <= GeoDatumCount && Main == 0; ++n)
+      if (NameKey(Entry(n).Name) == Key) Main = n;
+  if (Main == 0 || NameKey(Area).empty()) return Main;
+  // Among every entry of that name, whatever its ellipsoid (INDIAN has three).
+  const std::string AreaKey = NameKey(Area);
+  for (int32_t n = 1; n <= GeoDatumCount; ++n)
+    if (NameKey(Entry(n).Name) == NameKey(Entry(Main).Name) && NameKey(Entry(n).Area) == AreaKey)
+      return n;
+  return 0;
+}
+
+int32_t FindDatumByEPSG(int32_t Code) {
+  // The classic geographic 2-D systems 4001..4999 are numbered after their datums 6001..6999.
+  const int32_t DatumCode = Code >= 4001 && Code <= 4999 ? Code + 2000 : Code;
+  for (const TDatumAlias& A : DatumAliases)
+    if (A.EPSG == DatumCode) return A.Number;
+  return 0;
+}
 
 int32_t HelmertTransform(int32_t SourceDatum, double Latitude, double Longitude, double Height,
                          int32_t DestDatum, double& DestLatitude, double& DestLongitude,

@@ -1,9 +1,11 @@
 // The calibration file: writing and reading the geomap document, for TGeoMap and for callers
 // without a map.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "ZEF_geomap.h"
 #include "ZEF_streams.h"
@@ -190,14 +192,36 @@ template <std::size_t N> std::array<std::string_view, N> Fields(std::string_view
   return Result;
 }
 
-double Number(std::string_view S, bool AllowExp, TDecSeparators Separators) {
-  std::size_t Pos = 1;
-  return ScanFPNum(S, Pos, AllowExp, Separators);
+// A field shown in a message: trimmed and cut short, since it comes from the file.
+std::string Shown(std::string_view Field) {
+  const std::string Text = Trim(Field);
+  return "\"" + (Text.size() > 40 ? Text.substr(0, 40) + "..." : Text) + "\"";
 }
 
-int32_t Integer(std::string_view S) {
-  std::size_t Pos = 1;
-  return ScanDecimal(S, Pos);
+bool Blank(std::string_view Field) {
+  return Field.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// A number field: blank reads as 0 (a missing field, as files have always allowed); otherwise
+// the whole field must be one finite number, with "," read as the decimal point where Comma
+// allows it. "nan", "inf", "1e999" and "12abc" are refused through Rules.Fail, naming Where.
+double Number(std::string_view Field, bool Comma, std::string_view Where, const TReadRules& Rules) {
+  if (Blank(Field)) return 0;
+  std::string Text = Trim(Field);
+  if (Comma) std::replace(Text.begin(), Text.end(), ',', '.');
+  double Value = 0;
+  if (!TryStrToFloat(Text, Value) || !std::isfinite(Value))
+    Rules.Fail("invalid number " + Shown(Field) + " in " + std::string(Where));
+  return Value;
+}
+
+// A pixel position or count: blank reads as 0; otherwise a whole 32-bit decimal integer.
+int32_t Integer(std::string_view Field, std::string_view Where, const TReadRules& Rules) {
+  if (Blank(Field)) return 0;
+  int32_t Value = 0;
+  if (!TryStrToInt(Trim(Field), Value))
+    Rules.Fail("invalid number " + Shown(Field) + " in " + std::string(Where));
+  return Value;
 }
 
 constexpr std::string_view CalTags[] = {"geomap",     "/geomap",     "calline",      "corners",
@@ -237,13 +261,14 @@ void ReadCalLine(const std::string& Attributes, const std::string& Content, TCal
   if (Type != "parallel" && Type != "meridian")
     Rules.Fail("invalid type of graticule line: type=\"" + Type + "\"");
   L.LineType = Type == "parallel" ? gtlParallel : gtlMeridian;
-  L.LineValue = XMLAttribAsFloat(Attributes, "value", true, dsepBoth);
+  L.LineValue = Number(XMLAttribute(Attributes, "value"), true, "a graticule line's value", Rules);
   const int32_t Announced = XMLAttribAsInt(Attributes, "npoints");
   int64_t Count = 0;
   ForEachItem(Content, [&](std::string_view Item) {
     if (Count < MaxCalLinePoints) {
       const auto F = Fields<2>(Item);
-      L.CalPoints[Count] = TPoint{Integer(F[0]), Integer(F[1])};
+      L.CalPoints[Count] = TPoint{Integer(F[0], "a graticule line", Rules),
+                                  Integer(F[1], "a graticule line", Rules)};
       L.NumPoints = static_cast<int32_t>(Count + 1);
     }
     ++Count;
@@ -263,8 +288,10 @@ void ReadCalQuads(const std::string& Attributes, const std::string& Content, TCa
   ForEachItem(Content, [&](std::string_view Item) {
     if (Count < MaxCalQuads) {
       const auto F = Fields<4>(Item);
-      D.CalQuads[Count] = TCalQuad{Number(F[0], false, dsepPoint), Number(F[1], false, dsepPoint),
-                                   Integer(F[2]), Integer(F[3])};
+      D.CalQuads[Count] =
+          TCalQuad{Number(F[0], false, "the control points", Rules),
+                   Number(F[1], false, "the control points", Rules),
+                   Integer(F[2], "the control points", Rules), Integer(F[3], "the control points", Rules)};
       D.NumCalQuads = static_cast<int32_t>(Count + 1);
     }
     ++Count;
@@ -286,13 +313,14 @@ void ReadElements(TCalSource& In, TCalibData& D, const TReadRules& Rules) {
       ForEachItem(Content, [&](std::string_view Item) {
         if (Corner >= D.Corners.size()) return;
         const auto F = Fields<2>(Item);
-        D.Corners[Corner++] = TCoords{Number(F[0], true, dsepBoth), Number(F[1], true, dsepBoth)};
+        D.Corners[Corner++] = TCoords{Number(F[0], true, "the corners", Rules),
+                                      Number(F[1], true, "the corners", Rules)};
       });
       break;
     }
-    case ctResolution: D.Resolution = Number(Content, true, dsepBoth); break;
+    case ctResolution: D.Resolution = Number(Content, true, "the resolution", Rules); break;
     case ctCalQuads: ReadCalQuads(Attributes, Content, D, Rules); break;
-    case ctUTMZone: D.UTMZone = Integer(Content); break;
+    case ctUTMZone: D.UTMZone = Integer(Content, "the UTM zone", Rules); break;
     case ctUTMSouth: D.UTMSouth = SameText(Trim(Content), "true"); break;
     case ctEllipsoid: {
       const std::string Id = Trim(Content);
@@ -355,13 +383,23 @@ void TGeoMap::SaveCalDataAsXML(TStream& OutStream, const std::string& DataID) {
 
 bool TGeoMap::LoadCalDataFromXML(const std::string& FName, const std::string& DataID) {
   TTextFile F;
-  if (!OpenForReading(F, FName)) return false;
-  const bool Result = ReadCalDataIntern(true, &F, nullptr, DataID);
-  CloseFile(F);
-  return Result;
+  if (!OpenForReading(F, FName)) {
+    FLastFileError = FName + (FileExists(FName) ? ": cannot be opened" : ": file not found");
+    return false;
+  }
+  FReadingName = FName;
+  try {
+    const bool Result = ReadCalDataIntern(true, &F, nullptr, DataID);
+    CloseFile(F);
+    return Result;
+  } catch (...) {
+    CloseFile(F);
+    throw;
+  }
 }
 
 bool TGeoMap::LoadCalDataFromXML(TMemoryStream& InStream, const std::string& DataID) {
+  FReadingName = "stream";
   return ReadCalDataIntern(false, nullptr, &InStream, DataID);
 }
 
@@ -371,23 +409,57 @@ bool TGeoMap::ReadCalDataFromOpenXMLFile(TTextFile& F, const std::string& DataID
 
 bool TGeoMap::ReadCalDataIntern(bool FromFile, TTextFile* F, TStream* Stream,
                                 const std::string& DataID) {
-  if (FromFile ? F == nullptr : Stream == nullptr) return false;
+  std::string Source = std::exchange(FReadingName, std::string());
+  if (Source.empty()) Source = FromFile && F != nullptr ? F->FileName() : "stream";
+  FLastFileError.clear();
+  auto Refuse = [&](const std::string& Cause) { FLastFileError = Source + ": " + Cause; };
+  if (FromFile ? F == nullptr : Stream == nullptr) {
+    Refuse("nothing to read from");
+    return false;
+  }
   std::unique_ptr<TCalSource> In;
   if (FromFile)
     In = std::make_unique<TFileCalSource>(*F);
   else
     In = std::make_unique<TStreamCalSource>(*Stream);
-  if (!FindGeomapLine(*In, DataID, FCalibData, FCalibModel)) return false;
+  // Everything is read into a copy, so that content refused halfway leaves the map's
+  // calibration as it was.
+  TCalibData D = FCalibData;
+  TCalibModel Model = FCalibModel;
+  if (!FindGeomapLine(*In, DataID, D, Model)) {
+    // The signed geomap lines passed over still set the model, map name and caption.
+    FCalibModel = Model;
+    FCalibData.MapFName = D.MapFName;
+    FCalibData.Caption = D.Caption;
+    Refuse(DataID.empty() ? "holds no calibration"
+                          : "holds no calibration with the id \"" + DataID + "\"");
+    return false;
+  }
+  ClearedCalibData(D);
+  const TReadRules Rules{true, [&](const std::string& Text) {
+                           Refuse(Text);
+                           Fail(Text);
+                         }};
+  ReadElements(*In, D, Rules);
+  FCalibModel = Model;
   ClearCalibData();
-  const TReadRules Rules{true, [this](const std::string& Text) { Fail(Text); }};
-  ReadElements(*In, FCalibData, Rules);
-  const bool GraticuleUsable = RecalcGratMat();
-  if (!FCalibData.MapFName.empty()) SetMapImgFile(FCalibData.MapFName);
+  FCalibData = std::move(D);
+  RecalcGratMat();
+  if (!FCalibData.MapFName.empty()) {
+    try {
+      SetMapImgFile(FCalibData.MapFName);
+    } catch (const Exception& E) {
+      Refuse("the map image: " + E.Message());
+      throw;
+    }
+  }
   FitCurrentModel();
   Changed();
-  // A control-point calibration is usable as soon as it is read; a graticule one only when
-  // enough of its lines could be fitted.
-  return FCalibModel != cmParabolicIp || GraticuleUsable;
+  if (!IsCalibrated()) {
+    Refuse(CalibProblem());
+    return false;
+  }
+  return true;
 }
 
 // ---- Free functions -----------------------------------------------------------------------

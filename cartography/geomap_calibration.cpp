@@ -2,7 +2,10 @@
 // and geographic positions.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string_view>
+#include <vector>
 
 #include "ZEF_curvefit.h"
 #include "ZEF_geomap.h"
@@ -30,12 +33,151 @@ double Quadratic(const std::array<double, 6>& K, double u, double v) {
 
 // Least-squares solution of Design * c = Rhs, written into c (zeros when it fails).
 template <std::size_t N>
-void SolveInto(const TMatrix& Design, const TVector& Rhs, std::array<double, N>& c) {
+bool SolveInto(const TMatrix& Design, const TVector& Rhs, std::array<double, N>& c) {
   TVector Solution(static_cast<int32_t>(N));
   const bool OK = SolveLeastSquares(Design, Rhs, Solution);
   for (std::size_t i = 0; i < N; ++i)
     c[i] = OK ? Solution.GetVal(static_cast<int32_t>(i + 1)) : 0.0;
+  return OK;
 }
+
+// ---- Degenerate designs ---------------------------------------------------------------------
+
+using TPair = std::array<double, 2>;
+
+// The pairs moved and scaled together (one factor for both coordinates) into -1..1, so that
+// the rank test sees the shape of the points and not their units; points that all coincide
+// become (0, 0).
+std::vector<TPair> ScaledTogether(std::vector<TPair> P) {
+  if (P.empty()) return P;
+  TPair Lo = P[0], Hi = P[0];
+  for (const TPair& Q : P)
+    for (int k = 0; k < 2; ++k) {
+      Lo[k] = std::min(Lo[k], Q[k]);
+      Hi[k] = std::max(Hi[k], Q[k]);
+    }
+  const double Half = std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / 2;
+  for (TPair& Q : P)
+    for (int k = 0; k < 2; ++k)
+      Q[k] = Half > 0 ? (Q[k] - (Lo[k] + Hi[k]) / 2) / Half : 0;
+  return P;
+}
+
+// The number of independent columns of a design with N columns: each column, cleared twice of
+// its parts along the columns accepted before it (the second pass removes what rounding left
+// of the first), counts when what remains exceeds 1e-9 of the longest column.
+template <std::size_t N> int32_t DesignRank(const std::vector<std::array<double, N>>& Rows) {
+  const std::size_t M = Rows.size();
+  double Longest = 0;
+  for (std::size_t j = 0; j < N; ++j) {
+    double Sum = 0;
+    for (const auto& R : Rows)
+      Sum += R[j] * R[j];
+    Longest = std::max(Longest, std::sqrt(Sum));
+  }
+  std::vector<std::vector<double>> Basis;
+  for (std::size_t j = 0; j < N && Longest > 0; ++j) {
+    std::vector<double> v(M);
+    for (std::size_t r = 0; r < M; ++r)
+      v[r] = Rows[r][j];
+    for (int Pass = 0; Pass < 2; ++Pass)
+      for (const auto& q : Basis) {
+        double Dot = 0;
+        for (std::size_t r = 0; r < M; ++r)
+          Dot += q[r] * v[r];
+        for (std::size_t r = 0; r < M; ++r)
+          v[r] -= Dot * q[r];
+      }
+    double Norm = 0;
+    for (double e : v)
+      Norm += e * e;
+    Norm = std::sqrt(Norm);
+    if (!(Norm > 1e-9 * Longest)) continue;
+    for (double& e : v)
+      e /= Norm;
+    Basis.push_back(std::move(v));
+  }
+  return static_cast<int32_t>(Basis.size());
+}
+
+// The rank of the affine design (1, u, v) and of the quadratic one (1, u, v, u^2, uv, v^2).
+int32_t AffineRank(const std::vector<TPair>& P) {
+  std::vector<std::array<double, 3>> Rows;
+  for (const TPair& Q : ScaledTogether(P))
+    Rows.push_back({1, Q[0], Q[1]});
+  return DesignRank(Rows);
+}
+
+int32_t QuadraticRank(const std::vector<TPair>& P) {
+  std::vector<std::array<double, 6>> Rows;
+  for (const TPair& Q : ScaledTogether(P))
+    Rows.push_back({1, Q[0], Q[1], Q[0] * Q[0], Q[0] * Q[1], Q[1] * Q[1]});
+  return DesignRank(Rows);
+}
+
+std::string TooFewPoints(int32_t Needed, int32_t Have) {
+  return "the model needs at least " + std::to_string(Needed) + " control points (there are " +
+         std::to_string(Have) + ")";
+}
+
+// What a design of rank Rank, below the Needed of the model, means; Where names the
+// coordinates ("in the image").
+std::string Degenerate(int32_t Rank, int32_t Needed, std::string_view Where) {
+  if (Rank <= 1) return "all control points coincide " + std::string(Where);
+  if (Needed == 3)
+    return "the control points lie on one line " + std::string(Where) +
+           "; the model needs points that span an area";
+  return "the control points " + std::string(Where) + " determine only " + std::to_string(Rank) +
+         " of the model's " + std::to_string(Needed) + " coefficients (they lie on one line or conic)";
+}
+
+bool AllEqual(const std::vector<double>& V) {
+  return std::all_of(V.begin(), V.end(), [&](double e) { return e == V.front(); });
+}
+
+// Why the control points cannot be fitted by a model whose design needs Needed independent
+// columns (3 for the affine, 6 for the quadratic one); empty when they can. Checked in both
+// directions: pixels to map coordinates and back.
+std::string ControlPointProblem(const TCalibData& D, int32_t Needed, bool UTM) {
+  const int32_t n = D.NumCalQuads;
+  if (n < Needed) return TooFewPoints(Needed, n);
+  std::vector<TPair> Pixels, Coords;
+  for (int32_t i = 0; i < n; ++i) {
+    const TCalQuad& Q = D.CalQuads[i];
+    if (!std::isfinite(Q.Latitude) || !std::isfinite(Q.Longitude) ||
+        (!UTM && !(std::fabs(Q.Latitude) <= 90)))
+      return "control point " + std::to_string(i + 1) + " has no valid position";
+    Pixels.push_back({static_cast<double>(Q.MapX), static_cast<double>(Q.MapY)});
+    Coords.push_back({Q.Latitude, Q.Longitude});
+  }
+  auto Rank = Needed == 3 ? AffineRank : QuadraticRank;
+  const int32_t PixelRank = Rank(Pixels);
+  if (PixelRank < Needed) return Degenerate(PixelRank, Needed, "in the image");
+  const int32_t CoordRank = Rank(Coords);
+  if (CoordRank < Needed)
+    return Degenerate(CoordRank, Needed, UTM ? "in northing and easting" : "in latitude and longitude");
+  return {};
+}
+
+// Why the control points cannot be fitted by the Miller or the conic model: fewer than 3, a
+// position that is no position, or all of one latitude or one longitude; empty when they can.
+std::string SeparableProblem(const TCalibData& D) {
+  const int32_t n = D.NumCalQuads;
+  if (n < 3) return TooFewPoints(3, n);
+  std::vector<double> Lats, Lons;
+  for (int32_t i = 0; i < n; ++i) {
+    const TCalQuad& Q = D.CalQuads[i];
+    if (!(std::fabs(Q.Latitude) <= 90) || !std::isfinite(Q.Longitude))
+      return "control point " + std::to_string(i + 1) + " has no valid position";
+    Lats.push_back(Q.Latitude);
+    Lons.push_back(Q.Longitude);
+  }
+  if (AllEqual(Lats)) return "all control points have the same latitude";
+  if (AllEqual(Lons)) return "all control points have the same longitude";
+  return {};
+}
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 // The two nearest candidates by distance: the first strictly nearer than the nearest pushes
 // it to second place, one not nearer than the nearest but nearer than the second replaces it.
@@ -242,6 +384,7 @@ void TGeoMap::RestoreLastDeletedCalPoint() {
 void TGeoMap::ZeroFittedParameters() {
   FGratMat->Resize(5, 1);
   FGratMat->Fill(0);
+  FFitProblems.fill("the calibration has not been fitted");
   FEquRectPLSP = {};
   FEquRectSPPL = {};
   FCalParsPLSP = {};
@@ -250,8 +393,7 @@ void TGeoMap::ZeroFittedParameters() {
   FConicPars = {};
 }
 
-void TGeoMap::ClearCalibData() {
-  TCalibData& D = FCalibData;
+void TGeoMap::ClearedCalibData(TCalibData& D) {
   D.NumCalLines = 0;
   for (TCalibLine& L : D.CalLines)
     L.NumPoints = 0;
@@ -262,6 +404,10 @@ void TGeoMap::ClearCalibData() {
   D.Ellipsoid = gelWGS84;
   D.NumCalQuads = 0;
   D.CalQuads.fill(TCalQuad{});
+}
+
+void TGeoMap::ClearCalibData() {
+  ClearedCalibData(FCalibData);
   // The Miller and conic parameters go too: a cleared calibration must not convert.
   ZeroFittedParameters();
   Changed();
@@ -324,8 +470,13 @@ bool TGeoMap::RecalcGratMat() {
   if (NParallels < 2 || NMeridians < 2) {
     FGratMat->Resize(5, 1);
     FGratMat->Fill(0);
+    SetFitProblem(cmParabolicIp,
+                  "the graticule needs 2 parallels and 2 meridians fitted through at least 3 "
+                  "points each (there are " +
+                      std::to_string(NParallels) + " and " + std::to_string(NMeridians) + ")");
     return false;
   }
+  SetFitProblem(cmParabolicIp, "");
   FGratMat->Resize(5, NRows);
   for (int32_t r = 0; r < NRows; ++r) {
     const TRow& R = Rows[r];
@@ -336,11 +487,27 @@ bool TGeoMap::RecalcGratMat() {
   return true;
 }
 
+void TGeoMap::SetFitProblem(TCalibModel Model, std::string Problem) {
+  FFitProblems[Model] = std::move(Problem);
+}
+
+bool TGeoMap::FitFailed() const {
+  return FCalibModel >= cmUndefined || !FFitProblems[FCalibModel].empty();
+}
+
+std::string TGeoMap::CalibProblem() const {
+  if (FCalibModel >= cmUndefined) return "no calibration model";
+  if (FCalibModel == cmUTM && (FCalibData.UTMZone < 1 || FCalibData.UTMZone > 60))
+    return "no UTM zone";
+  return FFitProblems[FCalibModel];
+}
+
 void TGeoMap::CalcBiquadraticCalibration() {
   FCalParsPLSP = {};
   FCalParsSPPL = {};
   const int32_t n = FCalibData.NumCalQuads;
-  if (n == 0) return;
+  SetFitProblem(cmBiquadraticPn, ControlPointProblem(FCalibData, 6, false));
+  if (!FFitProblems[cmBiquadraticPn].empty()) return;
   TMatrix Design(6, n);
   TVector Lat(n), Lon(n), X(n), Y(n);
   for (int32_t i = 0; i < n; ++i) {
@@ -354,8 +521,7 @@ void TGeoMap::CalcBiquadraticCalibration() {
     X.SetVal(i + 1, x);
     Y.SetVal(i + 1, y);
   }
-  SolveInto(Design, Lat, FCalParsPLSP[0]);
-  SolveInto(Design, Lon, FCalParsPLSP[1]);
+  bool OK = SolveInto(Design, Lat, FCalParsPLSP[0]) && SolveInto(Design, Lon, FCalParsPLSP[1]);
   for (int32_t i = 0; i < n; ++i) {
     const TCalQuad& Q = FCalibData.CalQuads[i];
     const double p = Q.Latitude, l = Q.Longitude;
@@ -363,15 +529,23 @@ void TGeoMap::CalcBiquadraticCalibration() {
     for (int32_t c = 0; c < 6; ++c)
       Design.SetVal(c + 1, i + 1, Row[c]);
   }
-  SolveInto(Design, X, FCalParsSPPL[0]);
-  SolveInto(Design, Y, FCalParsSPPL[1]);
+  OK = OK && SolveInto(Design, X, FCalParsSPPL[0]) && SolveInto(Design, Y, FCalParsSPPL[1]);
+  if (!OK) {
+    FCalParsPLSP = {};
+    FCalParsSPPL = {};
+    SetFitProblem(cmBiquadraticPn, "the least-squares fit failed");
+  }
 }
 
 void TGeoMap::CalcEquiRectCalibration() {
   FEquRectPLSP = {};
   FEquRectSPPL = {};
   const int32_t n = FCalibData.NumCalQuads;
-  if (n == 0) return;
+  // The UTM model shares this fit; its control points hold northings and eastings.
+  std::string Problem = ControlPointProblem(FCalibData, 3, FCalibModel == cmUTM);
+  SetFitProblem(cmEquiRect, Problem);
+  SetFitProblem(cmUTM, std::move(Problem));
+  if (!FFitProblems[cmEquiRect].empty()) return;
   TMatrix Design(3, n);
   TVector Lat(n), Lon(n), X(n), Y(n);
   for (int32_t i = 0; i < n; ++i) {
@@ -384,18 +558,23 @@ void TGeoMap::CalcEquiRectCalibration() {
     X.SetVal(i + 1, Q.MapX);
     Y.SetVal(i + 1, Q.MapY);
   }
-  SolveInto(Design, Lat, FEquRectPLSP[0]);
-  SolveInto(Design, Lon, FEquRectPLSP[1]);
+  bool OK = SolveInto(Design, Lat, FEquRectPLSP[0]) && SolveInto(Design, Lon, FEquRectPLSP[1]);
   for (int32_t i = 0; i < n; ++i) {
     Design.SetVal(2, i + 1, FCalibData.CalQuads[i].Latitude);
     Design.SetVal(3, i + 1, FCalibData.CalQuads[i].Longitude);
   }
-  SolveInto(Design, X, FEquRectSPPL[0]);
-  SolveInto(Design, Y, FEquRectSPPL[1]);
+  OK = OK && SolveInto(Design, X, FEquRectSPPL[0]) && SolveInto(Design, Y, FEquRectSPPL[1]);
+  if (!OK) {
+    FEquRectPLSP = {};
+    FEquRectSPPL = {};
+    SetFitProblem(cmEquiRect, "the least-squares fit failed");
+    SetFitProblem(cmUTM, "the least-squares fit failed");
+  }
 }
 
 void TGeoMap::CalcMillerCylCalibration() {
   const int32_t n = FCalibData.NumCalQuads;
+  SetFitProblem(cmMillerCylindrical, SeparableProblem(FCalibData));
   if (n < 3) return;
   TCurveFit FitX, FitY;
   for (int32_t i = 0; i < n; ++i) {
@@ -407,11 +586,31 @@ void TGeoMap::CalcMillerCylCalibration() {
   FitX.CalcLinFit(sX, x0, Quality);
   FitY.CalcLinFit(sY, y0, Quality);
   FMillercylPar = {sY, y0, sX, x0};
+  if (!FFitProblems[cmMillerCylindrical].empty()) return;
+  // Pixel to position divides by both scales.
+  if (sX == 0) SetFitProblem(cmMillerCylindrical, "all control points lie in one pixel column");
+  if (sY == 0) SetFitProblem(cmMillerCylindrical, "all control points lie in one pixel row");
 }
 
 void TGeoMap::CalcConicCalibration() {
   const int32_t n = FCalibData.NumCalQuads;
+  std::string Problem = SeparableProblem(FCalibData);
+  if (Problem.empty()) {
+    // Latitude follows the distance from the apex and longitude the angle about it: points on
+    // one line of the image leave the apex undetermined.
+    std::vector<TPair> Pixels;
+    for (int32_t i = 0; i < n; ++i)
+      Pixels.push_back({static_cast<double>(FCalibData.CalQuads[i].MapX),
+                        static_cast<double>(FCalibData.CalQuads[i].MapY)});
+    const int32_t Rank = AffineRank(Pixels);
+    if (Rank < 3) Problem = Degenerate(Rank, 3, "in the image");
+  }
+  SetFitProblem(cmConicConformal, Problem);
   if (n < 3) return;
+  if (!Problem.empty()) {
+    FConicPars = {};
+    return;
+  }
   const auto Quads = std::span(FCalibData.CalQuads.data(), static_cast<std::size_t>(n));
   int32_t MinX = FMapImgWidth, MaxX = 0, MinY = FMapImgHeight, MaxY = 0;
   for (const TCalQuad& Q : Quads) {
@@ -423,6 +622,7 @@ void TGeoMap::CalcConicCalibration() {
   int64_t cx = (static_cast<int64_t>(MinX) + MaxX) / 2,
           cy = (static_cast<int64_t>(MinY) + MaxY) / 2;
   double BestScore = 1E10;
+  bool Found = false;
   std::array<double, 6> Best = FConicPars;
   TCurveFit FitR, FitT;
   for (int64_t Step = 1000000; Step > 0; Step /= 2) {
@@ -436,7 +636,7 @@ void TGeoMap::CalcConicCalibration() {
         for (const TCalQuad& Q : Quads)
           FitR.EnterStatValue(std::hypot(Q.MapX - x0, Q.MapY - y0), Q.Latitude);
         double kR, cR, Quality;
-        FitR.CalcLinFit(kR, cR, Quality);
+        if (!FitR.CalcLinFit(kR, cR, Quality)) continue;
         double SumLat = 0;
         for (const TCalQuad& Q : Quads) {
           const double e = Q.Latitude - (kR * std::hypot(Q.MapX - x0, Q.MapY - y0) + cR);
@@ -448,7 +648,7 @@ void TGeoMap::CalcConicCalibration() {
           if (Q.MapY != y0)
             FitT.EnterStatValue(std::atan((Q.MapX - x0) / (Q.MapY - y0)), Q.Longitude);
         double kT, cT;
-        FitT.CalcLinFit(kT, cT, Quality);
+        if (!FitT.CalcLinFit(kT, cT, Quality)) continue;
         double SumLong = 0;
         for (const TCalQuad& Q : Quads)
           if (Q.MapY != y0) {
@@ -457,6 +657,7 @@ void TGeoMap::CalcConicCalibration() {
           }
         const double Score = SumLat / n + SumLong / n;
         if (Score < BestScore) {
+          Found = true;
           BestScore = Score;
           Best = {x0, y0, kR, cR, kT, cT};
           BestX = cx + i * Step;
@@ -467,6 +668,9 @@ void TGeoMap::CalcConicCalibration() {
     cy = BestY;
   }
   FConicPars = Best;
+  const auto& C = FConicPars;
+  if (!Found || C[2] == 0 || C[4] == 0 || !std::all_of(C.begin(), C.end(), [](double v) { return std::isfinite(v); }))
+    SetFitProblem(cmConicConformal, "the apex search found no fit");
 }
 
 // ---- Pixel to geographic ------------------------------------------------------------------
@@ -499,15 +703,17 @@ double TGeoMap::InterpolateGraticule(double Along, double Across, bool Parallels
 
 // Northing and easting from the affine sets, then UTM in the map's zone; false without a
 // valid zone.
-bool TGeoMap::UTMPixelToGeo(int32_t x, int32_t y, double& Lat, double& Lon) const {
+bool TGeoMap::UTMPixelToGeo(double x, double y, double& Lat, double& Lon) const {
   if (FCalibData.UTMZone < 1 || FCalibData.UTMZone > 60) return false;
   UTMToLatLong(Affine(FEquRectPLSP[1], x, y), Affine(FEquRectPLSP[0], x, y), FCalibData.UTMZone,
                FCalibData.UTMSouth, FCalibData.Ellipsoid, Lat, Lon);
   return true;
 }
 
-double TGeoMap::CalcLatitude(int32_t x, int32_t y, bool& valid) const {
+// The model's latitude at a pixel, without the range check of the public forms.
+double TGeoMap::LatitudeAt(double x, double y, bool& valid) const {
   valid = false;
+  if (FitFailed()) return 0;
   switch (FCalibModel) {
   case cmParabolicIp: return InterpolateGraticule(x, y, true, valid);
   case cmBiquadraticPn: valid = true; return Quadratic(FCalParsPLSP[0], x, y);
@@ -532,8 +738,9 @@ double TGeoMap::CalcLatitude(int32_t x, int32_t y, bool& valid) const {
   }
 }
 
-double TGeoMap::CalcLongitude(int32_t x, int32_t y, bool& valid) const {
+double TGeoMap::LongitudeAt(double x, double y, bool& valid) const {
   valid = false;
+  if (FitFailed()) return 0;
   switch (FCalibModel) {
   case cmParabolicIp: return InterpolateGraticule(y, x, false, valid);
   case cmBiquadraticPn: valid = true; return Quadratic(FCalParsPLSP[1], x, y);
@@ -558,11 +765,39 @@ double TGeoMap::CalcLongitude(int32_t x, int32_t y, bool& valid) const {
   }
 }
 
+double TGeoMap::CalcLatitude(int32_t x, int32_t y, bool& valid) const {
+  const double Lat = LatitudeAt(x, y, valid);
+  // Written as a positive test so that NaN is refused as well: a latitude beyond the poles
+  // is no position, however the model extrapolates.
+  if (valid && std::fabs(Lat) <= 90) return Lat;
+  valid = false;
+  return 0;
+}
+
+double TGeoMap::CalcLongitude(int32_t x, int32_t y, bool& valid) const {
+  const double Lon = LongitudeAt(x, y, valid);
+  if (valid && std::isfinite(Lon)) return Lon;
+  valid = false;
+  return 0;
+}
+
+bool TGeoMap::PixelToGeo(double x, double y, double& Lat, double& Long) const {
+  bool ValidLat, ValidLong;
+  const double A = LatitudeAt(x, y, ValidLat), B = LongitudeAt(x, y, ValidLong);
+  if (!ValidLat || !ValidLong || !(std::fabs(A) <= 90) || !std::isfinite(B)) return false;
+  Lat = A;
+  Long = B;
+  return true;
+}
+
 // ---- Geographic to pixel ------------------------------------------------------------------
 
-bool TGeoMap::GraticulePixel(double Lat, double Long, int32_t& x, int32_t& y) const {
+// The iteration between the virtual parallel at Lat and the virtual meridian at Long. False
+// when the graticule has too few fitted lines (nothing is computed then).
+bool TGeoMap::GraticulePixelOf(double Lat, double Long, double& px, double& py,
+                               bool& Diverged) const {
   const TMatrix& G = *FGratMat;
-  if (G.NrOfRows() < 4) return true;
+  if (G.NrOfRows() < 4) return false;
   TNearestTwo Par, Mer;
   for (int32_t r = 1; r <= G.NrOfRows(); ++r) {
     if (std::nearbyint(G.GetVal(1, r)) == 1)
@@ -570,7 +805,7 @@ bool TGeoMap::GraticulePixel(double Lat, double Long, int32_t& x, int32_t& y) co
     else
       Mer.Offer(r, std::fabs(G.GetVal(2, r) - Long));
   }
-  if (!Par.Complete() || !Mer.Complete()) return true;
+  if (!Par.Complete() || !Mer.Complete()) return false;
   // Virtual lines at Lat and Long, their coefficients interpolated one by one.
   auto Virtual = [&](const TNearestTwo& N, double Value, std::array<double, 3>& c) {
     const double v1 = G.GetVal(2, N.First), v2 = G.GetVal(2, N.Second);
@@ -582,50 +817,57 @@ bool TGeoMap::GraticulePixel(double Lat, double Long, int32_t& x, int32_t& y) co
   std::array<double, 3> P, M;
   Virtual(Par, Lat, P);
   Virtual(Mer, Long, M);
-  double px = 500, py = 0;
-  bool Diverged = false;
+  px = 500;
+  py = 0;
+  Diverged = false;
   for (int32_t Round = 0; Round < 15 && !Diverged; ++Round) {
     py = P[0] + P[1] * px + P[2] * px * px;
     px = M[0] + M[1] * py + M[2] * py * py;
     Diverged = std::fabs(px) > 50000 && std::fabs(py) > 50000;
   }
+  return true;
+}
+
+bool TGeoMap::GraticulePixel(double Lat, double Long, int32_t& x, int32_t& y) const {
+  double px, py;
+  bool Diverged;
+  if (!GraticulePixelOf(Lat, Long, px, py, Diverged)) return true;
   if (!std::isfinite(px) || !std::isfinite(py)) return false;
   x = RoundInt(px);
   y = RoundInt(py);
   return !Diverged;
 }
 
-bool TGeoMap::CalcPixelCoords(double Lat, double Long, int32_t& x, int32_t& y) const {
+// The pixel of a position under the control-point models. WholeConicRow rounds the conic
+// model's row before its column is derived from it, as the integer form does.
+bool TGeoMap::PixelOf(double Lat, double Long, double& x, double& y, bool WholeConicRow) const {
+  double px, py;
   switch (FCalibModel) {
-  case cmParabolicIp: return GraticulePixel(Lat, Long, x, y);
   case cmBiquadraticPn:
-    x = RoundInt(Quadratic(FCalParsSPPL[0], Lat, Long));
-    y = RoundInt(Quadratic(FCalParsSPPL[1], Lat, Long));
-    return true;
+    px = Quadratic(FCalParsSPPL[0], Lat, Long);
+    py = Quadratic(FCalParsSPPL[1], Lat, Long);
+    break;
   case cmConicConformal: {
     const auto& C = FConicPars;
     const double x0 = C[0], y0 = C[1], kR = C[2], cR = C[3], kT = C[4], cT = C[5];
-    if (kR == 0 || kT == 0) {
-      x = y = 0;
-      return true;
-    }
     const double t = std::tan((Long - cT) / kT);
     const double s = std::sqrt(t * t + 1);
     const double Rho = (Lat - cR) / kR;
-    y = RoundInt(Lat < 0 ? y0 - Rho / s : y0 + Rho / s);
-    x = RoundInt(t * (y - y0) + x0);
-    return true;
+    py = Lat < 0 ? y0 - Rho / s : y0 + Rho / s;
+    if (WholeConicRow) py = RoundInt(py);
+    px = t * (py - y0) + x0;
+    break;
   }
   case cmMillerCylindrical: {
     const auto& M = FMillercylPar;
-    x = RoundInt(Long * RadPerDeg * M[2] + M[3]);
-    y = RoundInt(std::log(std::tan(Lat * RadPerDeg * 0.4 + Pi / 4)) * M[0] + M[1]);
-    return true;
+    px = Long * RadPerDeg * M[2] + M[3];
+    py = std::log(std::tan(Lat * RadPerDeg * 0.4 + Pi / 4)) * M[0] + M[1];
+    break;
   }
   case cmEquiRect:
-    x = RoundInt(Affine(FEquRectSPPL[0], Lat, Long));
-    y = RoundInt(Affine(FEquRectSPPL[1], Lat, Long));
-    return true;
+    px = Affine(FEquRectSPPL[0], Lat, Long);
+    py = Affine(FEquRectSPPL[1], Lat, Long);
+    break;
   case cmUTM: {
     // In the map's own zone and hemisphere, as the other direction, so that a map over a
     // zone boundary converts both ways alike.
@@ -633,21 +875,62 @@ bool TGeoMap::CalcPixelCoords(double Lat, double Long, int32_t& x, int32_t& y) c
     double Easting, Northing;
     LatLongToUTMInZone(Lat, Long, FCalibData.UTMZone, FCalibData.UTMSouth, FCalibData.Ellipsoid,
                        Easting, Northing);
-    x = RoundInt(Affine(FEquRectSPPL[0], Northing, Easting));
-    y = RoundInt(Affine(FEquRectSPPL[1], Northing, Easting));
-    return true;
+    px = Affine(FEquRectSPPL[0], Northing, Easting);
+    py = Affine(FEquRectSPPL[1], Northing, Easting);
+    break;
   }
-  default: return true;
+  default: return false;
   }
+  if (!std::isfinite(px) || !std::isfinite(py)) return false;
+  x = px;
+  y = py;
+  return true;
+}
+
+bool TGeoMap::CalcPixelCoords(double Lat, double Long, int32_t& x, int32_t& y) const {
+  if (FCalibModel >= cmUndefined) return true;
+  if (FCalibModel == cmParabolicIp) return GraticulePixel(Lat, Long, x, y);
+  double px, py;
+  if (FitFailed() || !PixelOf(Lat, Long, px, py, true)) return false;
+  x = RoundInt(px);
+  y = RoundInt(py);
+  return true;
+}
+
+bool TGeoMap::GeoToPixel(double Lat, double Long, double& x, double& y) const {
+  if (FitFailed()) return false;
+  double px, py;
+  if (FCalibModel == cmParabolicIp) {
+    bool Diverged;
+    if (!GraticulePixelOf(Lat, Long, px, py, Diverged) || Diverged || !std::isfinite(px) ||
+        !std::isfinite(py))
+      return false;
+  } else if (!PixelOf(Lat, Long, px, py, false)) {
+    return false;
+  }
+  x = px;
+  y = py;
+  return true;
+}
+
+bool TGeoMap::UTMToPixel(double Northing, double Easting, double& x, double& y) const {
+  if (FCalibModel != cmUTM || FitFailed()) return false;
+  const double px = Affine(FEquRectSPPL[0], Northing, Easting);
+  const double py = Affine(FEquRectSPPL[1], Northing, Easting);
+  if (!std::isfinite(px) || !std::isfinite(py)) return false;
+  x = px;
+  y = py;
+  return true;
 }
 
 bool TGeoMap::CalcPixelCoordsUTM(double Northing, double Easting, int32_t& x, int32_t& y) const {
-  if (FCalibModel != cmUTM) {
+  double px, py;
+  if (!UTMToPixel(Northing, Easting, px, py)) {
     x = y = 0;
     return false;
   }
-  x = RoundInt(Affine(FEquRectSPPL[0], Northing, Easting));
-  y = RoundInt(Affine(FEquRectSPPL[1], Northing, Easting));
+  x = RoundInt(px);
+  y = RoundInt(py);
   return true;
 }
 
@@ -673,7 +956,7 @@ void TGeoMap::CalcExtentsAndResolution() {
   const int32_t W = FMapImgWidth, H = FMapImgHeight;
   bool Valid;
   auto At = [&](int32_t x, int32_t y) {
-    return TCoords{CalcLatitude(x, y, Valid), CalcLongitude(x, y, Valid)};
+    return TCoords{LatitudeAt(x, y, Valid), LongitudeAt(x, y, Valid)};
   };
   FCalibData.Corners[gcoTopLeft] = At(0, 0);
   FCalibData.Corners[gcoBottomLeft] = At(0, H);
@@ -701,6 +984,10 @@ void TGeoMap::CalcExtentsAndResolution() {
 }
 
 void TGeoMap::CalibQuality(double& QualX, double& QualY) const {
+  if (IsControlPointModel(FCalibModel) && FitFailed()) {
+    QualX = QualY = Infinity;
+    return;
+  }
   TCurveFit FitX, FitY;
   if (IsControlPointModel(FCalibModel)) {
     for (int32_t i = 0; i < FCalibData.NumCalQuads; ++i) {
@@ -718,6 +1005,28 @@ void TGeoMap::CalibQuality(double& QualX, double& QualY) const {
   double MeanX, MeanY, SdX, SdY, Corr, MaxDiff;
   FitX.CalcStatistics(N, MeanX, MeanY, SdX, SdY, Corr, QualX, MaxDiff);
   FitY.CalcStatistics(N, MeanX, MeanY, SdX, SdY, Corr, QualY, MaxDiff);
+}
+
+TGeoMap::TResiduals TGeoMap::CalibResiduals() const {
+  TResiduals R;
+  if (!IsControlPointModel(FCalibModel) || FitFailed()) return R;
+  double SumX = 0, SumY = 0;
+  for (int32_t i = 0; i < FCalibData.NumCalQuads; ++i) {
+    const TCalQuad& Q = FCalibData.CalQuads[i];
+    double x, y;
+    const bool OK = FCalibModel == cmUTM ? UTMToPixel(Q.Latitude, Q.Longitude, x, y)
+                                         : GeoToPixel(Q.Latitude, Q.Longitude, x, y);
+    if (!OK) return TResiduals{};
+    R.Points.push_back({x - Q.MapX, y - Q.MapY});
+    SumX += (x - Q.MapX) * (x - Q.MapX);
+    SumY += (y - Q.MapY) * (y - Q.MapY);
+  }
+  R.Valid = true;
+  if (!R.Points.empty()) {
+    R.RMSX = std::sqrt(SumX / static_cast<double>(R.Points.size()));
+    R.RMSY = std::sqrt(SumY / static_cast<double>(R.Points.size()));
+  }
+  return R;
 }
 
 bool TGeoMap::IsPositionWithinMap(double Latit, double Longit) const {

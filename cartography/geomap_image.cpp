@@ -13,7 +13,7 @@ constexpr int64_t MaxMapPixels = 3000000;
 TGeoMap::TGeoMap(TComponent* AOwner)
     : TCustomControl(AOwner), FGratMat(std::make_unique<TMatrix>(5, 1)),
       FMapBitmap(std::make_unique<TBitmap>()) {
-  FGratMat->Fill(0);
+  ZeroFittedParameters();
 }
 
 TGeoMap::~TGeoMap() = default;

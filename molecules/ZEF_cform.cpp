@@ -340,17 +340,9 @@ void TMolForm::Assign(const TPersistent& Source) {
 
 // ---- Weights and comparison ------------------------------------------------------------------
 
-double TMolForm::ChemMolWgt() const {
-  double Sum = 0;
-  for (int32_t K = 1; K <= FParts.FLeng; ++K) Sum += ChemAtWeight(FParts.AtNum[K]) * FParts.AtCnt[K];
-  return Sum;
-}
+double TMolForm::ChemMolWgt() const { return FormulaChemWeight(FParts); }
 
-double TMolForm::ExactMolWgt() const {
-  double Sum = 0;
-  for (int32_t K = 1; K <= FParts.FLeng; ++K) Sum += ExactAtWeight(FParts.AtNum[K]) * FParts.AtCnt[K];
-  return Sum;
-}
+double TMolForm::ExactMolWgt() const { return FormulaExactWeight(FParts); }
 
 int32_t TMolForm::NominalMolWgt() const {
   int32_t Sum = 0;

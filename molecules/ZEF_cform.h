@@ -55,6 +55,55 @@ struct TFormulaRec {
   TOneBasedArray<uint8_t, MaxFormulaParts> AtCnt;
 };
 
+// ---- Formulas without a control ----------------------------------------------------------------
+//
+// ReadFormula is the strict reader, for text as chemists write it: element symbols are
+// case-sensitive, a capital letter and at most one small one ("CO2" is carbon dioxide, "Co2"
+// two cobalt atoms, "CH4" methane; "D" is deuterium), each followed by an optional count.
+// Brackets "(...)" and "[...]" nest, each with an optional multiplier ("Ca(OH)2",
+// "K4[Fe(CN)6]"). A dot "." or "*" or the middle dot (U+00B7, as UTF-8) starts an adduct with
+// an optional leading coefficient ("CuSO4.5H2O"). A mass number is written before its symbol
+// where digits cannot be a count: at the start, after a blank or an opening bracket
+// ("13CH4", "CH3 13CH3"). Blanks between parts are allowed. Parts of the same element and
+// mass number are added up, in the order they first appear; a part without a mass number gets
+// its element's integer atomic weight (2 for "D"), as the control's reader does.
+//
+// Positions are 1-based byte positions in the text.
+
+// Why ReadFormula refused a text.
+enum TFormulaErrorKind : uint8_t {
+  fekNone,
+  fekUnknownSymbol, // a capital letter (and small letter) that is no element
+  fekBadCharacter,  // a character that cannot stand there (a small letter starting a symbol)
+  fekBracket,       // an unbalanced or empty bracket
+  fekNoElement,     // a mass number or coefficient not followed by an element
+  fekTooLarge,      // a count, multiplier or mass number of 0 or beyond 255, or more than 20
+                    // parts
+  fekEmpty          // no element at all
+};
+
+struct TFormulaError {
+  TFormulaErrorKind Kind = fekNone;
+  int32_t Position = 0; // where the fault begins; 0 for fekEmpty and fekNone
+  std::string Message;  // such as "unknown element symbol \"Xy\" at position 3"
+};
+
+// Reads Text into Formula (replaced only on success). False with Error filled in otherwise.
+bool ReadFormula(std::string_view Text, TFormulaRec& Formula, TFormulaError& Error);
+// The formula as compact text in Hill order: carbon first, hydrogen second, then the others
+// alphabetically (all alphabetically without carbon), a count of 1 left out, "C2H6O". A part
+// whose mass number differs from its element's integer atomic weight (and is not 0) is written
+// with it, after a blank unless it comes first ("C 13CH4"; hydrogen of mass 2 is "D"). Parts
+// with no valid element or a count of 0 are left out. ReadFormula reads the text back.
+std::string FormulaText(const TFormulaRec& Formula);
+// Sum of average atomic weights times counts, and of the exact weights of each element's most
+// abundant isotope times counts (mass numbers are not looked at), as TMolForm weighs.
+double FormulaChemWeight(const TFormulaRec& Formula);
+double FormulaExactWeight(const TFormulaRec& Formula);
+// Sum of mass numbers times counts; a part of mass number 0 counts its element's integer
+// atomic weight.
+int32_t FormulaNominalWeight(const TFormulaRec& Formula);
+
 // Which mass numbers TMolForm draws.
 enum TIsotVisib : uint8_t {
   ivNone,     // none

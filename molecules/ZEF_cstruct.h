@@ -248,6 +248,15 @@ public:
   // CalcMissingH times hydrogen's average weight plus the average weights of the other atoms;
   // mass numbers are not looked at.
   double CalcChemMolWeight() const;
+  // The formula as compact text in Hill order (FormulaText of CalcMolecularFormula): "C2H6O"
+  // for ethanol; empty when the formula cannot be formed.
+  std::string MolecularFormulaText() const;
+  // CalcMissingH times hydrogen's exact mass plus the exact masses of the other atoms (each
+  // element's most abundant isotope; mass numbers are not looked at).
+  double CalcExactMolWeight() const;
+  // CalcMissingH plus the mass numbers of the other atoms, an atom without one counting its
+  // element's integer atomic weight.
+  int32_t CalcNominalMolWeight() const;
 
   // ---- Fragments (AtFlag as join label; no Changed) ----
   // Merges CTabSource (left unchanged): its atoms with label 0 are appended, an atom with a

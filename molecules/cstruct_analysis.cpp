@@ -247,11 +247,36 @@ bool TCTab::CalcMolecularFormula(TFormulaRec& BForm) const {
   return true;
 }
 
-double TCTab::CalcChemMolWeight() const {
-  double Weight = CalcMissingH() * ChemAtWeight(kHydrogen);
-  for (int32_t I = 1; I <= Count(); ++I)
-    if (Atom(I).AtNum != kHydrogen) Weight += ChemAtWeight(Atom(I).AtNum);
+namespace {
+
+// CalcMissingH hydrogens of weight HydrogenWeight plus AtomWeight(index) of every other atom.
+template <class T, class F>
+T WeighAtoms(const TCTab& Tab, T HydrogenWeight, F AtomWeight) {
+  T Weight = Tab.CalcMissingH() * HydrogenWeight;
+  for (int32_t I = 1; I <= std::min(Tab.NAtoms, MaxNAtoms); ++I)
+    if (Tab.AtNum(I) != kHydrogen) Weight += AtomWeight(I);
   return Weight;
+}
+
+} // namespace
+
+double TCTab::CalcChemMolWeight() const {
+  return WeighAtoms(*this, ChemAtWeight(kHydrogen), [this](int32_t I) { return ChemAtWeight(AtNum(I)); });
+}
+
+std::string TCTab::MolecularFormulaText() const {
+  TFormulaRec Formula;
+  return CalcMolecularFormula(Formula) ? FormulaText(Formula) : std::string();
+}
+
+double TCTab::CalcExactMolWeight() const {
+  return WeighAtoms(*this, ExactAtWeight(kHydrogen), [this](int32_t I) { return ExactAtWeight(AtNum(I)); });
+}
+
+int32_t TCTab::CalcNominalMolWeight() const {
+  return WeighAtoms(*this, 1, [this](int32_t I) {
+    return AtWeight(I) != 0 ? static_cast<int32_t>(AtWeight(I)) : IntAtWeight(AtNum(I));
+  });
 }
 
 } // namespace zef

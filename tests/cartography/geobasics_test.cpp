@@ -347,5 +347,54 @@ TEST(GeoHelmert, KnownShiftAndRoundTrips) {
   }
 }
 
+TEST(GeoDatums, FoundByNameAreaAndEPSGCode) {
+  struct TCase {
+    std::string_view Name, Area;
+    int32_t Number;
+  };
+  for (const TCase& C : {TCase{"WGS 84", "", GeoDatumWGS84}, {"wgs84", "", 269},
+                         {"World Geodetic System 1984", "", 269}, {"ED50", "", GeoDatumED50},
+                         {"ED 50", "greece", 74}, {"European Datum 1950", "Spain NW", 68},
+                         {"CH1903", "", 37}, {"CH1903+", "", 49}, {"OSGB36", "", 183},
+                         {"nad83", "Mexico", 157}, {"Berne (1898)", "", 37},
+                         {"TOKYO", "Japan - Okinawa", 264},
+                         // Not found: an unknown name or area, an empty name.
+                         {"WGS 85", "", 0}, {"ED50", "Atlantis", 0}, {"", "Europe", 0},
+                         {" - ", "", 0}})
+    EXPECT_EQ(FindDatum(C.Name, C.Area), C.Number) << C.Name << " / " << C.Area;
+  // Every entry is found again by its own name and area (or the first entry that shares both,
+  // blanks aside: "TIMBALAI 1968,Adj of 1948" and "TIMBALAI 1968, Adj of 1948").
+  auto NoBlanks = [](std::string_view Text) {
+    std::string Result(Text);
+    std::erase(Result, ' ');
+    return Result;
+  };
+  for (int32_t n = 1; n <= GeoDatumCount; ++n) {
+    const TGeoDatumInfo D = GeoDatumInfo(n);
+    const TGeoDatumInfo Found = GeoDatumInfo(FindDatum(D.Name, D.Area));
+    EXPECT_EQ(NoBlanks(Found.Name), NoBlanks(D.Name));
+    EXPECT_EQ(Found.Area, D.Area);
+    EXPECT_LE(Found.Number, n);
+  }
+  for (auto [Code, Number] : {std::pair{6326, 269}, {4326, 269}, {4230, 59}, {6258, 86},
+                              {4277, 183}, {4150, 49}, {2154, 0}, {6999, 0}, {-1, 0}})
+    EXPECT_EQ(FindDatumByEPSG(Code), Number) << Code;
+  // Every area of a datum shares its code; the parameters are those HelmertTransform applies.
+  const TGeoDatumInfo Greece = GeoDatumInfo(74);
+  EXPECT_EQ(Greece.EPSG, 6230);
+  EXPECT_EQ(Greece.Ellipsoid, gelInt24);
+  EXPECT_EQ(Greece.dZ, -130);
+  EXPECT_EQ(GeoDatumInfo(GeoDatumDHDN).rZ, -3.08);
+  EXPECT_EQ(GeoDatumInfo(100).EPSG, 0);
+  EXPECT_THROW(GeoDatumInfo(0), EZEFGeoBasicsError);
+  EXPECT_THROW(GeoDatumInfo(GeoDatumCount + 1), EZEFGeoBasicsError);
+  // A shift by name is the shift by number.
+  double Lat1, Lon1, H1, Lat2, Lon2, H2;
+  HelmertTransform(FindDatum("ED50"), 50, 10, 100, FindDatumByEPSG(4326), Lat1, Lon1, H1);
+  HelmertTransform(59, 50, 10, 100, 269, Lat2, Lon2, H2);
+  EXPECT_EQ(Lat1, Lat2);
+  EXPECT_EQ(Lon1, Lon2);
+}
+
 } // namespace
 } // namespace zef

@@ -291,5 +291,83 @@ TEST_F(GeoMapCalFile, CalibDataFileProperty) {
   EXPECT_EQ(Other.MapImgFile(), "");
 }
 
+// NaN, infinite, overflowing and malformed numbers are refused with the reason; the map
+// keeps the calibration it had.
+TEST_F(GeoMapCalFile, BadNumbersAreRefusedAndTheMapKeepsItsCalibration) {
+  CalibrateEquiRect();
+  struct Case {
+    std::string Body, Cause;
+  };
+  const Case Cases[] = {
+      {"<corners>[nan,1] </corners>\r\n", "invalid number \"nan\" in the corners"},
+      {"<resolution> inf </resolution>\r\n", "invalid number \"inf\" in the resolution"},
+      {"<calquads npoints=\"3\">[1e999,2,0,0] [1,2,3,4] [5,6,7,8] </calquads>\r\n",
+       "invalid number \"1e999\" in the control points"},
+      {"<calquads npoints=\"1\">[1,2,12abc,0] </calquads>\r\n",
+       "invalid number \"12abc\" in the control points"},
+      {"<calline type=\"parallel\" value=\"-NaN\" npoints=\"0\"></calline>\r\n",
+       "invalid number \"-NaN\" in a graticule line's value"},
+      {"<calline type=\"parallel\" value=\"1\" npoints=\"1\">[1,Infinity] </calline>\r\n",
+       "invalid number \"Infinity\" in a graticule line"},
+      {"<utmzone>99999999999</utmzone>\r\n", "invalid number \"99999999999\" in the UTM zone"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Cause);
+    // Good content before the bad number, so that a partial read would show.
+    const std::string Text =
+        Document("<calquads npoints=\"3\">[1,1,0,0] [1,2,100,0] [2,1,0,100] </calquads>\r\n" +
+                 C.Body);
+    auto S = StreamOf(Text);
+    try {
+      Map->LoadCalDataFromXML(S, "");
+      ADD_FAILURE() << "no exception";
+    } catch (const EZEFGeoMapError& E) {
+      EXPECT_EQ(E.Message(), "Component \"Map1\": " + C.Cause);
+    }
+    EXPECT_EQ(Map->LastFileError(), "stream: " + C.Cause);
+    EXPECT_EQ(Map->CalibModel(), cmEquiRect);
+    EXPECT_EQ(Map->CalibData().CalQuads[1].Longitude, 16);
+    EXPECT_EQ(Map->CalibData().UTMZone, -1);
+    bool Valid;
+    EXPECT_NEAR(Map->CalcLongitude(500, 250, Valid), 11, 1e-6);
+    EXPECT_TRUE(Valid);
+    auto S2 = StreamOf(Text);
+    TCalibData D;
+    TCalibModel Model;
+    try {
+      ParseCalibData(&S2, "", D, Model);
+      ADD_FAILURE() << "no exception";
+    } catch (const EZEFGeoMapError& E) {
+      EXPECT_EQ(E.Message(), "ParseCalibData: " + C.Cause);
+    }
+  }
+  // The file form names the file.
+  Put("bad.xml", Document(Cases[0].Body));
+  EXPECT_THROW(Map->LoadCalDataFromXML(Path("bad.xml"), ""), EZEFGeoMapError);
+  EXPECT_EQ(Map->LastFileError(), Path("bad.xml") + ": " + Cases[0].Cause);
+}
+
+TEST_F(GeoMapCalFile, LoadsSayWhyTheyFailed) {
+  EXPECT_FALSE(Map->LoadCalDataFromXML(Path("none.xml"), ""));
+  EXPECT_EQ(Map->LastFileError(), Path("none.xml") + ": file not found");
+  Put("cal.xml", Document("<calquads npoints=\"3\">[10,20,5,5] [10,20,5,5] [10,20,5,5] "
+                          "</calquads>\r\n"));
+  EXPECT_FALSE(Map->LoadCalDataFromXML(Path("cal.xml"), "other"));
+  EXPECT_EQ(Map->LastFileError(), Path("cal.xml") + ": holds no calibration with the id \"other\"");
+  // Three identical control points: read, kept for mending, but not a calibration.
+  EXPECT_FALSE(Map->LoadCalDataFromXML(Path("cal.xml"), "cal"));
+  EXPECT_EQ(Map->LastFileError(), Path("cal.xml") + ": all control points coincide in the image");
+  EXPECT_EQ(Map->CalibData().NumCalQuads, 3);
+  bool Valid = true;
+  Map->CalcLatitude(5, 5, Valid);
+  EXPECT_FALSE(Valid);
+  Map->AddCalibPoint(11.0, 20.0, 5, 105);
+  Map->AddCalibPoint(10.0, 21.0, 105, 5);
+  EXPECT_TRUE(Map->IsCalibrated());
+  Map->SaveCalDataAsXML(Path("good.xml"), "cal");
+  EXPECT_TRUE(Map->LoadCalDataFromXML(Path("good.xml"), "cal"));
+  EXPECT_EQ(Map->LastFileError(), "");
+}
+
 } // namespace
 } // namespace zef

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <numbers>
 
 #include "ZEF_geomap.h"
@@ -340,6 +342,172 @@ TEST(GeoMapCalib, ClearAndSetCalibData) {
   EXPECT_EQ(Map->CalibModel(), cmUndefined);
   EXPECT_EQ(Map->MapImgWidth(), 0);
   EXPECT_EQ(Map->MapImgFile(), "");
+}
+
+// Designs that do not determine their model: the fit fails, nothing converts, the quality is
+// infinite and the problem is named. Each model is first given a sound calibration, so that
+// a failed fit cannot hide behind parameters left over.
+TEST(GeoMapCalib, DegenerateDesignsMakeTheFitFail) {
+  struct TQuad {
+    double Lat, Lon;
+    int32_t x, y;
+  };
+  struct TCase {
+    TCalibModel Model;
+    std::vector<TQuad> Points;
+    std::string Problem;
+  };
+  const TQuad P{10, 20, 100, 100};
+  std::vector<TQuad> OnAParabola;
+  for (int32_t x = 0; x < 6; ++x)
+    OnAParabola.push_back({10.0 + x, 20.0 + x * x, 100 * x, x * x * 10});
+  const TCase Cases[] = {
+      {cmEquiRect, {P, P, P}, "all control points coincide in the image"},
+      {cmEquiRect, {P, P}, "the model needs at least 3 control points (there are 2)"},
+      {cmEquiRect,
+       {{10, 20, 0, 0}, {11, 22, 100, 100}, {10, 21, 300, 300}},
+       "the control points lie on one line in the image; the model needs points that span an "
+       "area"},
+      {cmEquiRect,
+       {{10, 20, 0, 0}, {11, 21, 100, 0}, {12, 22, 0, 100}},
+       "the control points lie on one line in latitude and longitude; the model needs points "
+       "that span an area"},
+      {cmEquiRect,
+       {{10, 20, 0, 0}, {110, 20, 100, 0}, {10, 30, 0, 100}},
+       "control point 2 has no valid position"},
+      {cmBiquadraticPn, {P, P, P, P, P, P}, "all control points coincide in the image"},
+      {cmBiquadraticPn, OnAParabola,
+       "the control points in the image determine only 5 of the model's 6 coefficients (they "
+       "lie on one line or conic)"},
+      {cmMillerCylindrical, {P, P, P}, "all control points have the same latitude"},
+      {cmMillerCylindrical,
+       {{10, 20, 0, 0}, {20, 30, 0, 100}, {30, 40, 0, 200}},
+       "all control points lie in one pixel column"},
+      {cmConicConformal,
+       {{10, 20, 0, 0}, {20, 30, 100, 100}, {30, 40, 200, 200}},
+       "the control points lie on one line in the image; the model needs points that span an "
+       "area"},
+      {cmUTM, {P, P, P}, "all control points coincide in the image"},
+  };
+  for (const TCase& C : Cases) {
+    auto Map = MakeMap(C.Model);
+    Map->SetUTMZone(32);
+    // A sound calibration first.
+    for (const TQuad& Q : std::initializer_list<TQuad>{{50, 5, 0, 0},  {50, 15, 1000, 0},
+                                                       {40, 5, 0, 900}, {40, 15, 1000, 1000},
+                                                       {45, 10, 400, 600}, {48, 8, 250, 100},
+                                                       {43, 13, 800, 700}}) {
+      if (C.Model == cmUTM)
+        Map->AddCalibPoint(Q.Lat * 1e5, Q.Lon * 1e5, 32, hemiNorth, Q.x, Q.y);
+      else
+        Map->AddCalibPoint(Q.Lat, Q.Lon, Q.x, Q.y);
+    }
+    ASSERT_TRUE(Map->IsCalibrated()) << C.Problem << ": " << Map->CalibProblem();
+    Map->ClearCalibData();
+    Map->SetUTMZone(32);
+    for (const TQuad& Q : C.Points) {
+      if (C.Model == cmUTM)
+        Map->AddCalibPoint(Q.Lat, Q.Lon, 32, hemiNorth, Q.x, Q.y);
+      else
+        Map->AddCalibPoint(Q.Lat, Q.Lon, Q.x, Q.y);
+    }
+    SCOPED_TRACE(C.Problem);
+    EXPECT_FALSE(Map->IsCalibrated());
+    EXPECT_EQ(Map->CalibProblem(), C.Problem);
+    bool Valid = true;
+    EXPECT_EQ(Map->CalcLatitude(P.x, P.y, Valid), 0);
+    EXPECT_FALSE(Valid);
+    Map->CalcLongitude(P.x, P.y, Valid);
+    EXPECT_FALSE(Valid);
+    int32_t x = -7, y = -7;
+    EXPECT_FALSE(Map->CalcPixelCoords(P.Lat, P.Lon, x, y));
+    double Lat = -7, Lon = -7, fx = -7, fy = -7;
+    EXPECT_FALSE(Map->PixelToGeo(P.x, P.y, Lat, Lon));
+    EXPECT_FALSE(Map->GeoToPixel(P.Lat, P.Lon, fx, fy));
+    EXPECT_EQ(Lat, -7);
+    EXPECT_EQ(fx, -7);
+    double QX = 0, QY = 0;
+    Map->CalibQuality(QX, QY);
+    EXPECT_EQ(QX, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(QY, std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(Map->CalibResiduals().Valid);
+  }
+  // One more point that spans an area mends the three identical ones.
+  auto Map = MakeMap(cmEquiRect);
+  for (int32_t k = 0; k < 3; ++k)
+    Map->AddCalibPoint(P.Lat, P.Lon, P.x, P.y);
+  Map->AddCalibPoint(20.0, 30.0, 600, 400);
+  EXPECT_FALSE(Map->IsCalibrated()); // still on one line
+  Map->AddCalibPoint(20.0, 20.0, 100, 400);
+  EXPECT_TRUE(Map->IsCalibrated());
+  bool Valid;
+  EXPECT_NEAR(Map->CalcLatitude(350, 250, Valid), 15, 1e-9);
+  EXPECT_TRUE(Valid);
+  EXPECT_EQ(MakeMap(cmUndefined)->CalibProblem(), "no calibration model");
+  EXPECT_EQ(MakeMap(cmUTM)->CalibProblem(), "no UTM zone");
+}
+
+// A latitude beyond the poles is no position, however far the model extrapolates.
+TEST(GeoMapCalib, LatitudesBeyondThePolesAreNotValid) {
+  auto Map = MakeMap(cmEquiRect);
+  Map->AddCalibPoint(80.0, 0.0, 0, 100);
+  Map->AddCalibPoint(80.0, 10.0, 100, 100);
+  Map->AddCalibPoint(70.0, 0.0, 0, 200);
+  bool Valid;
+  EXPECT_NEAR(Map->CalcLatitude(0, 0, Valid), 90, 1e-9);
+  EXPECT_TRUE(Valid);
+  EXPECT_EQ(Map->CalcLatitude(0, -1, Valid), 0); // 90.1
+  EXPECT_FALSE(Valid);
+  double Lat, Lon;
+  EXPECT_FALSE(Map->PixelToGeo(0, -0.5, Lat, Lon));
+  EXPECT_TRUE(Map->PixelToGeo(0, 0.5, Lat, Lon));
+  EXPECT_NEAR(Lat, 89.95, 1e-9);
+}
+
+// Fractions of pixels: an equirectangular map of 0.01 degree per pixel, pixel (0, 0) at
+// 50 N 5 E.
+TEST(GeoMapCalib, FloatingPointConversionsAndUnroundedResiduals) {
+  auto Map = MakeMap(cmEquiRect);
+  Map->AddCalibPoint(50.0, 5.0, 0, 0);
+  Map->AddCalibPoint(50.0, 15.0, 1000, 0);
+  Map->AddCalibPoint(40.0, 5.0, 0, 1000);
+  double Lat, Lon, x, y;
+  ASSERT_TRUE(Map->PixelToGeo(250.25, 100.75, Lat, Lon));
+  EXPECT_NEAR(Lat, 50 - 1.0075, 1e-12);
+  EXPECT_NEAR(Lon, 5 + 2.5025, 1e-12);
+  ASSERT_TRUE(Map->GeoToPixel(Lat, Lon, x, y));
+  EXPECT_NEAR(x, 250.25, 1e-9);
+  EXPECT_NEAR(y, 100.75, 1e-9);
+  int32_t ix, iy;
+  ASSERT_TRUE(Map->CalcPixelCoords(Lat, Lon, ix, iy));
+  EXPECT_EQ(ix, 250);
+  EXPECT_EQ(iy, 101);
+  EXPECT_FALSE(Map->UTMToPixel(5e6, 5e5, x, y)); // not a UTM map
+
+  // A fourth point one pixel off in y: the fit shares the error out (0.25 pixel each). The residuals are the
+  // least-squares ones, unrounded: they sum to 0 and are orthogonal to latitude and
+  // longitude (the normal equations), while the rounded quality sees none of them.
+  Map->AddCalibPoint(40.01, 15.0, 1000, 1000);
+  const TGeoMap::TResiduals R = Map->CalibResiduals();
+  ASSERT_TRUE(R.Valid);
+  ASSERT_EQ(R.Points.size(), 4u);
+  double Sum = 0, SumLat = 0, SumLon = 0, Squares = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    const double dy = R.Points[i][1];
+    Sum += dy;
+    SumLat += dy * Map->CalibData().CalQuads[i].Latitude;
+    SumLon += dy * Map->CalibData().CalQuads[i].Longitude;
+    Squares += dy * dy;
+  }
+  EXPECT_NEAR(Sum, 0, 1e-9);
+  EXPECT_NEAR(SumLat, 0, 1e-7);
+  EXPECT_NEAR(SumLon, 0, 1e-7);
+  EXPECT_NEAR(R.RMSY, 0.25, 1e-3);
+  EXPECT_NEAR(R.RMSY, std::sqrt(Squares / 4), 1e-12);
+  EXPECT_NEAR(R.RMSX, 0, 1e-9);
+  double QX, QY;
+  Map->CalibQuality(QX, QY);
+  EXPECT_EQ(QY, 0); // every prediction rounds to the stored pixel
 }
 
 } // namespace

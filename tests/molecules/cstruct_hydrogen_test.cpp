@@ -112,11 +112,16 @@ TEST(CTabHydrogens, FormulaOrderAndIsotopes) {
   Fill(Tab, {C, C, O}, {{1, 2, 1}, {2, 3, 1}});  // ethanol
   EXPECT_EQ(Formula(Tab), "12C2 1H6 16O1");
   EXPECT_NEAR(Tab.CalcChemMolWeight(), 2 * 12.01115 + 6 * 1.00797 + 15.9994, 1e-9);
+  EXPECT_EQ(Tab.MolecularFormulaText(), "C2H6O");
+  EXPECT_NEAR(Tab.CalcExactMolWeight(), 2 * 12 + 6 * 1.007825 + 15.994915, 1e-9);
+  EXPECT_EQ(Tab.CalcNominalMolWeight(), 46);
   // Elements in the fixed order first, the others as they come; isotopes are entries of
   // their own and do not change the chemical weight.
   Fill(Tab, {{11, 0}, {17, 0}, {16, 0}, {7, 0}, C, {26, 0}, C}, {});
   Tab.SetAtWeight(7, 13);
   EXPECT_EQ(Formula(Tab), "12C1 13C1 1H14 14N1 32S1 35Cl1 23Na1 56Fe1");
+  EXPECT_EQ(Tab.MolecularFormulaText(), "C 13CH14ClFeNNaS"); // Hill order, 13C marked
+  EXPECT_EQ(Tab.CalcNominalMolWeight(), 12 + 13 + 14 + 14 + 32 + 35 + 23 + 56);
   EXPECT_NEAR(Tab.CalcChemMolWeight(),
               2 * 12.01115 + 14 * 1.00797 + 14.0067 + 32.064 + 35.453 + 22.9898 + 55.847, 1e-9);
 }

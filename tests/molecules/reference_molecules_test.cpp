@@ -120,7 +120,7 @@ void Build(const TReferenceMolecule& M, TCTab& Tab) {
   Tab.MakeSymmetricConnections();
 }
 
-std::string FormulaText(const TFormulaRec& F) {
+std::string PartsText(const TFormulaRec& F) {
   std::string Text;
   for (int32_t K = 1; K <= F.FLeng; ++K)
     Text += (K > 1 ? " " : "") + CElemSymb(F.AtNum[K]) + std::to_string(F.AtCnt[K]);
@@ -149,7 +149,7 @@ TEST(ReferenceMolecules, FormulaAndWeightsMatchRDKit) {
     ASSERT_EQ(Tab.NAtoms, static_cast<int32_t>(M.Atoms.size()));
     TFormulaRec F;
     ASSERT_TRUE(Tab.CalcMolecularFormula(F));
-    EXPECT_EQ(FormulaText(F), M.Formula);
+    EXPECT_EQ(PartsText(F), M.Formula);
 
     Form.ReadFromString(M.Formula);
     EXPECT_EQ(Form.NumAtoms(), F.FLeng);
@@ -173,7 +173,7 @@ TEST(ReferenceMolecules, ExplicitHydrogensCountLikeImplicitOnes) {
     Tab.RemoveHydrogen();
     EXPECT_EQ(Tab.AtomCount(1), 0);
     ASSERT_TRUE(Tab.CalcMolecularFormula(After));
-    EXPECT_EQ(FormulaText(After), FormulaText(Before));
+    EXPECT_EQ(PartsText(After), PartsText(Before));
     EXPECT_DOUBLE_EQ(Tab.CalcChemMolWeight(), Weight);
   }
 }
