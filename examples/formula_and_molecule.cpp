@@ -1,5 +1,5 @@
 // A molecular formula read from text with its weights, and ethanol built atom by atom as a
-// connection table, from which the library derives the formula and the weight.
+// connection table, from which the library derives the formula and the weights.
 #include <cstdio>
 
 #include "ZEF_cform.h"
@@ -7,13 +7,24 @@
 
 using namespace zef;
 
+// Reads a formula as chemists write it and prints its weights, or why it was refused.
+void Weigh(const char* Text) {
+  TFormulaRec Formula;
+  TFormulaError Error;
+  if (!ReadFormula(Text, Formula, Error)) {
+    std::printf("\"%s\": %s\n", Text, Error.Message.c_str());
+    return;
+  }
+  std::printf("%s: %.3f g/mol (average), %.5f u (monoisotopic), %d (nominal)\n",
+              FormulaText(Formula).c_str(), FormulaChemWeight(Formula),
+              FormulaExactWeight(Formula), FormulaNominalWeight(Formula));
+}
+
 int main() {
-  // Caffeine. Parts are separated by counts or blanks; symbols are read in any letter case.
-  TMolForm Caffeine(nullptr);
-  Caffeine.SetMolFormula("C8 H10 N4 O2");
-  std::printf("caffeine %s: %.3f g/mol (average), %.5f u (monoisotopic), %d (nominal)\n",
-              Caffeine.AsString(0).c_str(), Caffeine.ChemMolWgt(), Caffeine.ExactMolWgt(),
-              Caffeine.NominalMolWgt());
+  Weigh("C8H10N4O2");  // caffeine
+  Weigh("CO2");        // symbols are case-sensitive: carbon dioxide ...
+  Weigh("Co2");        // ... and two cobalt atoms
+  Weigh("C8H10Xy4O2"); // refused, with the position of the unknown symbol
 
   // Ethanol, CH3-CH2-OH: only the heavy atoms are entered; the hydrogens follow from the
   // valences of carbon and oxygen.
@@ -25,19 +36,8 @@ int main() {
   }
   Ethanol.MakeConnection(1, 2, btSingle);  // atoms are numbered from 1 in the order added
   Ethanol.MakeConnection(2, 3, btSingle);
-
-  TFormulaRec Parts;
-  if (!Ethanol.CalcMolecularFormula(Parts)) return 1;
-  // A formula control without a parent serves as the printer of the parts.
-  TMolForm Formula(nullptr);
-  Formula.SetNumAtoms(Parts.FLeng);
-  for (int32_t I = 1; I <= Parts.FLeng; ++I) {
-    Formula.SetAtNum(I, Parts.AtNum[I]);
-    Formula.SetAtWgt(I, Parts.AtWgt[I]);
-    Formula.SetAtCnt(I, Parts.AtCnt[I]);
-  }
-  std::printf("ethanol %s: %d atoms drawn, %d hydrogens implied, %.3f g/mol\n",
-              Formula.AsString(0).c_str(), Ethanol.NAtoms, Ethanol.CalcMissingH(),
-              Ethanol.CalcChemMolWeight());
+  std::printf("ethanol %s: %d atoms drawn, %d hydrogens implied, %.3f g/mol, %.5f u\n",
+              Ethanol.MolecularFormulaText().c_str(), Ethanol.NAtoms, Ethanol.CalcMissingH(),
+              Ethanol.CalcChemMolWeight(), Ethanol.CalcExactMolWeight());
   return 0;
 }

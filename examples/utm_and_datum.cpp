@@ -24,11 +24,11 @@ int main() {
   std::printf("back: %.8f, %.8f (off by %.1e m)\n", Lat2, Lon2,
               std::hypot(Lat2 - Lat, (Lon2 - Lon) * std::cos(Lat * std::numbers::pi / 180)) * MetresPerDegree);
 
-  // The same point on the European Datum 1950 (western Europe): an old French map would
-  // show it about 100 m away. Datums are numbered in the library's table.
-  const int32_t WGS84 = 269, ED50WesternEurope = 60;
+  // The same point on the European Datum 1950, found by name: an old French map would show
+  // it about 100 m away. Heights are ellipsoidal, so the height changes with the ellipsoid.
+  const int32_t WGS84 = FindDatum("WGS 84"), ED50 = FindDatum("ED50");
   double EdLat = 0, EdLon = 0, EdHeight = 0;
-  if (HelmertTransform(WGS84, Lat, Lon, 0, ED50WesternEurope, EdLat, EdLon, EdHeight) != 0) {
+  if (HelmertTransform(WGS84, Lat, Lon, 0, ED50, EdLat, EdLon, EdHeight) != 0) {
     std::fprintf(stderr, "datum shift failed\n");
     return 1;
   }
