@@ -1,7 +1,8 @@
 // ShowGraf of a 1000 x 700 chart holding a line of N points or N marks, beside cairo
 // drawing the same picture (same transform, aliased, 1-pixel line, 7-pixel round marks);
-// and one step of panning such a chart with the mouse (the ranges move, the chart on its
-// form repaints).
+// one step of panning such a chart with the mouse (the ranges move, the chart on its form
+// repaints); and appending such a series point by point against at once (PlotLine,
+// PlotMarks).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -136,6 +137,44 @@ void ZefPanStep(benchmark::State& State) {
   zef::SetHost(nullptr);
 }
 
+// Appending a series of N points to an empty chart with container growth step Alloc:
+// point by point (MoveTo/DrawTo or MarkAt) or at once (PlotLine or PlotMarks).
+void AppendSeries(benchmark::State& State, bool Marks, bool AtOnce) {
+  const int N = static_cast<int>(State.range(0));
+  const std::vector<double>& Y = Signal(N);
+  std::vector<double> X(static_cast<std::size_t>(N));
+  for (int I = 0; I < N; ++I) X[static_cast<std::size_t>(I)] = 10.0 * I / N;
+  zef::TRIrove C(nullptr);
+  C.SetAllocSize(static_cast<int32_t>(State.range(1)));
+  for (auto _ : State) {
+    C.ClearGraf();
+    if (AtOnce && Marks) {
+      C.PlotMarks(X, Y, zef::mkCircleFilled);
+    } else if (AtOnce) {
+      C.PlotLine(X, Y);
+    } else {
+      for (std::size_t I = 0; I < X.size(); ++I) {
+        if (Marks) C.MarkAt(X[I], Y[I], zef::mkCircleFilled);
+        else if (I == 0) C.MoveTo(X[I], Y[I]);
+        else C.DrawTo(X[I], Y[I]);
+      }
+    }
+    benchmark::DoNotOptimize(C.NumItems());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+}
+
+// Arguments: points, container growth step (the default 1000, or the whole series).
+void AppendArgs(benchmark::internal::Benchmark* B) {
+  B->Args({100000, 1000})->Args({100000, 100000})->Args({1000000, 1000000});
+  B->Unit(benchmark::kMillisecond);
+}
+
+void LinePointByPoint(benchmark::State& S) { AppendSeries(S, false, false); }
+void LineAtOnce(benchmark::State& S) { AppendSeries(S, false, true); }
+void MarksPointByPoint(benchmark::State& S) { AppendSeries(S, true, false); }
+void MarksAtOnce(benchmark::State& S) { AppendSeries(S, true, true); }
+
 void ZefLine(benchmark::State& S) { ZefShowGraf(S, false); }
 void CairoLine(benchmark::State& S) { CairoShowGraf(S, false); }
 void ZefMarks(benchmark::State& S) { ZefShowGraf(S, true); }
@@ -147,6 +186,10 @@ BENCHMARK(ZefLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(CairoLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefMarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoMarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinePointByPoint)->Apply(AppendArgs);
+BENCHMARK(LineAtOnce)->Apply(AppendArgs);
+BENCHMARK(MarksPointByPoint)->Apply(AppendArgs);
+BENCHMARK(MarksAtOnce)->Apply(AppendArgs);
 BENCHMARK(ZefPanStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -304,6 +304,67 @@ TCSVDelimiters ResolveCSVDelimiter(char Delimiter);
 
 // ---- 9. Mark symbols, frames and canvas utilities -----------------------------------------
 
+// The mark symbols by name: the values DrawMarkOnCanvas, CreateMarkAsBitmap and the charts'
+// MarkAt take. Sizes are the extents in pixels on screen; "open" shapes leave the inside
+// unpainted, "filled" ones paint it in the pen colour. Down is towards larger y (down the
+// screen). Every other byte value draws the Latin-1 character of that code.
+enum TMarkSymbol : uint8_t {
+  mkPixel = 0,                  // one pixel
+  mkPlusSmall = 1,              // + of 3 x 3 pixels
+  mkPlus = 2,                   // + of 5 x 5
+  mkPlusLarge = 3,              // + of 7 x 7
+  mkCrossSmall = 4,             // x of 3 x 3
+  mkCross = 5,                  // x of 5 x 5
+  mkCrossLarge = 6,             // x of 7 x 7
+  mkSquareFilledSmall = 7,      // filled square of 3 x 3
+  mkSquareFilled = 8,           // filled square of 5 x 5
+  mkSquareFilledLarge = 9,      // filled square of 7 x 7
+  mkSquareSmall = 10,           // open square of 3 x 3
+  mkSquare = 11,                // open square of 5 x 5
+  mkSquareLarge = 12,           // open square of 7 x 7
+  mkDiamondDot = 13,            // open diamond of 7 x 7 with its centre pixel
+  mkDiamondFilledSmall = 14,    // filled diamond of 5 x 5
+  mkDiamondFilled = 15,         // filled diamond of 7 x 7
+  mkCircleSmall = 16,           // open circle of 5 x 5
+  mkCircle = 17,                // open circle of 7 x 7
+  mkCheckerboard = 18,          // every other pixel of a 7 x 7 square
+  mkDiamond = 19,               // open diamond of 7 x 7
+  mkCaretUp = 20,               // ^ of 5 x 3, apex at the centre
+  mkCaretUpLarge = 21,          // ^ of 7 x 4
+  mkCaretDown = 22,             // v of 5 x 3, apex at the centre
+  mkCaretDownLarge = 23,        // v of 7 x 4
+  mkCircleFilled = 24,          // filled circle of 7 x 7
+  mkCrossBold = 25,             // x of 7 x 7, three pixels thick
+  mkCircleFilledSmall = 26,     // filled circle of 5 x 5
+  mkCircleTiny = 27,            // open circle of 4 x 4
+  mkCircleFilledTiny = 28,      // filled circle of 4 x 4
+  mkWedgeDownFilledSmall = 29,  // filled half diamond of 5 x 3, pointing down
+  mkWedgeDownFilled = 30,       // filled half diamond of 7 x 4, pointing down
+  mkWedgeDownSmall = 31,        // open half diamond of 5 x 3, pointing down
+  mkWedgeDown = 32,             // open half diamond of 7 x 4, pointing down
+  mkTriangleDown = 33,          // open triangle of 9 x 8, pointing down
+  mkTriangleDownFilled = 34,    // filled triangle of 9 x 8, pointing down
+  mkTriangleUp = 35,            // open triangle of 9 x 8, pointing up
+  mkTriangleUpFilled = 36,      // filled triangle of 9 x 8, pointing up
+  mkStem = 37,                  // a foot line with an 8-pixel stem rising from the centre
+  mkIBeam = 38,                 // I of 7 x 5
+  mkCircleCross = 39,           // open circle of 7 x 7 with a +
+  mkTriangleLeftSmall = 40,     // open triangle of 6 x 5, pointing left
+  mkTriangleLeftFilledSmall = 41,
+  mkTriangleLeft = 42,          // open triangle of 8 x 7, pointing left
+  mkTriangleLeftFilled = 43,
+  mkTriangleRightSmall = 44,    // open triangle of 6 x 5, pointing right
+  mkTriangleRightFilledSmall = 45,
+  mkTriangleRight = 46,         // open triangle of 8 x 7, pointing right
+  mkTriangleRightFilled = 47,
+  mkSquareCross = 48,           // open square of 7 x 7 with a +
+  mkSquareReticle = 49,         // open square of 5 x 5 with a + of 9 x 9
+  mkStar = 50,                  // + and x of 9 x 9
+  mkTarget = 51,                // + of 9 x 9 with four short bars around the centre
+  mkDigit0 = 200,               // the digits "0" .. "9" (mkDigit0 + n), centred
+  mkDigit9 = 209
+};
+
 // Draws mark Mark centred at (X, Y) in the canvas's pen colour. 0..51 are geometric marks
 // (pattern marks as pixels on screen and as lines on a printer canvas), 200..209 the digits
 // "0".."9", any other value the Latin-1 character of that code. The brush colour is kept for

@@ -220,6 +220,12 @@ public:
   // call that does not fit ScaleType draws nothing. The base line is the painting frame's.
   void DrawHorizScale(TCanvas& Canvas, int32_t y0);
   void DrawVertScale(TCanvas& Canvas, int32_t x0);
+  // The scale alone (Width x Height, with its background, frame and render events; a
+  // transparent scale on its background colour without the frame) as a PNG file, whatever
+  // the name's extension, and as an SVG file. A scale without area raises EInvalidGraphic;
+  // file errors raise the stream's exceptions. Neither needs a form or a foreign canvas.
+  void SavePNG(const std::string& FileName);
+  void SaveSVG(const std::string& FileName);
 
   TScaleTickDrawnEvent OnScaleTickDrawn;
   TBeforeTickLabelEvent OnBeforeTickLabel;
@@ -244,6 +250,12 @@ private:
   void UpdateScale();
   // The painting frame: background, ticks, base line, frame, events.
   void PaintScale();
+  // Ticks, labels and base line, with the scale's top left corner at (OffX, OffY) of Cv.
+  void DrawAxisOn(TCanvas& Cv, int32_t OffX, int32_t OffY);
+  // Background, axis, the after-render event and frame, at (0, 0) of Cv.
+  void DrawOpaque(TCanvas& Cv);
+  // What SavePNG and SaveSVG draw.
+  void RenderStandAlone(TCanvas& Cv);
   void SetDefaults();
   void RecordTick(double Pos);
 

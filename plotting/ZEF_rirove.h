@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -431,6 +432,16 @@ public:
   void CursorVert(int32_t x);
   void CursorHoriz(double y);
   void CursorHoriz(int32_t y);
+  // A whole series at once, in world coordinates: PlotLine appends a tkMoveTo to the first
+  // point and a tkLineto to each further one; PlotMarks one tkMarkAt per point with mark
+  // symbol Mark (a TMarkSymbol or a character code) drawn with a pen Size pixels wide
+  // (clamped into 1..255; LineWidth is not used). The items carry the stamped attributes
+  // below, exactly as the single commands would give them, and the container grows once for
+  // the whole series. Spans of different lengths raise EZEFRIroveError and append nothing;
+  // empty spans append nothing.
+  void PlotLine(std::span<const double> xs, std::span<const double> ys);
+  void PlotMarks(std::span<const double> xs, std::span<const double> ys, uint8_t Mark,
+                 int32_t Size = 1);
 
   // ==== Attributes stamped into new items ====
   TColor DataColor() const { return FDataColor; }
@@ -566,6 +577,41 @@ public:
   // MouseAction, and a double click there toggles it between maPan and maZoom. Transient
   // figures are drawn straight onto the control in exclusive-or mode.
   //
+  // The chart's modes (SetMouseAction), each with the left button:
+  //   maNone         nothing (the cursor is a cross when MouseCursorFixed is off).
+  //   maPan          the ranges follow the mouse; maPanHoriz only x, maPanVert only y;
+  //                  maPanGrid snaps as below. One zoom-history entry per drag.
+  //   maZoomDrag     dragging right (up) narrows the x (y) range about its centre, left
+  //                  (down) widens it; isometric charts take x's factor for both.
+  //   maZoomWind     the dragged rectangle becomes the new ranges as dragged: the point
+  //                  where the drag began becomes (RangeLow, RangeLow) of both axes. A drag
+  //                  from top left to bottom right therefore puts the low y at the top,
+  //                  which flips the y axis; a drag from right to left flips the x axis.
+  //   maZoomWindPos  the dragged rectangle becomes the new ranges with the axes' directions
+  //                  kept, whichever way it was dragged.
+  //   maRubberBand   a line from the press to the mouse; on release OnRubberBand gets both
+  //                  ends in world units, nothing else changes.
+  //   maSelectRect   a rectangle; on release OnSelectRect gets its corners (in the axes'
+  //                  directions), nothing else changes.
+  //   maDragCrossH   drags the nearest cross-hair (OnBeforeCrossHairMove may refuse).
+  //   maDragLabel    drags the nearest visible text label.
+  //   maDrawMTrace   records the mouse path as the mouse trace (see MouseTrace).
+  // The other values of TMouseActMode (maZoom, maRotate ... maZoomPanColors) belong to other
+  // components and do nothing in the data area; maPan, maZoom and maZoomDrag are the axis
+  // modes of the bands outside the axes. Window zooms and the window modes need a drag of
+  // at least one pixel in each direction; a click does nothing.
+  //
+  // With WheelZoom on, each wheel notch (WheelDelta 120) over the data area zooms the
+  // layers the mouse affects about the point under the mouse by WheelZoomStep: away from
+  // the user narrows the ranges, towards the user widens them (logarithmic axes zoom in
+  // their logarithms). The point under the mouse stays where it is, one zoom-history entry
+  // is recorded per notch, and OnZoomPan fires. An OnMouseWheel handler that sets Handled
+  // comes first; outside the data area, or with WheelZoom off (the default), the wheel only
+  // raises the control's wheel events.
+  bool WheelZoom() const { return FMouseOpts.WheelZoom; }
+  void SetWheelZoom(bool Value) { FMouseOpts.WheelZoom = Value; }
+  static constexpr double WheelZoomStep = 1.25;
+  //
   // maPanGrid snaps the lower ends to multiples of PanGridDx/Dy plus the offsets (a step
   // <= 0 switches snapping off for that axis); it works on linear axes only.
   double PanGridDx() const { return FMouseOpts.PanGridDx; }
@@ -613,6 +659,7 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void DblClick() override;
   void MouseLeave() override;
+  bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override;
 
   // After every mouse move, after everything else the move did.
   TMouseMoveInChartEvent OnMouseMoveInChart;
@@ -635,12 +682,27 @@ public:
   void SaveAnno(const std::string& FName);
   // Read such a file, replacing the container or appending to it. The result is the number
   // of items read, -2 for an unrecognised header and -1 when the file cannot be opened or
-  // is shorter than its header announces; on -2 and -1 the chart is unchanged.
+  // is shorter than its header announces; on -2 and -1 the chart is unchanged and
+  // LastFileError tells why.
   int32_t LoadData(const std::string& FName, bool AppendIt);
   int32_t LoadAnno(const std::string& FName, bool AppendIt);
-  // The text listing of the data items (ItemDescription with all flags); I/O errors are
-  // ignored.
-  void SaveDataASC(const std::string& FName);
+  // The text listing of the data items (ItemDescription with all flags), as Latin-1. True
+  // when it was written; false when the file could not be created or written (LastFileError
+  // tells why; a partly written file may remain).
+  bool SaveDataASC(const std::string& FName);
+  // Why the last LoadData, LoadAnno or SaveDataASC failed, naming the file and the cause
+  // ("missing", "not a chart data file", "truncated at byte N", "count too large" ...);
+  // empty after one that succeeded.
+  const std::string& LastFileError() const { return FLastFileError; }
+  //
+  // Limits of the file format on text:
+  //   - The short text of an item (Text field) holds at most 17 single-byte characters in
+  //     Windows-1252; characters outside that code page are lost when the item is made.
+  //   - Longer texts go to the container's long-text table, which holds 50 texts per
+  //     container (data and annotations each). Further text items keep only their short
+  //     text, in the chart and in the files.
+  //   - Long texts are written one byte per UTF-16 unit (its low byte) and read as Latin-1:
+  //     only Latin-1 text survives a save and load; a line feed inside a text ends it.
   // Copies the annotation items of SrcChart whose class is listed (all when ClassFilter is
   // empty), with their long texts.
   void CopyAnnoFrom(const TCustomRIrove& SrcChart, const std::vector<uint8_t>& ClassFilter,
@@ -680,6 +742,32 @@ public:
                     const std::string& Txt, int32_t PropertyTemplate);
   void HideAllTextLabels();
   void ClearAllTextLabels();
+
+  // ==== Legend ====
+  // A small legend in a corner of the data area, built from the chart's own parts: a box
+  // (an annotation rectangle in ChartColor framed in ChartFrameColor), per entry a sample
+  // (an annotation mark, or a 20-pixel line) and its text (a free text label in control
+  // pixels, in the chart's TextFont, left aligned). The items are appended to the
+  // annotations in data-area pixels with class LegendClass, whatever AnnoMode says, so
+  // they show while AnnosVisible is on. The box sits 6 pixels inside the corner and is
+  // placed again when the chart is resized. ShowLegend replaces a legend shown before and
+  // returns the number of entries shown, which is smaller than asked when the free text
+  // labels run out. RemoveLegend frees the labels and removes every annotation of
+  // LegendClass.
+  enum TLegendCorner : uint8_t { lcTopLeft, lcTopRight, lcBottomLeft, lcBottomRight };
+  struct TLegendEntry {
+    std::string Text;
+    TColor Color = clBlack;
+    int32_t Mark = -1;             // a mark symbol 0..255, or -1 for a line sample
+    TPenStyle PenStyle = psSolid;  // of the line sample
+    int32_t LineWidth = 1;         // of the line sample, or the mark's pen
+  };
+  static constexpr uint8_t DefaultLegendClass = 254;
+  int32_t ShowLegend(const std::vector<TLegendEntry>& Entries, TLegendCorner Corner,
+                     uint8_t LegendClass = DefaultLegendClass);
+  void RemoveLegend();
+  // The box of the legend shown, in control pixels (empty when none is shown).
+  TRect LegendBounds() const { return FLegend.Bounds; }
 
   // ==== Scales, ranges and transforms ====
   // Index 1 or 2; other indices read scale 1 and are ignored for writing.
@@ -857,6 +945,10 @@ public:
   void CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF, bool BlkWhite);
   // Prints a one-page document with the chart at the top left of the page.
   void PrintIt(double ScaleF, bool BlkWhite);
+  // The whole chart as a PNG file (whatever the name's extension) and as an SVG file; file
+  // errors raise the stream's exceptions.
+  void SavePNG(const std::string& FileName);
+  void SaveSVG(const std::string& FileName);
 
   // ==== Events ====
   TRenderEvent OnBeforeRenderData;
@@ -1028,6 +1120,24 @@ private:
                     bool Counted);
   static void AddLongTextSlot(TStore& S, TrcChartItem& It);
   void OwnerGone();
+  // A failed load or save: records the reason and gives Result back.
+  int32_t FileFailure(int32_t Result, const std::string& FName, const std::string& Cause);
+  std::string FLastFileError;
+  // ---- series and legend ----
+  // Appends one item per point: First for the first point, Rest for the others.
+  void AppendSeries(const TrcChartItem& First, const TrcChartItem& Rest,
+                    std::span<const double> xs, std::span<const double> ys,
+                    const char* Command);
+  struct TLegendState {
+    std::vector<TLegendEntry> Entries;
+    TLegendCorner Corner = lcTopRight;
+    uint8_t Class = DefaultLegendClass;
+    std::vector<int32_t> Labels;
+    TRect Bounds{0, 0, 0, 0};
+  };
+  void PlaceLegend();
+  void TakeLegendAway();
+  TLegendState FLegend;
 
   // ---- scales ----
   void ScalePropsChanged(TObject* Sender);
@@ -1144,6 +1254,7 @@ private:
     TColor MouseTraceColor = 0xFFFFFF;
     bool MouseTraceInvert = true;
     bool MouseCursorFixed = true;
+    bool WheelZoom = false;
   };
   // A layer's drag anchor: the pixel where the drag began and the ranges at that moment.
   struct TDragAnchor {

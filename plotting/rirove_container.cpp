@@ -174,6 +174,7 @@ void TCustomRIrove::ResetComp() {
   FIsometric = false;
   FMouseAction = maNone;
   FMouseOpts = TMouseOptions();
+  FLegend = TLegendState();
   FZoomState = zsNormal;
   FShadowWidth = 0;
 
@@ -261,6 +262,7 @@ void TCustomRIrove::Assign(const TPersistent& Source) {
   FLayout = Src->FLayout;
   FMouseAction = Src->FMouseAction;
   FMouseOpts = Src->FMouseOpts;
+  FLegend = Src->FLegend;
   FLRim = Src->FLRim;
   FRRim = Src->FRRim;
   FTRim = Src->FTRim;

@@ -1,11 +1,13 @@
 // Chart files: the binary data and annotation files (a header record, the item records and
 // the long texts), copying annotations between charts, and the text listing of items.
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "ZEF_rirove.h"
 #include "ZEF_stringl.h"
 #include "ZEF_streams.h"
+#include "rtl/files.h"
 #include "rtl/numconv.h"
 #include "rtl/streams.h"
 #include "rtl/strings.h"
@@ -84,44 +86,84 @@ void TCustomRIrove::AddLongTextSlot(TStore& S, TrcChartItem& It) {
   else It.LWid = 0;
 }
 
+int32_t TCustomRIrove::FileFailure(int32_t Result, const std::string& FName,
+                                   const std::string& Cause) {
+  FLastFileError = "Chart file \"" + FName + "\": " + Cause;
+  return Result;
+}
+
 // Everything is read and checked before the container is touched, so a failing load
 // leaves the chart as it was. Counts that are negative or exceed what the file holds make
 // the load fail; long-text lines missing at the end of the file are simply absent.
 int32_t TCustomRIrove::LoadStore(TStore& S, const std::string& FName, const char* FormatTag,
                                  bool AppendIt, bool Counted) {
+  const bool IsData = std::strcmp(FormatTag, kDataFormat) == 0;
+  const char* const Kind = IsData ? "chart data file" : "chart annotation file";
   std::vector<TrcChartItem> Items;
   std::vector<std::string> Lines;
+  int32_t N = 0;
   try {
-    TFileStream F(FName, fmOpenRead);
+    std::unique_ptr<TFileStream> F;
+    try {
+      F = std::make_unique<TFileStream>(FName, fmOpenRead);
+    } catch (const Exception& E) {
+      const bool Missing = !FileExists(FName);
+      return FileFailure(-1, FName, Missing ? "missing (no such file)" : E.Message());
+    }
+    const int64_t Size = F->Size();
     uint8_t Raw[kChartItemSize];
-    if (F.Read(Raw, kChartItemSize) != static_cast<int64_t>(kChartItemSize)) return -1;
+    if (F->Read(Raw, kChartItemSize) != static_cast<int64_t>(kChartItemSize))
+      return FileFailure(-1, FName,
+                         "truncated at byte " + std::to_string(Size) + ": a " + Kind +
+                             " starts with a " + std::to_string(kChartItemSize) +
+                             "-byte header record");
     const TrcChartItem H = ChartItemFromBytes(Raw);
-    if (!HeaderMatches(H, FormatTag)) return -2;
-    const int32_t N = H.Param1;
+    if (!HeaderMatches(H, FormatTag)) {
+      const bool Other = HeaderMatches(H, IsData ? kAnnoFormat : kDataFormat);
+      return FileFailure(-2, FName,
+                         Other ? std::string("not a ") + Kind + " (it is a chart " +
+                                     (IsData ? "annotation" : "data") + " file)"
+                               : std::string("not a ") + Kind + " (no " + FormatTag +
+                                     " header record)");
+    }
+    N = H.Param1;
     const int32_t L = H.Param2;
-    const int64_t Rest = F.Size() - F.Position();
-    if (N < 0 || L < 0 || static_cast<int64_t>(N) * static_cast<int64_t>(kChartItemSize) > Rest)
-      return -1;
-    if (AppendIt && static_cast<int64_t>(S.Count()) + N > INT32_MAX) return -1;
+    const int64_t Rest = Size - F->Position();
+    if (N < 0 || L < 0)
+      return FileFailure(-1, FName,
+                         "invalid counts in the header: " + std::to_string(N) + " items and " +
+                             std::to_string(L) + " long texts");
+    const int64_t Need = static_cast<int64_t>(N) * static_cast<int64_t>(kChartItemSize);
+    if (Need > Rest)
+      return FileFailure(-1, FName,
+                         "truncated at byte " + std::to_string(Size) +
+                             ", or its item count is too large: the header announces " +
+                             std::to_string(N) + " items, which would end at byte " +
+                             std::to_string(Need + static_cast<int64_t>(kChartItemSize)));
+    if (AppendIt && static_cast<int64_t>(S.Count()) + N > INT32_MAX)
+      return FileFailure(-1, FName,
+                         "count too large: its " + std::to_string(N) + " items and the " +
+                             std::to_string(S.Count()) + " in the chart exceed what a chart holds");
     std::vector<uint8_t> Buf(static_cast<std::size_t>(N) * kChartItemSize);
-    if (F.Read(Buf.data(), static_cast<int64_t>(Buf.size())) != static_cast<int64_t>(Buf.size()))
-      return -1;
+    if (F->Read(Buf.data(), static_cast<int64_t>(Buf.size())) != static_cast<int64_t>(Buf.size()))
+      return FileFailure(-1, FName, "truncated: the items could not be read in full");
     Items.reserve(static_cast<std::size_t>(N));
     for (int32_t I = 0; I < N; ++I)
       Items.push_back(ChartItemFromBytes(Buf.data() + kChartItemSize * static_cast<std::size_t>(I)));
     // Every complete line costs at least its two line-end bytes, which bounds the loop.
     for (int32_t I = 0; I < L; ++I) {
       bool Eof = false;
-      std::string Line = ReadLnStream(F, Eof, 4);
+      std::string Line = ReadLnStream(*F, Eof, 4);
       if (Eof) break;
       if (Lines.size() < static_cast<std::size_t>(kMaxLongTexts))
         Lines.push_back(Latin1ToUtf8(Line));
     }
-  } catch (const Exception&) {
-    return -1;
+  } catch (const Exception& E) {
+    return FileFailure(-1, FName, E.Message());
   } catch (const std::bad_alloc&) {
-    return -1;
+    return FileFailure(-1, FName, "not enough memory for its " + std::to_string(N) + " items");
   }
+  FLastFileError.clear();
 
   TStore New;
   if (AppendIt) New = S;
@@ -319,17 +361,21 @@ std::string ItemDescription(const TrcChartItem& Item, int32_t Flags) {
   return Out;
 }
 
-void TCustomRIrove::SaveDataASC(const std::string& FName) {
+bool TCustomRIrove::SaveDataASC(const std::string& FName) {
+  std::string Text;
+  for (int32_t I = 0; I < FData->Count(); ++I)
+    Text += "\r\n------ item " + D(I) + " ------\r\n  " +
+            ItemDescription(FData->Items[static_cast<std::size_t>(I)], -1) + "\r\n";
+  const std::string Bytes = Utf8ToLatin1(Text);
   try {
-    std::string Text;
-    for (int32_t I = 0; I < FData->Count(); ++I)
-      Text += "\r\n------ item " + D(I) + " ------\r\n  " +
-              ItemDescription(FData->Items[static_cast<std::size_t>(I)], -1) + "\r\n";
     TFileStream F(FName, fmCreate);
-    const std::string Bytes = Utf8ToLatin1(Text);
     F.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    FLastFileError = "Cannot write the item listing \"" + FName + "\": " + E.Message();
+    return false;
   }
+  FLastFileError.clear();
+  return true;
 }
 
 } // namespace zef

@@ -669,6 +669,67 @@ void TCustomRIrove::MouseLeave() {
   TCustomControl::MouseLeave();
 }
 
+// ---- Wheel ----------------------------------------------------------------------------------
+
+namespace {
+// Suppresses painting until released or destroyed, then restores the previous state.
+class TPaintHold {
+public:
+  explicit TPaintHold(bool& Flag) : FFlag(Flag), FWas(Flag) { FFlag = true; }
+  ~TPaintHold() { Release(); }
+  TPaintHold(const TPaintHold&) = delete;
+  TPaintHold& operator=(const TPaintHold&) = delete;
+  void Release() const { FFlag = FWas; }
+
+private:
+  bool& FFlag;
+  bool FWas;
+};
+
+// The range Lo..Hi scaled by F about the value V (in logarithms on a logarithmic axis).
+void ZoomAbout(double V, double F, bool Log, double& Lo, double& Hi) {
+  if (Log) {
+    const double LV = std::log(V);
+    Lo = std::exp(LV + (std::log(Lo) - LV) * F);
+    Hi = std::exp(LV + (std::log(Hi) - LV) * F);
+  } else {
+    Lo = V + (Lo - V) * F;
+    Hi = V + (Hi - V) * F;
+  }
+}
+} // namespace
+
+bool TCustomRIrove::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  const TPoint P = ScreenToClient(MousePos);
+  if (!FMouseOpts.WheelZoom || WheelDelta == 0 || !InDataArea(P.X, P.Y)) return false;
+  // Away from the user (positive delta) narrows the ranges.
+  const double F = std::pow(WheelZoomStep, -WheelDelta / 120.0);
+  const TPaintHold Hold(FSuppressPaint);
+  bool Zoomed = false;
+  for (int32_t L = 1; L <= 2; ++L) {
+    if (!MouseAffectsLayer(L)) continue;
+    const std::size_t I = static_cast<std::size_t>(L - 1);
+    double VX = 0, VY = 0;
+    M2R(L, P.X, P.Y, VX, VY);
+    TRectDouble R = CurrentRanges(I);
+    ZoomAbout(VX, F, FScaleX[I]->Logarithmic(), R.Left, R.Right);
+    ZoomAbout(VY, F, FScaleY[I]->Logarithmic(), R.Top, R.Bottom);
+    if (!std::isfinite(R.Left) || !std::isfinite(R.Right) || !std::isfinite(R.Top) ||
+        !std::isfinite(R.Bottom))
+      continue;
+    const TRectDouble Before = CurrentRanges(I);
+    ForceRange(L, R.Left, R.Bottom, R.Right, R.Top, false, true);
+    Zoomed = Zoomed || !(Before == CurrentRanges(I));
+  }
+  if (!Zoomed) return true;
+  RecordZoomState();
+  Hold.Release();
+  if (!FSuppressPaint) RepaintNow();
+  if (OnZoomPan) OnZoomPan(this);
+  return true;
+}
+
 // ---- Mouse box ------------------------------------------------------------------------------
 
 bool TCustomRIrove::MouseBox(double& xLo, double& yLo, double& xHi, double& yHi) {

@@ -4,6 +4,7 @@
 #include "controls/clipboard.h"
 #include "graphics/printer.h"
 #include "graphics/svgcanvas.h"
+#include "rtl/streams.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -64,6 +65,15 @@ void TCustomRIrove::CopyToBMP(const std::string& FName, bool BlkWhite) {
   CopyToBitmap(B, BlkWhite);
   B.SaveToFile(FName);
 }
+
+void TCustomRIrove::SavePNG(const std::string& FileName) {
+  TBitmap B;
+  CopyToBitmap(B, false);
+  TFileStream F(FileName, fmCreate);
+  B.SaveToStream(F, ifPNG);
+}
+
+void TCustomRIrove::SaveSVG(const std::string& FileName) { CopyToWMF(FileName, false); }
 
 void TCustomRIrove::CopyToClipboard(bool BlkWhite, bool IncludeCrossHairs) {
   TBitmap B;

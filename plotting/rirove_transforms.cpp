@@ -822,10 +822,16 @@ void TCustomRIrove::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32
   FSuppressPaint = true;
   AHeight = std::max(AHeight, FTRim + FBRim + FShadowWidth + 20);
   AWidth = std::max(AWidth, FLRim + FRRim + FShadowWidth + 80);
+  const bool Resized = AWidth != Width() || AHeight != Height();
   TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   if (FIsometric) MakeIsometric();
   ApplyScaleSettings();
   AdjustScaling();
+  // The legend keeps its corner of the data area.
+  if (Resized && !FLegend.Entries.empty()) {
+    TakeLegendAway();
+    PlaceLegend();
+  }
   FSuppressPaint = WasSuppressed;
 }
 

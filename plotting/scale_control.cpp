@@ -7,7 +7,9 @@
 #include "controls/forms.h"
 #include "graphics/bitmap.h"
 #include "graphics/colors.h"
+#include "graphics/svgcanvas.h"
 #include "rtl/mathfn.h"
+#include "rtl/streams.h"
 
 namespace zef {
 
@@ -343,6 +345,43 @@ void TScale::PaintControl(TBitmap& Surface, TPoint Offset, const TRect& Clip) {
     TCustomControl::PaintControl(Surface, Offset, Clip);
 }
 
+void TScale::DrawAxisOn(TCanvas& Cv, int32_t OffX, int32_t OffY) {
+  const int32_t W = Width(), H = Height();
+  Cv.Pen().SetColor(FColorScale);
+  Cv.Pen().SetStyle(psSolid);
+  Cv.Pen().SetWidth(1);
+  if (IsHoriz()) {
+    const int32_t y0 =
+        RoundInt(int64_t{OffY} + (FScaleType == sctXB ? H - FMarginBottom - 1 : FMarginTop));
+    DrawHorizScale(Cv, y0);
+    if (FShowBaseLine) {
+      Cv.MoveTo(FMarginLeft, y0);
+      Cv.LineTo(RoundInt(int64_t{W} - FMarginRight), y0);
+    }
+  } else {
+    const int32_t x0 =
+        RoundInt(int64_t{OffX} + (FScaleType == sctYL ? FMarginLeft : W - FMarginRight - 1));
+    DrawVertScale(Cv, x0);
+    if (FShowBaseLine) {
+      Cv.MoveTo(x0, FMarginTop);
+      Cv.LineTo(x0, RoundInt(int64_t{H} - FMarginBottom));
+    }
+  }
+}
+
+void TScale::DrawOpaque(TCanvas& Cv) {
+  const int32_t W = Width(), H = Height();
+  Cv.SetFont(Font());
+  Cv.Pen().SetColor(FColorBackGnd);
+  Cv.Brush().SetColor(FColorBackGnd);
+  Cv.Brush().SetStyle(bsSolid);
+  Cv.Rectangle(0, 0, W, H);
+  DrawAxisOn(Cv, 0, 0);
+  if (OnAfterScaleRendered) OnAfterScaleRendered(this, Cv);
+  DrawFrame(Cv, FFrameStyle, 0, 0, W - 1, H - 1, FFrameColorLight, clSilver, FFrameColorGray,
+            FFrameColorDark, clBlack);
+}
+
 void TScale::PaintScale() {
   const bool Designing = ComponentState().Contains(csDesigning);
   if (!Visible() && (!Designing || FIsHelperComponent)) return;
@@ -352,49 +391,48 @@ void TScale::PaintScale() {
   const int32_t PosX = FForeignCanvas != nullptr ? FForeignCanvasPosX : 0;
   const int32_t PosY = FForeignCanvas != nullptr ? FForeignCanvasPosY : 0;
   const int32_t W = Width(), H = Height();
-  // Base line position on the surface drawn on, relative to that surface's scale corner.
-  const auto DrawAxis = [&](TCanvas& Cv, int32_t OffX, int32_t OffY) {
-    Cv.Pen().SetColor(FColorScale);
-    Cv.Pen().SetStyle(psSolid);
-    Cv.Pen().SetWidth(1);
-    if (IsHoriz()) {
-      const int32_t y0 =
-          RoundInt(int64_t{OffY} + (FScaleType == sctXB ? H - FMarginBottom - 1 : FMarginTop));
-      DrawHorizScale(Cv, y0);
-      if (FShowBaseLine) {
-        Cv.MoveTo(FMarginLeft, y0);
-        Cv.LineTo(RoundInt(int64_t{W} - FMarginRight), y0);
-      }
-    } else {
-      const int32_t x0 =
-          RoundInt(int64_t{OffX} + (FScaleType == sctYL ? FMarginLeft : W - FMarginRight - 1));
-      DrawVertScale(Cv, x0);
-      if (FShowBaseLine) {
-        Cv.MoveTo(x0, FMarginTop);
-        Cv.LineTo(x0, RoundInt(int64_t{H} - FMarginBottom));
-      }
-    }
-  };
   Target.SetFont(Font());
   if (OnBeforeScaleRendered) OnBeforeScaleRendered(this, Target);
   if (FTransparent) {
-    DrawAxis(Target, PosX, PosY);
+    DrawAxisOn(Target, PosX, PosY);
     if (OnAfterScaleRendered) OnAfterScaleRendered(this, Target);
     return;
   }
   if (W <= 0 || H <= 0) return;
   TBitmap Bmp(W, H);
-  TCanvas& BC = Bmp.Canvas();
-  BC.SetFont(Font());
-  BC.Pen().SetColor(FColorBackGnd);
-  BC.Brush().SetColor(FColorBackGnd);
-  BC.Brush().SetStyle(bsSolid);
-  BC.Rectangle(0, 0, W, H);
-  DrawAxis(BC, 0, 0);
-  if (OnAfterScaleRendered) OnAfterScaleRendered(this, BC);
-  DrawFrame(BC, FFrameStyle, 0, 0, W - 1, H - 1, FFrameColorLight, clSilver, FFrameColorGray,
-            FFrameColorDark, clBlack);
+  DrawOpaque(Bmp.Canvas());
   Target.Draw(PosX, PosY, Bmp);
+}
+
+// A transparent scale is drawn on its background colour, without the frame.
+void TScale::RenderStandAlone(TCanvas& Cv) {
+  Cv.SetFont(Font());
+  if (OnBeforeScaleRendered) OnBeforeScaleRendered(this, Cv);
+  if (!FTransparent) {
+    DrawOpaque(Cv);
+    return;
+  }
+  Cv.Pen().SetColor(FColorBackGnd);
+  Cv.Brush().SetColor(FColorBackGnd);
+  Cv.Brush().SetStyle(bsSolid);
+  Cv.Rectangle(0, 0, Width(), Height());
+  DrawAxisOn(Cv, 0, 0);
+  if (OnAfterScaleRendered) OnAfterScaleRendered(this, Cv);
+}
+
+void TScale::SavePNG(const std::string& FileName) {
+  if (Width() <= 0 || Height() <= 0)
+    throw EInvalidGraphic("Cannot save \"" + FileName + "\": the scale has no area");
+  TBitmap Bmp(Width(), Height());
+  RenderStandAlone(Bmp.Canvas());
+  TFileStream F(FileName, fmCreate);
+  Bmp.SaveToStream(F, ifPNG);
+}
+
+void TScale::SaveSVG(const std::string& FileName) {
+  TSvgCanvas Cv(Width(), Height());
+  RenderStandAlone(Cv);
+  Cv.SaveToFile(FileName);
 }
 
 void TScale::Resize() {

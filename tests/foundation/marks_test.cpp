@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "ZEF_zefbase.h"
 #include "graphics/canvas.h"
@@ -43,6 +45,39 @@ TEST(Marks, FilledSquareCoversExactlyThreeByThree) {
     for (int X = 9; X <= 11; ++X) Expected.insert({X, Y});
   EXPECT_EQ(S.Changed(), Expected);
   for (auto [X, Y] : Expected) EXPECT_EQ(S.Bmp.GetPixel(X, Y), clRed);
+}
+
+// The named marks draw what their names say: extent around the centre (left, top, right,
+// bottom offsets) and whether the centre pixel is painted.
+TEST(Marks, NamedConstantsMatchTheirShapes) {
+  struct TCase {
+    TMarkSymbol Mark;
+    int L, T, R, B;
+    bool Centre;
+  } const Cases[] = {
+      {mkPlusSmall, -1, -1, 1, 1, true},          {mkPlusLarge, -3, -3, 3, 3, true},
+      {mkSquareFilledLarge, -3, -3, 3, 3, true},  {mkSquare, -2, -2, 2, 2, false},
+      {mkDiamondDot, -3, -3, 3, 3, true},         {mkDiamond, -3, -3, 3, 3, false},
+      {mkCircle, -3, -3, 3, 3, false},            {mkCircleFilled, -3, -3, 3, 3, true},
+      {mkTriangleUp, -4, -4, 4, 3, false},        {mkTriangleDownFilled, -4, -3, 4, 4, true},
+      {mkTriangleLeft, -3, -3, 4, 3, false},      {mkTriangleRightFilled, -4, -3, 3, 3, true},
+      {mkCaretUp, -2, 0, 2, 2, true},             {mkCaretDownLarge, -3, -3, 3, 0, true},
+      {mkWedgeDownFilled, -3, 0, 3, 3, true},     {mkStar, -4, -4, 4, 4, true},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(static_cast<int>(K.Mark));
+    Sheet S;
+    DrawMarkOnCanvas(S.Bmp.Canvas(), K.Mark, 20, 20);
+    const Cells C = S.Changed();
+    ASSERT_FALSE(C.empty());
+    int L = 99, T = 99, R = -99, B = -99;
+    for (auto [X, Y] : C) {
+      L = std::min(L, X - 20), R = std::max(R, X - 20);
+      T = std::min(T, Y - 20), B = std::max(B, Y - 20);
+    }
+    EXPECT_EQ(std::vector<int>({L, T, R, B}), std::vector<int>({K.L, K.T, K.R, K.B}));
+    EXPECT_EQ(C.count({20, 20}) == 1, K.Centre);
+  }
 }
 
 TEST(Marks, PatternMarksOnScreenAndPrinter) {

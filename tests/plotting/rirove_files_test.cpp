@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "ZEF_rirove.h"
 #include "host/headless.h"
@@ -136,6 +137,69 @@ TEST_F(RIroveFiles, BadFilesLeaveTheChartAlone) {
     }
   }
   EXPECT_EQ(Pixels(B), Before);
+}
+
+// Each failed load names the file and the cause; a good load clears the reason.
+TEST_F(RIroveFiles, FailedLoadsSayWhy) {
+  Fill(A);
+  A.SaveData(Path("a.dat"));
+  A.SaveAnno(Path("a.ann"));
+  const std::string Good = Get("a.dat");
+  std::string Neg = Good;
+  Neg[91] = '\xFF';  // Param1 (the item count) negative
+  std::string Huge = Good;
+  Huge[88] = Huge[89] = Huge[90] = '\xFF';
+  Huge[91] = '\x7F';  // 2147483647 items
+  Put("short.dat", Good.substr(0, 50));
+  Put("cut.dat", Good.substr(0, 3 * 104));
+  Put("neg.dat", Neg);
+  Put("huge.dat", Huge);
+  Put("text.dat", std::string(200, 'x'));
+  struct TCase {
+    const char* File;
+    int32_t Result;
+    const char* Cause;
+  } const Cases[] = {
+      {"missing.dat", -1, "missing"},
+      {"text.dat", -2, "not a chart data file (no [DATAFORMAT] header record)"},
+      {"a.ann", -2, "not a chart data file (it is a chart annotation file)"},
+      {"short.dat", -1, "truncated at byte 50"},
+      {"cut.dat", -1, "truncated at byte 312, or its item count is too large: the header "
+                      "announces 3 items, which would end at byte 416"},
+      {"huge.dat", -1, "item count is too large: the header announces 2147483647 items"},
+      {"neg.dat", -1, "invalid counts in the header"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.File);
+    EXPECT_EQ(B.LoadData(Path(K.File), false), K.Result);
+    EXPECT_NE(B.LastFileError().find("Chart file \"" + Path(K.File) + "\": "), std::string::npos)
+        << B.LastFileError();
+    EXPECT_NE(B.LastFileError().find(K.Cause), std::string::npos) << B.LastFileError();
+    EXPECT_EQ(B.NumItems(), 0);
+  }
+  EXPECT_EQ(B.LoadAnno(Path("a.dat"), false), -2);
+  EXPECT_NE(B.LastFileError().find("not a chart annotation file (it is a chart data file)"),
+            std::string::npos);
+  EXPECT_EQ(B.LoadData(Path("a.dat"), false), 3);
+  EXPECT_EQ(B.LastFileError(), "");
+}
+
+// A listing that cannot be written says so instead of failing silently.
+TEST_F(RIroveFiles, SaveDataASCReportsWriteFailures) {
+  Fill(A);
+  ASSERT_TRUE(A.SaveDataASC(Path("list.txt")));
+  EXPECT_EQ(A.LastFileError(), "");
+  EXPECT_NE(Get("list.txt").find("elemtype: tkMarkAt"), std::string::npos);
+
+  EXPECT_FALSE(A.SaveDataASC(Path("no/such/dir/list.txt")));
+  EXPECT_NE(A.LastFileError().find("Cannot write the item listing \"" + Path("no/such/dir/list.txt")),
+            std::string::npos) << A.LastFileError();
+
+  // The device that is always full: creating works, every write fails.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  EXPECT_FALSE(A.SaveDataASC("/dev/full"));
+  EXPECT_NE(A.LastFileError().find("\"/dev/full\": Stream write error"), std::string::npos)
+      << A.LastFileError();
 }
 
 TEST_F(RIroveFiles, CopyAnnoFromFiltersByClass) {

@@ -421,4 +421,65 @@ TEST_F(ChartMouse, MoveEventPositionAndCursors) {
   EXPECT_EQ(Screen().Cursor(), crDefault);  // not left behind for other controls
 }
 
+// The documented case: a drag from top left to bottom right flips y in maZoomWind only.
+TEST_F(ChartMouse, ZoomWindowFromTopLeftFlipsYUnlessPositionKept) {
+  for (const TMouseActMode Mode : {maZoomWind, maZoomWindPos}) {
+    SCOPED_TRACE(static_cast<int>(Mode));
+    C->SetRange(1, 0, 0, 10, 10);
+    C->SetMouseAction(Mode);
+    Drag(100, 50, 200, 150);
+    const TScaleProps& SX = C->Scale1X();
+    const TScaleProps& SY = C->Scale1Y();
+    EXPECT_LT(SX.RangeLow(), SX.RangeHigh());
+    EXPECT_EQ(SY.RangeLow() > SY.RangeHigh(), Mode == maZoomWind);
+  }
+}
+
+// Wheel zoom: off by default; on, a notch away from the user narrows the ranges by the
+// step about the point under the mouse, which stays put; one history entry per notch.
+TEST_F(ChartMouse, WheelZoomsAboutTheMouseWhenSwitchedOn) {
+  EXPECT_FALSE(C->WheelZoom());
+  Host.MouseWheel(Form, 150, 100, 120);
+  EXPECT_DOUBLE_EQ(C->Scale1X().RangeHigh(), 10);
+  EXPECT_EQ(ZoomPans, 0);
+
+  C->SetWheelZoom(true);
+  C->ClearZoomHistory();
+  double X0, Y0;
+  C->M2R(1, 150, 100, X0, Y0);
+  Host.MouseWheel(Form, 150, 100, 120);
+  const TScaleProps& SX = C->Scale1X();
+  const TScaleProps& SY = C->Scale1Y();
+  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 / TCustomRIrove::WheelZoomStep, 1e-9);
+  EXPECT_NEAR(SY.RangeHigh() - SY.RangeLow(), 10 / TCustomRIrove::WheelZoomStep, 1e-9);
+  double X1, Y1;
+  C->M2R(1, 150, 100, X1, Y1);
+  EXPECT_NEAR(X1, X0, 0.05);
+  EXPECT_NEAR(Y1, Y0, 0.05);
+  EXPECT_DOUBLE_EQ(C->Scale2X().RangeHigh(), 100);  // layer 2 is not affected by the mouse
+  EXPECT_EQ(ZoomPans, 1);
+
+  Host.MouseWheel(Form, 150, 100, -240);  // two notches back out
+  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 * TCustomRIrove::WheelZoomStep, 1e-9);
+  C->ZoomHistory(-1);
+  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 / TCustomRIrove::WheelZoomStep, 1e-9);
+
+  // Outside the data area, or taken by the application's handler: no zoom.
+  const double Span = SX.RangeHigh() - SX.RangeLow();
+  Host.MouseWheel(Form, 10, 290, 120);
+  C->OnMouseWheel = [](TObject*, TShiftState, int32_t, TPoint, bool& Handled) { Handled = true; };
+  Host.MouseWheel(Form, 150, 100, 120);
+  EXPECT_DOUBLE_EQ(SX.RangeHigh() - SX.RangeLow(), Span);
+}
+
+TEST_F(ChartMouse, WheelZoomOnALogarithmicAxisScalesTheDecades) {
+  C->SetRange(1, 1, 1, 10000, 10);
+  C->Scale1X().SetLogarithmic(true);
+  C->SetWheelZoom(true);
+  Host.MouseWheel(Form, 200, 100, -120);
+  const TScaleProps& SX = C->Scale1X();
+  EXPECT_GT(SX.RangeLow(), 0);
+  EXPECT_NEAR(std::log10(SX.RangeHigh() / SX.RangeLow()), 4 * TCustomRIrove::WheelZoomStep, 1e-9);
+}
+
 } // namespace
