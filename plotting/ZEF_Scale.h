@@ -226,6 +226,10 @@ public:
   // file errors raise the stream's exceptions. Neither needs a form or a foreign canvas.
   void SavePNG(const std::string& FileName);
   void SaveSVG(const std::string& FileName);
+  // The scale as painted (background, axis, frame) on a one-page PDF of its size (a pixel is
+  // one screen pixel), as vector drawing with the labels as text. Raises the stream's error
+  // when the file cannot be written.
+  void SavePDF(const std::string& FileName);
 
   TScaleTickDrawnEvent OnScaleTickDrawn;
   TBeforeTickLabelEvent OnBeforeTickLabel;

@@ -939,9 +939,14 @@ public:
   void CopyToWMF(const std::string& FName, bool BlkWhite);
   // The SVG text of the chart.
   std::string ChartAsSVG(bool BlkWhite);
+  // The chart as a one-page PDF of its own size (a pixel is one screen pixel, 1/96 inch by
+  // default): vector drawing with the texts as text, a background image as an image.
+  // Raises the stream's error when the file cannot be written.
+  void SavePDF(const std::string& FileName, bool BlkWhite = false);
   // Draws the chart onto the printer's open page with its top left corner at (x, y), in
-  // printer pixels, ScaleF times its size on paper at screen resolution; returns the
-  // bottom right corner in x and y. Raises EPrinter when no document is open.
+  // printer pixels, ScaleF times its size on paper at screen resolution (ScaleF outside
+  // 0..100 counts as 1), as vector drawing like SavePDF; returns the bottom right corner in
+  // x and y. Raises EPrinter when no document is open.
   void CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF, bool BlkWhite);
   // Prints a one-page document with the chart at the top left of the page.
   void PrintIt(double ScaleF, bool BlkWhite);

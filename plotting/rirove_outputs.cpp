@@ -1,7 +1,8 @@
-// The chart's outputs: bitmaps and image files, the clipboard, vector drawings (SVG) and
-// the printer. Each renders with the same steps as the screen, onto its own target.
+// The chart's outputs: bitmaps and image files, the clipboard, vector drawings (SVG, PDF)
+// and the printer. Each renders with the same steps as the screen, onto its own target.
 #include "ZEF_rirove.h"
 #include "controls/clipboard.h"
+#include "graphics/pdfcanvas.h"
 #include "graphics/printer.h"
 #include "graphics/svgcanvas.h"
 #include "rtl/streams.h"
@@ -105,18 +106,19 @@ void TCustomRIrove::CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF, boo
   TPrinter& P = Printer();
   if (!P.Printing()) throw EPrinter("Printing not in progress");
   if (!(ScaleF > 0) || ScaleF > 100) ScaleF = 1;
-  TBitmap B;
-  CopyToBitmap(B, BlkWhite);
-  // Screen pixels to printer pixels: the same size on paper as on a 96 dpi screen.
+  // Screen pixels to printer pixels: the same size on paper as on a 96 dpi screen. The
+  // chart draws in its own pixels onto a view of the page, so it prints as vector drawing.
   const double F = ScaleF * P.Resolution() / ScreenPixelsPerInch();
   const int32_t W = RoundInt(Width() * F), H = RoundInt(Height() * F);
-  TCanvas& C = P.Canvas();
-  const TStretchMode Mode = C.StretchMode();
-  C.SetStretchMode(smAreaAverage);
-  C.StretchDraw({x, y, x + W, y + H}, B);
-  C.SetStretchMode(Mode);
+  TPdfCanvas View(P.Canvas(), {x, y, x + W, y + H}, Width(), Height());
+  RenderWhole(View, BlkWhite, false);
   x += W;
   y += H;
+}
+
+void TCustomRIrove::SavePDF(const std::string& FileName, bool BlkWhite) {
+  SavePdfPicture(FileName, Width(), Height(),
+                 [&](TCanvas& Canvas) { RenderWhole(Canvas, BlkWhite, false); });
 }
 
 void TCustomRIrove::PrintIt(double ScaleF, bool BlkWhite) {

@@ -7,6 +7,7 @@
 #include "controls/forms.h"
 #include "graphics/bitmap.h"
 #include "graphics/colors.h"
+#include "graphics/pdfcanvas.h"
 #include "graphics/svgcanvas.h"
 #include "rtl/mathfn.h"
 #include "rtl/streams.h"
@@ -333,6 +334,21 @@ void TScale::ForcePaint() {
   FSuppressPaint = Old;
 }
 
+void TScale::SavePDF(const std::string& FileName) {
+  TCanvas* const OldCanvas = FForeignCanvas;
+  const int32_t OldX = FForeignCanvasPosX, OldY = FForeignCanvasPosY;
+  SavePdfPicture(FileName, Width(), Height(), [&](TCanvas& Canvas) {
+    UseForeignCanvas(&Canvas, 0, 0);
+    try {
+      ForcePaint();
+    } catch (...) {
+      UseForeignCanvas(OldCanvas, OldX, OldY);
+      throw;
+    }
+    UseForeignCanvas(OldCanvas, OldX, OldY);
+  });
+}
+
 void TScale::Paint() {
   if (!FSuppressPaint) PaintScale();
 }
@@ -399,6 +415,33 @@ void TScale::PaintScale() {
     return;
   }
   if (W <= 0 || H <= 0) return;
+  const auto DrawOpaque = [&](TCanvas& Cv) {
+    Cv.SetFont(Font());
+    Cv.Pen().SetColor(FColorBackGnd);
+    Cv.Brush().SetColor(FColorBackGnd);
+    Cv.Brush().SetStyle(bsSolid);
+    Cv.Rectangle(0, 0, W, H);
+    DrawAxis(Cv, 0, 0);
+    if (OnAfterScaleRendered) OnAfterScaleRendered(this, Cv);
+    DrawFrame(Cv, FFrameStyle, 0, 0, W - 1, H - 1, FFrameColorLight, clSilver, FFrameColorGray,
+              FFrameColorDark, clBlack);
+  };
+  if (Target.Target() == nullptr) {
+    // A vector canvas (SVG, PDF) keeps no pixels to copy a picture onto: the scale draws
+    // straight onto it, moved to its place and clipped to its rectangle, and stays vector.
+    const TPoint Origin = Target.Origin();
+    const bool HadClip = Target.HasClipRect();
+    const TRect Clip = Target.ClipRect();
+    Target.SetOrigin({Origin.X + PosX, Origin.Y + PosY});
+    Target.SetClipRect({0, 0, W, H});
+    DrawOpaque(Target);
+    Target.SetOrigin(Origin);
+    if (HadClip)
+      Target.SetClipRect(Clip);
+    else
+      Target.ResetClipRect();
+    return;
+  }
   TBitmap Bmp(W, H);
   DrawOpaque(Bmp.Canvas());
   Target.Draw(PosX, PosY, Bmp);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/pdfwriter.h"
 #include "rtl/files.h"
 #include "rtl/mathfn.h"
 #include "rtl/streams.h"
@@ -73,18 +72,17 @@ void TPrinter::SetOrientation(TPrinterOrientation Value) {
 
 void TPrinter::BeginDoc() {
   CheckPrinting(false);
-  auto Page = std::make_unique<TBitmap>(PageWidth(), PageHeight()); // white
-  auto File = std::make_unique<TFileStream>(FFileName, fmCreate);
+  FFile = std::make_unique<TFileStream>(FFileName, fmCreate);
   FOpenFileName = FFileName;
-  FFile = std::move(File);
-  FPage = std::move(Page);
+  const bool Landscape = FOrientation == poLandscape;
+  const double WidthPt = (Landscape ? FPaperHeight : FPaperWidth) * 72 / kMmPerInch;
+  const double HeightPt = (Landscape ? FPaperWidth : FPaperHeight) * 72 / kMmPerInch;
   try {
-    FWriter = std::make_unique<pdf::TPdfWriter>(*FFile, FTitle);
+    FCanvas.BeginDocument(*FFile, FTitle, PageWidth(), PageHeight(), WidthPt, HeightPt);
   } catch (...) {
     CloseDocument(false);
     throw;
   }
-  FCanvas.SetTarget(FPage.get());
   FPageNumber = 1;
   FAborted = false;
 }
@@ -99,27 +97,15 @@ template <class TAction> void TPrinter::Guarded(TAction&& Action) {
   }
 }
 
-void TPrinter::WritePage() {
-  const double Wpt = (FOrientation == poLandscape ? FPaperHeight : FPaperWidth) * 72 / kMmPerInch;
-  const double Hpt = (FOrientation == poLandscape ? FPaperWidth : FPaperHeight) * 72 / kMmPerInch;
-  FWriter->AddPage(FPage->Bits(), FPage->Width(), FPage->Height(), Wpt, Hpt);
-}
-
 void TPrinter::NewPage() {
   CheckPrinting(true);
-  Guarded([this] { WritePage(); });
-  std::fill_n(FPage->Bits(),
-              static_cast<std::size_t>(FPage->Width()) * static_cast<std::size_t>(FPage->Height()),
-              uint32_t(clWhite));
+  Guarded([this] { FCanvas.NewPage(); });
   ++FPageNumber;
 }
 
 void TPrinter::EndDoc() {
   CheckPrinting(true);
-  Guarded([this] {
-    WritePage();
-    FWriter->Finish();
-  });
+  Guarded([this] { FCanvas.EndDocument(); });
   CloseDocument(true);
 }
 
@@ -130,10 +116,8 @@ void TPrinter::Abort() {
 }
 
 void TPrinter::CloseDocument(bool Complete) {
-  FCanvas.SetTarget(nullptr);
-  FWriter.reset();
+  FCanvas.CloseDocument();
   FFile.reset(); // closes the file
-  FPage.reset();
   FPageNumber = 0;
   if (!Complete) DeleteFile(FOpenFileName);
   FOpenFileName.clear();

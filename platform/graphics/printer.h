@@ -1,7 +1,7 @@
-// TPrinter: prints documents into PDF files. Each page is drawn through Canvas() onto a white
-// page bitmap at the printer's resolution; a finished page is compressed into the file at
-// once, so only the current page is held in full. The PDF shows every page as one image
-// scaled to the paper size.
+// TPrinter: prints documents into PDF files. Each page is drawn through Canvas(), a vector
+// canvas (see pdfcanvas.h): lines, shapes and text go into the PDF as paths and text in
+// embedded fonts, pictures as images. Page coordinates are pixels at the printer's
+// Resolution(), mapped onto the paper size.
 //
 // The process has one current printer, Printer(); components print through
 // Printer().Canvas(). SetPrinter replaces it (a test may install one of its own).
@@ -12,16 +12,12 @@
 #include <string>
 
 #include "classes/object.h"
-#include "graphics/bitmap.h"
-#include "graphics/canvas.h"
+#include "graphics/pdfcanvas.h"
 #include "rtl/exceptions.h"
 
 namespace zef {
 
 class TStream;
-namespace pdf {
-class TPdfWriter;
-}
 
 // Raised for printer calls in the wrong state ("Printing not in progress", "Printing in
 // progress") and for invalid settings.
@@ -39,10 +35,9 @@ public:
 
   // ---- Documents ----
   // Creates FileName and starts page 1. Raises EPrinter "Printing in progress" while
-  // printing, and the stream's error (EFCreateError ...) when the file cannot be created;
-  // a page too large for a bitmap raises EInvalidGraphic.
+  // printing, and the stream's error (EFCreateError ...) when the file cannot be created.
   void BeginDoc();
-  // Writes the current page and starts a new, white one.
+  // Ends the current page and starts a new, empty one.
   void NewPage();
   // Writes the last page and completes the file.
   void EndDoc();
@@ -51,16 +46,17 @@ public:
   // NewPage, EndDoc and Abort raise EPrinter "Printing not in progress" outside a document.
   // A write error in NewPage or EndDoc ends the document, removes the file and passes the
   // stream's error on.
-  bool Printing() const { return FWriter != nullptr; }
+  bool Printing() const { return FFile != nullptr; }
   // Whether the last document was aborted (reset by BeginDoc).
   bool Aborted() const { return FAborted; }
   // 1 for the first page of a document; 0 outside a document.
   int32_t PageNumber() const { return FPageNumber; }
 
-  // The raster canvas on the current page (IsPrinterCanvas() is true). Outside a document
-  // it has no target: it draws nothing but measures text. Its pen, brush and font keep
-  // their settings from page to page and from document to document.
-  TCanvas& Canvas() { return FCanvas; }
+  // The vector canvas on the current page (IsPrinterCanvas() is true; it has no target
+  // bitmap and reads no pixels). Outside a document it draws nothing but measures text. Its
+  // pen, brush and font keep their settings from page to page and from document to
+  // document. A TPdfCanvas view of it places a drawing of another size on the page.
+  TPdfCanvas& Canvas() { return FCanvas; }
 
   // ---- Page setup (raise EPrinter "Printing in progress" while printing) ----
   // The page in pixels at the resolution, orientation applied: paper size in millimetres
@@ -87,14 +83,11 @@ public:
 
 private:
   void CheckPrinting(bool Expected) const;
-  void WritePage();
-  void CloseDocument(bool Complete); // releases file and page; removes the file unless Complete
+  void CloseDocument(bool Complete); // releases the file; removes it unless Complete
   template <class TAction> void Guarded(TAction&& Action);
 
-  TCanvas FCanvas;
-  std::unique_ptr<TBitmap> FPage;
+  TPdfCanvas FCanvas;
   std::unique_ptr<TStream> FFile;
-  std::unique_ptr<pdf::TPdfWriter> FWriter;
   std::string FTitle;
   std::string FFileName = "zef-print.pdf";
   std::string FOpenFileName; // the file of the document in progress

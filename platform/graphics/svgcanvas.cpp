@@ -7,6 +7,7 @@
 
 #include "graphics/fonts.h"
 #include "graphics/image_codecs.h"
+#include "graphics/vectorshapes.h"
 #include "rtl/streams.h"
 #include "rtl/strings.h"
 
@@ -14,31 +15,7 @@ namespace zef {
 
 namespace {
 
-using i128 = __int128;
-
-// The raster canvas's dash patterns of one-pixel pens (on/off run lengths in pixels).
-const char* DashArray(TPenStyle Style) {
-  switch (Style) {
-  case psDash: return "18 6";
-  case psDot: return "3 3";
-  case psDashDot: return "9 6 3 6";
-  case psDashDotDot: return "9 3 3 3 3 3";
-  default: return nullptr;
-  }
-}
-
-// The cells of the 8 x 8 hatches, by surface position (as the raster canvas paints them).
-bool HatchCell(TBrushStyle H, int X, int Y) {
-  switch (H) {
-  case bsHorizontal: return Y == 0;
-  case bsVertical: return X == 0;
-  case bsFDiagonal: return ((X - Y) & 7) == 0;
-  case bsBDiagonal: return ((X + Y) & 7) == 0;
-  case bsCross: return X == 0 || Y == 0;
-  case bsDiagCross: return ((X - Y) & 7) == 0 || ((X + Y) & 7) == 0;
-  default: return true;
-  }
-}
+using vectorshapes::HatchCell;
 
 // A coordinate: fixed point with at most three decimals, never an exponent.
 std::string Num(double V) {
@@ -132,55 +109,25 @@ const char* GenericFamily(const std::string& Name) {
 
 } // namespace
 
-TSvgCanvas::TSvgCanvas(int32_t Width, int32_t Height)
-    : TCanvas(nullptr), FWidth(std::max(0, Width)), FHeight(std::max(0, Height)) {}
+TSvgCanvas::TSvgCanvas(int32_t Width, int32_t Height) : TVectorCanvas(Width, Height) {}
 
 // ---- Clip --------------------------------------------------------------------------------------
 
-void TSvgCanvas::SetClipRect(const TRect& R) {
-  TCanvas::SetClipRect(R);
-  FSvgHasClip = true;
-  FSvgClip = R;
-}
-
-void TSvgCanvas::ResetClipRect() {
-  TCanvas::ResetClipRect();
-  FSvgHasClip = false;
-}
-
-TSvgCanvas::TClipState TSvgCanvas::WantedClip() const {
-  TClipState C;
-  C.L = 0;
-  C.T = 0;
-  C.R = FWidth;
-  C.B = FHeight;
-  if (!FSvgHasClip) return C;
-  C.On = true;
-  const TPoint O = Origin();
-  C.L = std::clamp<int64_t>(int64_t(FSvgClip.Left) + O.X, 0, FWidth);
-  C.T = std::clamp<int64_t>(int64_t(FSvgClip.Top) + O.Y, 0, FHeight);
-  C.R = std::clamp<int64_t>(int64_t(FSvgClip.Right) + O.X, C.L, FWidth);
-  C.B = std::clamp<int64_t>(int64_t(FSvgClip.Bottom) + O.Y, C.T, FHeight);
-  return C;
-}
-
-TRect TSvgCanvas::ClipRect() const {
-  const TClipState C = WantedClip();
-  const TPoint O = Origin();
-  return {static_cast<int32_t>(C.L - O.X), static_cast<int32_t>(C.T - O.Y),
-          static_cast<int32_t>(C.R - O.X), static_cast<int32_t>(C.B - O.Y)};
+TSvgCanvas::TClipState TSvgCanvas::GroupClip() const {
+  const TClipBox C = WantedClip();
+  return {HasVectorClip(), C.L, C.T, C.R, C.B};
 }
 
 std::string TSvgCanvas::NewId(char Prefix) { return Prefix + std::to_string(++FNextId); }
 
 bool TSvgCanvas::GroupMatchesClip() const {
-  const TClipState Want = WantedClip();
+  const TClipState Want = GroupClip();
   return Want.On == FGroup.On && (!Want.On || Want == FGroup);
 }
 
 void TSvgCanvas::SyncClip() {
   if (GroupMatchesClip()) return;
-  const TClipState Want = WantedClip();
+  const TClipState Want = GroupClip();
   if (FGroup.On) FBody += "</g>\n";
   FGroup = Want;
   if (!Want.On) return;
@@ -196,19 +143,14 @@ void TSvgCanvas::Begin() {
   SyncClip();
 }
 
+bool TSvgCanvas::BeginElement() {
+  Begin();
+  return true;
+}
+
 // ---- Paint -------------------------------------------------------------------------------------
 
-bool TSvgCanvas::PenVisible() const { return Pen().Style() != psClear && Pen().Mode() != pmNop; }
-
-bool TSvgCanvas::BrushVisible() const {
-  return Brush().Style() != bsClear && Pen().Mode() != pmNop;
-}
-
-std::string TSvgCanvas::PenColor() const {
-  if (Pen().Mode() == pmBlack) return "#000000";
-  if (Pen().Mode() == pmWhite) return "#ffffff";
-  return ColorText(Pen().Color());
-}
+std::string TSvgCanvas::PenColor() const { return ColorText(PenDrawColor()); }
 
 std::string TSvgCanvas::BrushFill(bool UsePenMode) {
   if (Brush().Style() == bsClear) return "none";
@@ -240,13 +182,16 @@ TSvgCanvas::TStroke TSvgCanvas::MakeStroke(bool Dashed) const {
   TStroke S;
   const int32_t W = Pen().Width();
   const std::string Color = PenColor();
-  const char* Dash = (Dashed && W <= 1) ? DashArray(Pen().Style()) : nullptr;
+  const auto Dash =
+      (Dashed && W <= 1) ? vectorshapes::DashLengths(Pen().Style()) : std::span<const double>();
   const std::string Joins =
       W <= 1 ? " stroke-miterlimit=\"4\"" : " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
   S.Attributes = " stroke=\"" + Color + "\" stroke-width=\"" + std::to_string(W) + "\"" + Joins;
-  if (Dash != nullptr) {
+  if (!Dash.empty()) {
     S.Dashed = true;
-    S.Attributes += std::string(" stroke-dasharray=\"") + Dash + "\"";
+    std::string Lengths;
+    for (const double L : Dash) Lengths += (Lengths.empty() ? "" : " ") + Num(L);
+    S.Attributes += " stroke-dasharray=\"" + Lengths + "\"";
     if (Brush().Style() == bsSolid) {
       S.Gap = ColorText(Brush().Color());
       S.GapAttributes = " stroke=\"" + S.Gap + "\" stroke-width=\"1\"" + Joins;
@@ -267,7 +212,7 @@ std::string TSvgCanvas::ElementText(const std::string& Geometry, const std::stri
 }
 
 // A box filled in the pen colour: the outline of a shape too small to have an inside.
-void TSvgCanvas::PenBox(int64_t L, int64_t T, int64_t R, int64_t B) {
+void TSvgCanvas::RecordPenBox(int64_t L, int64_t T, int64_t R, int64_t B) {
   FBody += ElementText("rect" + Attr("x", double(L)) + Attr("y", double(T)) +
                            Attr("width", double(R - L)) + Attr("height", double(B - T)),
                        PenColor(), nullptr, "");
@@ -276,29 +221,10 @@ void TSvgCanvas::PenBox(int64_t L, int64_t T, int64_t R, int64_t B) {
 // ---- Lines -------------------------------------------------------------------------------------
 
 std::string TSvgCanvas::RunText(const TRun& Run, double Phase) const {
-  const auto& P = Run.Points;
-  if (P.size() < 2) return {};
+  if (Run.Points.size() < 2) return {};
   std::string D;
-  const auto Add = [&](double X, double Y) {
-    D += (D.empty() ? "M" : " L") + Num(X) + " " + Num(Y);
-  };
-  if (Run.Thin) {
-    // Half a pixel step back along a segment: the path starts at the edge of the first pixel
-    // and stops at the edge of the left-out end pixel.
-    const auto Half = [](const TPt& A, const TPt& B) {
-      const double Steps = double(std::max(std::llabs(B.X - A.X), std::llabs(B.Y - A.Y)));
-      return std::pair<double, double>{0.5 * double(B.X - A.X) / Steps,
-                                       0.5 * double(B.Y - A.Y) / Steps};
-    };
-    const auto H0 = Half(P[0], P[1]);
-    Add(double(P[0].X) + 0.5 - H0.first, double(P[0].Y) + 0.5 - H0.second);
-    for (std::size_t I = 1; I + 1 < P.size(); ++I) Add(double(P[I].X) + 0.5, double(P[I].Y) + 0.5);
-    const auto Hn = Half(P[P.size() - 2], P.back());
-    Add(double(P.back().X) + 0.5 - Hn.first, double(P.back().Y) + 0.5 - Hn.second);
-  } else {
-    const double S = Run.Width % 2 == 0 ? 1.0 : 0.5;
-    for (const TPt& Q : P) Add(double(Q.X) + S, double(Q.Y) + S);
-  }
+  for (const vectorshapes::TPointD& Q : vectorshapes::PenPath(Run.Points, Run.Thin ? 1 : Run.Width))
+    D += (D.empty() ? "M" : " L") + Num(Q.X) + " " + Num(Q.Y);
   const std::string Extra =
       (Run.Stroke.Dashed && Phase > 0) ? Attr("stroke-dashoffset", Phase) : std::string();
   return ElementText("path d=\"" + D + "\"", "none", &Run.Stroke, Extra);
@@ -307,11 +233,6 @@ std::string TSvgCanvas::RunText(const TRun& Run, double Phase) const {
 void TSvgCanvas::FlushRun() {
   FBody += RunText(FRun, FRunPhase);
   FRun.Points.clear();
-}
-
-void TSvgCanvas::MoveTo(int32_t X, int32_t Y) {
-  TCanvas::MoveTo(X, Y);
-  FPhase = 0;
 }
 
 void TSvgCanvas::LineTo(int32_t X, int32_t Y) {
@@ -359,7 +280,7 @@ void TSvgCanvas::Polygon(const TPoint* Points, std::size_t Count) {
   Begin();
   const std::string Fill = BrushVisible() ? BrushFill(true) : "none";
   // The vertices are pixel centres, for the outline and the fill alike.
-  const double S = HasPen && Pen().Width() > 1 && Pen().Width() % 2 == 0 ? 1.0 : 0.5;
+  const double S = HasPen ? vectorshapes::PenOffset(Pen().Width()) : 0.5;
   const TPoint O = Origin();
   std::string Pts;
   for (std::size_t I = 0; I < Count; ++I)
@@ -372,75 +293,25 @@ void TSvgCanvas::Polygon(const TPoint* Points, std::size_t Count) {
 
 // ---- Boxes and ellipses -----------------------------------------------------------------------
 
-// Rectangle (EW = EH = 0), RoundRect or Ellipse with the device pixel box X1..X2-1, Y1..Y2-1.
-void TSvgCanvas::DrawBox(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t EW, int64_t EH,
-                         bool IsEllipse) {
-  if (X2 < X1) std::swap(X1, X2);
-  if (Y2 < Y1) std::swap(Y1, Y2);
-  if (X1 >= X2 || Y1 >= Y2) return;
-  const bool HasPen = PenVisible();
-  if (!HasPen && !BrushVisible()) return;
-  Begin();
-  const std::string Fill = BrushVisible() ? BrushFill(true) : "none";
-  EW = std::clamp<int64_t>(EW, 0, X2 - X1);
-  EH = std::clamp<int64_t>(EH, 0, Y2 - Y1);
-  const bool Round = !IsEllipse && EW >= 2 && EH >= 2;
-  double L = double(X1), T = double(Y1), R = double(X2), B = double(Y2), Rx = EW / 2.0,
-         Ry = EH / 2.0;
-  TStroke St;
-  if (HasPen) {
-    // The stroke's centre line: the pen covers the outline pixels and, when wide, lies
-    // centred on them (inside the box for psInsideFrame).
-    const int64_t W = Pen().Width();
-    const bool Inside = Pen().Style() == psInsideFrame;
-    const int64_t Before = Inside ? 0 : (W - 1) / 2, After = Inside ? 0 : W / 2;
-    L = double(X1 - Before) + W / 2.0;
-    T = double(Y1 - Before) + W / 2.0;
-    R = double(X2 + After) - W / 2.0;
-    B = double(Y2 + After) - W / 2.0;
-    if (R <= L || B <= T) {
-      PenBox(X1 - Before, Y1 - Before, X2 + After, Y2 + After);
-      return;
-    }
-    Rx = std::max(0.0, (EW - W) / 2.0);
-    Ry = std::max(0.0, (EH - W) / 2.0);
-    St = MakeStroke(true);
-  }
+void TSvgCanvas::RecordBox(const TBoxShape& S) {
+  const std::string Fill = S.HasFill ? BrushFill(true) : "none";
   std::string G;
-  if (IsEllipse) {
-    G = "ellipse" + Attr("cx", (L + R) / 2) + Attr("cy", (T + B) / 2) + Attr("rx", (R - L) / 2) +
-        Attr("ry", (B - T) / 2);
+  if (S.IsEllipse) {
+    G = "ellipse" + Attr("cx", (S.L + S.R) / 2) + Attr("cy", (S.T + S.B) / 2) +
+        Attr("rx", (S.R - S.L) / 2) + Attr("ry", (S.B - S.T) / 2);
   } else {
-    G = "rect" + Attr("x", L) + Attr("y", T) + Attr("width", R - L) + Attr("height", B - T);
-    if (Round && Rx > 0 && Ry > 0) G += Attr("rx", Rx) + Attr("ry", Ry);
+    G = "rect" + Attr("x", S.L) + Attr("y", S.T) + Attr("width", S.R - S.L) +
+        Attr("height", S.B - S.T);
+    if (S.Rx > 0) G += Attr("rx", S.Rx) + Attr("ry", S.Ry);
   }
-  FBody += ElementText(G, Fill, HasPen ? &St : nullptr, "");
-}
-
-void TSvgCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  const TPoint O = Origin();
-  DrawBox(int64_t(X1) + O.X, int64_t(Y1) + O.Y, int64_t(X2) + O.X, int64_t(Y2) + O.Y, 0, 0, false);
-}
-
-void TSvgCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3) {
-  const TPoint O = Origin();
-  DrawBox(int64_t(X1) + O.X, int64_t(Y1) + O.Y, int64_t(X2) + O.X, int64_t(Y2) + O.Y,
-          std::llabs(X3), std::llabs(Y3), false);
-}
-
-void TSvgCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-  const TPoint O = Origin();
-  DrawBox(int64_t(X1) + O.X, int64_t(Y1) + O.Y, int64_t(X2) + O.X, int64_t(Y2) + O.Y, 0, 0, true);
+  const TStroke St = MakeStroke(true);
+  FBody += ElementText(G, Fill, S.HasPen ? &St : nullptr, "");
 }
 
 void TSvgCanvas::FillRect(const TRect& R) {
   if (Brush().Style() == bsClear) return;
-  const TPoint O = Origin();
-  const int64_t L = int64_t(std::min(R.Left, R.Right)) + O.X,
-                Rt = int64_t(std::max(R.Left, R.Right)) + O.X;
-  const int64_t T = int64_t(std::min(R.Top, R.Bottom)) + O.Y,
-                B = int64_t(std::max(R.Top, R.Bottom)) + O.Y;
-  if (L >= Rt || T >= B) return;
+  int64_t L, T, Rt, B;
+  if (!DeviceBox(R, L, T, Rt, B)) return;
   Begin();
   FBody += ElementText("rect" + Attr("x", double(L)) + Attr("y", double(T)) +
                            Attr("width", double(Rt - L)) + Attr("height", double(B - T)),
@@ -449,12 +320,8 @@ void TSvgCanvas::FillRect(const TRect& R) {
 
 void TSvgCanvas::FrameRect(const TRect& R) {
   if (Brush().Style() == bsClear) return;
-  const TPoint O = Origin();
-  const int64_t L = int64_t(std::min(R.Left, R.Right)) + O.X,
-                Rt = int64_t(std::max(R.Left, R.Right)) + O.X;
-  const int64_t T = int64_t(std::min(R.Top, R.Bottom)) + O.Y,
-                B = int64_t(std::max(R.Top, R.Bottom)) + O.Y;
-  if (L >= Rt || T >= B) return;
+  int64_t L, T, Rt, B;
+  if (!DeviceBox(R, L, T, Rt, B)) return;
   Begin();
   const std::string Color = ColorText(Brush().Color());
   std::string G = "rect" + Attr("x", double(L)) + Attr("y", double(T)) +
@@ -472,94 +339,30 @@ void TSvgCanvas::FrameRect(const TRect& R) {
 
 // ---- Arcs, pies and chords ----------------------------------------------------------------------
 
-void TSvgCanvas::DrawArc(int Kind, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3,
-                         int32_t Y3, int32_t X4, int32_t Y4) {
-  enum { kArc, kPie, kChord };
-  const TPoint O = Origin();
-  const int64_t L = int64_t(std::min(X1, X2)) + O.X, R = int64_t(std::max(X1, X2)) + O.X;
-  const int64_t T = int64_t(std::min(Y1, Y2)) + O.Y, B = int64_t(std::max(Y1, Y2)) + O.Y;
-  if (L >= R || T >= B) return;
-  const bool HasPen = PenVisible();
-  const bool HasFill = Kind != kArc && BrushVisible();
-  if (!HasPen && !HasFill) return;
-  Begin();
-  // The ellipse the stroke runs on (see DrawBox), or the pixel box's own without a pen.
-  long double El = L, Et = T, Er = R, Eb = B;
-  if (HasPen) {
-    const int64_t W = Pen().Width();
-    const bool Inside = Pen().Style() == psInsideFrame;
-    const int64_t Before = Inside ? 0 : (W - 1) / 2, After = Inside ? 0 : W / 2;
-    El = (L - Before) + W / 2.0L;
-    Et = (T - Before) + W / 2.0L;
-    Er = (R + After) - W / 2.0L;
-    Eb = (B + After) - W / 2.0L;
-    if (Er <= El || Eb <= Et) {
-      PenBox(L - Before, T - Before, R + After, B + After);
-      return;
-    }
-  }
-  const long double Cx = (El + Er) / 2, Cy = (Et + Eb) / 2, Rx = (Er - El) / 2, Ry = (Eb - Et) / 2;
-  // Directions from the centre to the radial points' pixel centres, doubled to stay integral
-  // (y down); the raster canvas decides the sweep from the same vectors.
-  const i128 Sx = i128(2) * (int64_t(X3) + O.X) + 1 - L - R,
-             Sy = i128(2) * (int64_t(Y3) + O.Y) + 1 - T - B;
-  const i128 Ex = i128(2) * (int64_t(X4) + O.X) + 1 - L - R,
-             Ey = i128(2) * (int64_t(Y4) + O.Y) + 1 - T - B;
-  const bool ZeroS = Sx == 0 && Sy == 0, ZeroE = Ex == 0 && Ey == 0;
-  const bool Full = ZeroS || ZeroE || (Sx * Ey - Sy * Ex == 0 && Sx * Ex + Sy * Ey > 0);
-  const auto OnEllipse = [&](i128 Dx, i128 Dy) {
-    const long double Vx = static_cast<long double>(Dx), Vy = static_cast<long double>(Dy);
-    const long double N = std::sqrt((Vx / Rx) * (Vx / Rx) + (Vy / Ry) * (Vy / Ry));
-    if (N == 0) return std::pair<long double, long double>{Cx + Rx, Cy};
-    return std::pair<long double, long double>{Cx + Vx / N, Cy + Vy / N};
-  };
-  const auto P3 = OnEllipse(Sx, Sy);
-  const auto P4 = Full ? P3 : OnEllipse(Ex, Ey);
-  const auto Pt = [](std::pair<long double, long double> P) {
-    return Num(double(P.first)) + " " + Num(double(P.second));
-  };
-  const std::string Radii = " A" + Num(double(Rx)) + " " + Num(double(Ry)) + " 0 ";
+void TSvgCanvas::RecordArc(TArcKind Kind, const vectorshapes::TArcGeometry& A, bool HasPen,
+                           bool HasFill) {
+  const auto Pt = [](vectorshapes::TPointD P) { return Num(P.X) + " " + Num(P.Y); };
+  const std::string Radii = " A" + Num(A.Rx) + " " + Num(A.Ry) + " 0 ";
   std::string D;
-  if (Kind == kPie)
-    D = "M" + Num(double(Cx)) + " " + Num(double(Cy)) + " L" + Pt(P3);
+  if (Kind == akPie)
+    D = "M" + Num(A.Cx) + " " + Num(A.Cy) + " L" + Pt(A.Start);
   else
-    D = "M" + Pt(P3);
-  if (Full) {
+    D = "M" + Pt(A.Start);
+  if (A.Full) {
     // An arc cannot end where it starts: go round through the opposite point.
-    const std::pair<long double, long double> Q{2 * Cx - P3.first, 2 * Cy - P3.second};
-    D += Radii + "1 0 " + Pt(Q) + Radii + "1 0 " + Pt(P3);
+    const vectorshapes::TPointD Q{2 * A.Cx - A.Start.X, 2 * A.Cy - A.Start.Y};
+    D += Radii + "1 0 " + Pt(Q) + Radii + "1 0 " + Pt(A.Start);
   } else {
     // Counter-clockwise on the screen is SVG's negative sweep; the span decides the large arc.
-    long double Span =
-        std::atan2(-static_cast<long double>(Ey) / Ry, static_cast<long double>(Ex) / Rx) -
-        std::atan2(-static_cast<long double>(Sy) / Ry, static_cast<long double>(Sx) / Rx);
-    while (Span <= 0) Span += 2 * std::numbers::pi_v<long double>;
-    D += Radii + (Span > std::numbers::pi_v<long double> ? "1" : "0") + " 0 " + Pt(P4);
+    D += Radii + (A.Span > std::numbers::pi ? "1" : "0") + " 0 " + Pt(A.End);
   }
-  if (Kind != kArc) D += " Z";
+  if (Kind != akArc) D += " Z";
   const TStroke St = MakeStroke(true);
   FBody += ElementText("path d=\"" + D + "\"", HasFill ? BrushFill(true) : "none",
                        HasPen ? &St : nullptr, "");
 }
 
-void TSvgCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-                     int32_t X4, int32_t Y4) {
-  DrawArc(0, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
-}
-void TSvgCanvas::Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-                     int32_t X4, int32_t Y4) {
-  DrawArc(1, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
-}
-void TSvgCanvas::Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-                       int32_t X4, int32_t Y4) {
-  DrawArc(2, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
-}
-
-// ---- Flood fill and pixels --------------------------------------------------------------------
-
-void TSvgCanvas::FloodFill(int32_t, int32_t, TColor, TFillStyle) {}
-
-TColor TSvgCanvas::Pixels(int32_t, int32_t) const { return clNone; }
+// ---- Pixels ------------------------------------------------------------------------------------
 
 void TSvgCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
   Begin();
@@ -600,40 +403,28 @@ void TSvgCanvas::EmitText(int64_t X, int64_t Y, std::string_view Text, bool Back
            Turn + ">" + Shown + "</text>\n";
 }
 
-void TSvgCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
-  Begin();
-  const TPoint O = Origin();
-  EmitText(int64_t(X) + O.X, int64_t(Y) + O.Y, Text, Brush().Style() == bsSolid);
-  SetPenPos({X + TextWidth(Text), Y});
-}
-
-void TSvgCanvas::TextRect(const TRect& R, int32_t X, int32_t Y, std::string_view Text) {
-  const TPoint O = Origin();
-  const TClipState C = WantedClip();
-  const int64_t L = std::max<int64_t>(C.L, int64_t(R.Left) + O.X),
-                T = std::max<int64_t>(C.T, int64_t(R.Top) + O.Y);
-  const int64_t Rt = std::min<int64_t>(C.R, int64_t(R.Right) + O.X),
-                B = std::min<int64_t>(C.B, int64_t(R.Bottom) + O.Y);
-  if (L >= Rt || T >= B) return;
-  Begin();
-  const std::string Box = "rect" + Attr("x", double(L)) + Attr("y", double(T)) +
-                          Attr("width", double(Rt - L)) + Attr("height", double(B - T));
+void TSvgCanvas::RecordText(int64_t X, int64_t Y, std::string_view Text, const TClipBox* Clip) {
+  if (Clip == nullptr) {
+    EmitText(X, Y, Text, Brush().Style() == bsSolid);
+    return;
+  }
+  const std::string Box = "rect" + Attr("x", double(Clip->L)) + Attr("y", double(Clip->T)) +
+                          Attr("width", double(Clip->R - Clip->L)) +
+                          Attr("height", double(Clip->B - Clip->T));
   const std::string Id = NewId('c');
   FBody +=
       "<clipPath id=\"" + Id + "\"><" + Box + "/></clipPath>\n<g clip-path=\"url(#" + Id + ")\">\n";
   if (Brush().Style() == bsSolid)
     FBody += ElementText(Box, ColorText(Brush().Color()), nullptr, "");
-  EmitText(int64_t(X) + O.X, int64_t(Y) + O.Y, Text, false);
+  EmitText(X, Y, Text, false);
   FBody += "</g>\n";
 }
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
-// Source pixels SL..SR-1 by ST..SB-1 of Picture (within it) stretched from (X0, Y0) to
-// (X1, Y1); a far corner left of or above the near one mirrors the picture.
-void TSvgCanvas::EmitImage(const TBitmap& Picture, int64_t SL, int64_t ST, int64_t SR, int64_t SB,
-                           double X0, double Y0, double X1, double Y1, bool UseTransparency,
-                           bool Smooth) {
+void TSvgCanvas::RecordImage(const TBitmap& Picture, const vectorshapes::TImagePlacement& P,
+                             bool UseTransparency) {
+  const auto [SL, ST, SR, SB, X0, Y0, X1, Y1, Smooth] = P;
   if (SL >= SR || ST >= SB || X0 == X1 || Y0 == Y1) return;
   Begin();
   const double L = std::min(X0, X1), T = std::min(Y0, Y1), W = std::fabs(X1 - X0),
@@ -681,60 +472,14 @@ void TSvgCanvas::EmitImage(const TBitmap& Picture, int64_t SL, int64_t ST, int64
   if (Mirror) FBody += "</g>\n";
 }
 
-void TSvgCanvas::Draw(int32_t X, int32_t Y, const TBitmap& Picture) {
-  if (Picture.Empty()) return;
-  const TPoint O = Origin();
-  const double L = double(int64_t(X) + O.X), T = double(int64_t(Y) + O.Y);
-  EmitImage(Picture, 0, 0, Picture.Width(), Picture.Height(), L, T, L + Picture.Width(),
-            T + Picture.Height(), Picture.Transparent(), false);
-}
-
-void TSvgCanvas::StretchDraw(const TRect& R, const TBitmap& Picture) {
-  if (Picture.Empty()) return;
-  const TPoint O = Origin();
-  const double W = double(int64_t(R.Right) - R.Left), H = double(int64_t(R.Bottom) - R.Top);
-  // The raster canvas averages only when it shrinks; enlarging keeps the pixels sharp.
-  const bool Smooth = StretchMode() == smAreaAverage &&
-                      (std::fabs(W) < Picture.Width() || std::fabs(H) < Picture.Height());
-  EmitImage(Picture, 0, 0, Picture.Width(), Picture.Height(), double(int64_t(R.Left) + O.X),
-            double(int64_t(R.Top) + O.Y), double(int64_t(R.Right) + O.X),
-            double(int64_t(R.Bottom) + O.Y), Picture.Transparent(), Smooth);
-}
-
-void TSvgCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& SourceRect) {
-  const TBitmap* Src = Source.Target();
-  if (Src == nullptr || Src->Empty()) return;
-  const TPoint SO = Source.Origin(), O = Origin();
-  const double Sx0 = double(int64_t(SourceRect.Left) + SO.X),
-               Sx1 = double(int64_t(SourceRect.Right) + SO.X);
-  const double Sy0 = double(int64_t(SourceRect.Top) + SO.Y),
-               Sy1 = double(int64_t(SourceRect.Bottom) + SO.Y);
-  const double Dx0 = double(int64_t(Dest.Left) + O.X), Dx1 = double(int64_t(Dest.Right) + O.X);
-  const double Dy0 = double(int64_t(Dest.Top) + O.Y), Dy1 = double(int64_t(Dest.Bottom) + O.Y);
-  if (Sx0 == Sx1 || Sy0 == Sy1) return;
-  // Only the part of the source rectangle on the source picture is copied, to where the
-  // linear map from source to destination puts it.
-  const int64_t L = std::clamp<int64_t>(int64_t(std::min(Sx0, Sx1)), 0, Src->Width());
-  const int64_t R = std::clamp<int64_t>(int64_t(std::max(Sx0, Sx1)), 0, Src->Width());
-  const int64_t T = std::clamp<int64_t>(int64_t(std::min(Sy0, Sy1)), 0, Src->Height());
-  const int64_t B = std::clamp<int64_t>(int64_t(std::max(Sy0, Sy1)), 0, Src->Height());
-  const auto MapX = [&](double S) { return Dx0 + (S - Sx0) * (Dx1 - Dx0) / (Sx1 - Sx0); };
-  const auto MapY = [&](double S) { return Dy0 + (S - Sy0) * (Dy1 - Dy0) / (Sy1 - Sy0); };
-  const bool Smooth =
-      StretchMode() == smAreaAverage &&
-      (std::fabs(Dx1 - Dx0) < std::fabs(Sx1 - Sx0) || std::fabs(Dy1 - Dy0) < std::fabs(Sy1 - Sy0));
-  EmitImage(*Src, L, T, R, B, MapX(double(L)), MapY(double(T)), MapX(double(R)), MapY(double(B)),
-            false, Smooth);
-}
-
 // ---- The document ------------------------------------------------------------------------------
 
 std::string TSvgCanvas::SvgText() const {
   std::string S = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" "
                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\"" +
-                  Attr("width", FWidth) + Attr("height", FHeight) + " viewBox=\"0 0 " +
-                  std::to_string(FWidth) + " " + std::to_string(FHeight) + "\">\n";
+                  Attr("width", Width()) + Attr("height", Height()) + " viewBox=\"0 0 " +
+                  std::to_string(Width()) + " " + std::to_string(Height()) + "\">\n";
   S += FBody;
   S += RunText(FRun, FRunPhase);
   if (FGroup.On) S += "</g>\n";

@@ -26,59 +26,28 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/canvas.h"
+#include "graphics/vectorcanvas.h"
 
 namespace zef {
 
 class TStream;
 
-class TSvgCanvas : public TCanvas {
+class TSvgCanvas : public TVectorCanvas {
 public:
   // A picture of Width x Height pixels (negative sizes count as 0).
   TSvgCanvas(int32_t Width, int32_t Height);
 
-  int32_t Width() const { return FWidth; }
-  int32_t Height() const { return FHeight; }
-
-  // The clip rectangle in logical coordinates, as on TCanvas; ClipRect() is the effective
-  // clip (the clip rectangle within the picture).
-  void SetClipRect(const TRect& R) override;
-  void ResetClipRect() override;
-  TRect ClipRect() const override;
-
-  void MoveTo(int32_t X, int32_t Y) override;
   void LineTo(int32_t X, int32_t Y) override;
   void Polyline(const TPoint* Points, std::size_t Count) override;
   using TCanvas::Polyline;
   void Polygon(const TPoint* Points, std::size_t Count) override;
   using TCanvas::Polygon;
-  void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
-  using TCanvas::Rectangle;
-  void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3) override;
   void FillRect(const TRect& R) override;
   void FrameRect(const TRect& R) override;
-  void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
-  using TCanvas::Ellipse;
-  void Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
-           int32_t Y4) override;
-  void Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
-           int32_t Y4) override;
-  void Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
-             int32_t Y4) override;
-  // Not representable: draws nothing.
-  void FloodFill(int32_t X, int32_t Y, TColor Color, TFillStyle FillStyle) override;
-  TColor Pixels(int32_t X, int32_t Y) const override;
   // A 1 x 1 square in the colour.
   void SetPixels(int32_t X, int32_t Y, TColor Color) override;
-  void TextOut(int32_t X, int32_t Y, std::string_view Text) override;
-  void TextRect(const TRect& R, int32_t X, int32_t Y, std::string_view Text) override;
-  using TCanvas::TextRect;
-  // Pictures are embedded as PNG data; a transparent bitmap gets a mask of its
-  // transparent colour.
-  void Draw(int32_t X, int32_t Y, const TBitmap& Picture) override;
-  void StretchDraw(const TRect& R, const TBitmap& Picture) override;
-  // Copies from a canvas with a target bitmap; other sources draw nothing.
-  void CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& SourceRect) override;
+  // Pictures (Draw, StretchDraw, CopyRect) are embedded as PNG data; a transparent bitmap
+  // gets a mask of its transparent colour.
 
   // The complete standalone SVG 1.1 document of everything drawn so far (UTF-8).
   std::string SvgText() const;
@@ -111,40 +80,35 @@ private:
     friend bool operator==(const TClipState&, const TClipState&) = default;
   };
 
+  bool BeginElement() override;
+  void RecordPenBox(int64_t L, int64_t T, int64_t R, int64_t B) override;
+  void RecordBox(const TBoxShape& Shape) override;
+  void RecordArc(TArcKind Kind, const vectorshapes::TArcGeometry& Arc, bool HasPen,
+                 bool HasFill) override;
+  void RecordText(int64_t X, int64_t Y, std::string_view Text, const TClipBox* Clip) override;
+  void RecordImage(const TBitmap& Picture, const vectorshapes::TImagePlacement& Place,
+                   bool UseTransparency) override;
+
   // The clip the next element needs: On with the device rectangle, or the whole picture.
-  TClipState WantedClip() const;
+  TClipState GroupClip() const;
   bool GroupMatchesClip() const;
   void SyncClip(); // opens the clip group the current clip needs
   void Begin();    // before an element: ends the LineTo run, syncs the clip
   void FlushRun();
   std::string RunText(const TRun& Run, double Phase) const;
-  bool PenVisible() const;
-  bool BrushVisible() const;
   std::string PenColor() const;
   std::string BrushFill(bool UsePenMode);
   TStroke MakeStroke(bool Dashed) const;
   // One element, or two for a dashed stroke over its gap colour; Extra goes on the stroke.
   static std::string ElementText(const std::string& Geometry, const std::string& Fill,
                                  const TStroke* Stroke, const std::string& Extra);
-  void PenBox(int64_t L, int64_t T, int64_t R, int64_t B);
-  void DrawBox(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t EW, int64_t EH,
-               bool IsEllipse);
-  void DrawArc(int Kind, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
-               int32_t X4, int32_t Y4);
   void EmitText(int64_t X, int64_t Y, std::string_view Text, bool Background);
-  void EmitImage(const TBitmap& Picture, int64_t SL, int64_t ST, int64_t SR, int64_t SB, double X0,
-                 double Y0, double X1, double Y1, bool UseTransparency, bool Smooth);
   std::string NewId(char Prefix);
 
-  int32_t FWidth;
-  int32_t FHeight;
   std::string FBody;
-  bool FSvgHasClip = false;
-  TRect FSvgClip;
   TClipState FGroup; // the clip of the open <g>, if any
   TRun FRun;
   double FRunPhase = 0; // dash position where the run starts
-  double FPhase = 0;    // dash position after the last LineTo, in pixels
   std::set<std::string> FPatterns;
   int32_t FNextId = 0;
 };

@@ -230,11 +230,12 @@ TEST_F(PrintBitmapTest, CopiesThePictureOntoThePrinterPage) {
   B.Canvas().Brush().SetColor(clRed);
   B.Canvas().FillRect({0, 0, 3, 2});
   PrintBitmap(B, 10, 20);
-  EXPECT_EQ(Printer().Canvas().Pixels(10, 20), clRed);
-  EXPECT_EQ(Printer().Canvas().Pixels(12, 21), clRed);
-  EXPECT_EQ(Printer().Canvas().Pixels(13, 21), clWhite);
   Printer().EndDoc();
-  EXPECT_GT(std::filesystem::file_size(Path("page.pdf")), 100u);
+  // The page holds the picture as an image of its own pixels.
+  const std::string Pdf = Get("page.pdf");
+  EXPECT_NE(Pdf.find("/Subtype /Image"), std::string::npos);
+  EXPECT_NE(Pdf.find("/Width 3"), std::string::npos);
+  EXPECT_NE(Pdf.find("/Height 2"), std::string::npos);
   SetPrinter(std::move(Previous));
 }
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
+#include "rtl/streams.h"
+#include "support/pdf_tools.h"
 #include "support/temp_dir.h"
 
 namespace zef {
@@ -62,92 +64,169 @@ protected:
   TPrinter P;
 };
 
-// The number after Key in Text, from Start.
-long long NumberAfter(const std::string& Text, const std::string& Key, std::size_t Start = 0) {
-  const std::size_t I = Text.find(Key, Start);
-  if (I == std::string::npos) return -1;
-  return std::atoll(Text.c_str() + I + Key.size());
-}
-
 std::size_t Count(const std::string& Text, const std::string& Key) {
   std::size_t N = 0;
   for (std::size_t I = Text.find(Key); I != std::string::npos; I = Text.find(Key, I + 1)) ++N;
   return N;
 }
 
-TEST_F(PrinterDoc, WritesOnePdfPagePerPageWithCorrectCrossReferences) {
+TEST_F(PrinterDoc, WritesOnePdfPagePerPageOfThePaperSize) {
   P.SetTitle("Report (draft)");
   P.BeginDoc();
   EXPECT_TRUE(P.Printing());
   EXPECT_EQ(P.PageNumber(), 1);
-  ASSERT_NE(P.Canvas().Target(), nullptr);
-  EXPECT_EQ(P.Canvas().Target()->Width(), P.PageWidth());
-  EXPECT_EQ(P.Canvas().Target()->Height(), P.PageHeight());
-  EXPECT_EQ(P.Canvas().Pixels(3, 3), clWhite);
+  EXPECT_EQ(P.Canvas().Width(), P.PageWidth());
+  EXPECT_EQ(P.Canvas().Height(), P.PageHeight());
+  EXPECT_EQ(P.Canvas().ClipRect(), TRect(0, 0, P.PageWidth(), P.PageHeight()));
   P.Canvas().Brush().SetColor(clRed);
   P.Canvas().Rectangle(10, 10, 60, 40);
   P.NewPage();
   EXPECT_EQ(P.PageNumber(), 2);
-  EXPECT_EQ(P.Canvas().Pixels(20, 20), clWhite); // a new page is white again
-  P.NewPage();
+  P.NewPage(); // an empty page is a page too
   P.EndDoc();
   EXPECT_FALSE(P.Printing());
   EXPECT_EQ(P.PageNumber(), 0);
-  EXPECT_EQ(P.Canvas().Target(), nullptr);
+  EXPECT_FALSE(P.Canvas().HasDocument());
 
   const std::string Pdf = Get("out.pdf");
-  ASSERT_EQ(Pdf.rfind("%PDF-1.4\n", 0), 0u);
-  EXPECT_EQ(Pdf.substr(Pdf.size() - 6), "%%EOF\n");
+  ASSERT_EQ(Pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(Pdf.find("%%EOF"), std::string::npos);
   EXPECT_EQ(Count(Pdf, "/Type /Page "), 3u);
-  EXPECT_EQ(NumberAfter(Pdf, "/Count "), 3);
-  EXPECT_EQ(Count(Pdf, "/MediaBox [0 0 595.276 841.89]"), 3u); // A4 in points
-  EXPECT_NE(Pdf.find("/Title (Report \\(draft\\))"), std::string::npos);
-  EXPECT_EQ(NumberAfter(Pdf, "/Width "), P.PageWidth());
-  EXPECT_EQ(NumberAfter(Pdf, "/Height "), P.PageHeight());
-
-  // The cross-reference table: every entry points at its "N 0 obj".
-  const long long XRef = NumberAfter(Pdf, "startxref\n");
-  ASSERT_GT(XRef, 0);
-  ASSERT_EQ(Pdf.compare(std::size_t(XRef), 5, "xref\n"), 0);
-  const long long Size = NumberAfter(Pdf, "xref\n0 ");
-  EXPECT_EQ(NumberAfter(Pdf, "/Size "), Size);
-  const std::size_t Table = Pdf.find('\n', std::size_t(XRef) + 5) + 1;
-  EXPECT_EQ(Pdf.substr(Table, 20), "0000000000 65535 f \n");
-  for (long long N = 1; N < Size; ++N) {
-    const std::string Entry = Pdf.substr(Table + 20 * std::size_t(N), 20);
-    ASSERT_EQ(Entry.substr(10), " 00000 n \n") << N;
-    const std::string Obj = std::to_string(N) + " 0 obj\n";
-    EXPECT_EQ(Pdf.compare(std::size_t(std::atoll(Entry.c_str())), Obj.size(), Obj), 0)
-        << "object " << N;
-  }
-
-  // Each image stream is as long as its length object says and ends the stream there.
-  std::vector<std::string> Images;
-  for (std::size_t I = Pdf.find("/Subtype /Image"); I != std::string::npos;
-       I = Pdf.find("/Subtype /Image", I + 1)) {
-    const long long LenObj = NumberAfter(Pdf, "/Length ", I);
-    const long long Len = NumberAfter(Pdf, "\n" + std::to_string(LenObj) + " 0 obj\n");
-    const std::size_t Data = Pdf.find("stream\n", I) + 7;
-    ASSERT_GT(Len, 0);
-    EXPECT_EQ(uint8_t(Pdf[Data]), 0x78); // a zlib stream
-    EXPECT_EQ(Pdf.compare(Data + std::size_t(Len), 11, "\nendstream\n"), 0);
-    Images.push_back(Pdf.substr(Data, std::size_t(Len)));
-  }
-  ASSERT_EQ(Images.size(), 3u);
-  EXPECT_NE(Images[0], Images[1]); // the drawing
-  EXPECT_EQ(Images[1], Images[2]); // two blank pages
+  EXPECT_EQ(Count(Pdf, "/MediaBox [ 0 0 595.27"), 3u); // A4 in points
+  EXPECT_EQ(Pdf.find("/Subtype /Image"), std::string::npos); // drawing, not a picture
+  EXPECT_NE(Pdf.find("/Title <FEFF005200650070006F0072007400200028006400720061006600740029>"),
+            std::string::npos); // "Report (draft)" in UTF-16
 }
 
-TEST_F(PrinterDoc, LandscapePagesAndUnicodeTitles) {
+TEST_F(PrinterDoc, LandscapePagesSwapThePaperSides) {
   P.SetOrientation(poLandscape);
-  P.SetTitle("Mes\xC3\xBCre");
   P.BeginDoc();
   P.EndDoc();
-  const std::string Pdf = Get("out.pdf");
-  EXPECT_NE(Pdf.find("/MediaBox [0 0 841.89 595.276]"), std::string::npos);
-  EXPECT_NE(Pdf.find("/Title <FEFF004D0065007300FC00720065>"), std::string::npos);
-  EXPECT_EQ(NumberAfter(Pdf, "/Width "), P.PageWidth());
+  EXPECT_NE(Get("out.pdf").find("/MediaBox [ 0 0 841.8"), std::string::npos);
   EXPECT_GT(P.PageWidth(), P.PageHeight());
+}
+
+struct TSpot {
+  int X, Y;
+  TColor Color;
+};
+
+// The rendered page has these colours at these pixels.
+void ExpectSpots(const TBitmap& Page, std::initializer_list<TSpot> Spots) {
+  for (const TSpot& S : Spots)
+    EXPECT_EQ(Page.GetPixel(S.X, S.Y), S.Color) << S.X << ", " << S.Y;
+}
+
+// A 100 x 50 mm page at 72 dpi: 283 x 142 pixels, one pixel per point.
+class PrinterDrawing : public PrinterDoc {
+protected:
+  void SetUp() override {
+    PrinterDoc::SetUp();
+    P.SetResolution(72);
+    P.SetPaperSize(100, 50);
+    P.BeginDoc();
+  }
+  TCanvas& C() { return P.Canvas(); }
+};
+
+TEST_F(PrinterDrawing, ShapesTextAndPicturesAreVectorsTextAndImages) {
+  C().Pen().SetColor(clBlack);
+  C().Brush().SetColor(clRed);
+  C().Rectangle(10, 10, 60, 40);
+  C().Brush().SetColor(clLime);
+  C().Ellipse(100, 10, 160, 60);
+  C().Pen().SetColor(clBlue);
+  C().Pen().SetWidth(3);
+  C().MoveTo(10, 120);
+  C().LineTo(150, 120);
+  C().LineTo(150, 100);
+  TBitmap Picture(4, 4);
+  Picture.Canvas().Brush().SetColor(clYellow);
+  Picture.Canvas().FillRect({0, 0, 4, 4});
+  C().StretchDraw({200, 10, 240, 50}, Picture);
+  C().Pen().SetWidth(1);
+  C().Brush().SetColor(clFuchsia);
+  C().Pie(170, 70, 230, 130, 230, 100, 200, 70); // counter-clockwise from east to north
+  C().Pen().SetStyle(psClear);
+  C().Brush().SetStyle(bsHorizontal); // every eighth row of the page
+  C().Brush().SetColor(clNavy);
+  C().FillRect({240, 60, 280, 100});
+  C().Font().SetSize(12);
+  C().Brush().SetStyle(bsClear);
+  C().TextOut(10, 70, "Printed text 123");
+  P.NewPage();
+  C().TextOut(10, 10, "Second page");
+  P.EndDoc();
+
+  const std::string Pdf = Get("out.pdf");
+  // Images: the picture at its own 4 x 4 pixels and the hatch cells; no raster of the page.
+  EXPECT_NE(Pdf.find("/Width 4"), std::string::npos);
+  EXPECT_EQ(Pdf.find("/Width " + std::to_string(P.PageWidth())), std::string::npos);
+  EXPECT_NE(Pdf.find("/FontFile"), std::string::npos); // an embedded font
+
+  ZEF_REQUIRE_TOOL("pdftotext");
+  const std::string Text = test::PdfText(Path("out.pdf"));
+  EXPECT_NE(Text.find("Printed text 123"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("Second page"), std::string::npos) << Text;
+
+  ZEF_REQUIRE_TOOL("pdftoppm");
+  TBitmap Page;
+  ASSERT_TRUE(test::RenderPdfPage(Path("out.pdf"), 1, 72, Page));
+  EXPECT_NEAR(Page.Width(), P.PageWidth(), 1);
+  ExpectSpots(Page, {{35, 25, clRed}, {10, 10, clBlack}, {130, 35, clLime}, {220, 30, clYellow},
+                     {80, 120, clBlue}, {150, 110, clBlue}, {5, 5, clWhite}, {80, 90, clWhite},
+                     {210, 90, clFuchsia}, {190, 90, clWhite}, {210, 110, clWhite},
+                     {260, 64, clNavy}, {260, 68, clWhite}});
+}
+
+TEST_F(PrinterDrawing, AViewPlacesADrawingScaledAndClippedToItsRectangle) {
+  {
+    // 50 x 25 view pixels onto 100 x 50 page pixels at (100, 50).
+    TPdfCanvas View(P.Canvas(), {100, 50, 200, 100}, 50, 25);
+    EXPECT_FALSE(View.IsPrinterCanvas());
+    EXPECT_EQ(View.ClipRect(), TRect(0, 0, 50, 25));
+    View.Brush().SetColor(clRed);
+    View.FillRect({-1000, -1000, 1000, 1000});
+    View.Brush().SetColor(clBlue);
+    View.FillRect({0, 0, 10, 5});
+  }
+  C().Pen().SetColor(clGreen);
+  C().Brush().SetStyle(bsClear);
+  C().Rectangle(20, 20, 40, 40); // the page canvas draws on after the view
+  P.EndDoc();
+  ZEF_REQUIRE_TOOL("pdftoppm");
+  TBitmap Page;
+  ASSERT_TRUE(test::RenderPdfPage(Path("out.pdf"), 1, 72, Page));
+  ExpectSpots(Page, {{110, 55, clBlue}, {125, 60, clRed}, {195, 95, clRed}, {95, 75, clWhite},
+                     {205, 75, clWhite}, {150, 45, clWhite}, {150, 105, clWhite}, {20, 30, clGreen}});
+}
+
+// A stream that fails every write after the first Budget bytes.
+class TFailingStream : public TStream {
+public:
+  explicit TFailingStream(int64_t Budget) : FBudget(Budget) {}
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void*, int64_t Count) override {
+    const int64_t N = std::min(Count, FBudget);
+    FBudget -= N;
+    return N;
+  }
+  int64_t Seek(int64_t, TSeekOrigin) override { return 0; }
+
+private:
+  int64_t FBudget;
+};
+
+TEST(PdfCanvas, AWriteErrorOfTheStreamIsRaisedAndEndsTheDocument) {
+  TFailingStream Out(100);
+  TPdfCanvas C;
+  C.BeginDocument(Out, "", 100, 100, 72, 72);
+  C.Rectangle(10, 10, 50, 50);
+  C.TextOut(10, 60, "text");
+  EXPECT_THROW(C.EndDocument(), EWriteError);
+  EXPECT_FALSE(C.HasDocument());
+  C.Rectangle(10, 10, 50, 50); // without a document: nothing happens
+  EXPECT_EQ(C.Pixels(20, 20), clNone);
 }
 
 TEST_F(PrinterDoc, CallsOutOfOrderRaise) {
@@ -187,7 +266,7 @@ TEST_F(PrinterDoc, UnwritableFileRaisesTheStreamError) {
   P.SetFileName(Path("missing/out.pdf"));
   EXPECT_THROW(P.BeginDoc(), EFCreateError);
   EXPECT_FALSE(P.Printing());
-  EXPECT_EQ(P.Canvas().Target(), nullptr);
+  EXPECT_FALSE(P.Canvas().HasDocument());
 }
 
 TEST(Printer, GlobalPrinterCanBeReplaced) {

@@ -1,0 +1,635 @@
+// TPdfCanvas: the canvas calls mapped onto cairo's PDF surface, page by page.
+#include "graphics/pdfcanvas.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <tuple>
+
+#include "graphics/fonts.h"
+#include "graphics/vectorshapes.h"
+#include "rtl/streams.h"
+#include "rtl/strings.h"
+
+namespace zef {
+
+namespace vs = vectorshapes;
+
+// The document: cairo's surface and context, writing through a TStream. An error the stream
+// raised inside cairo's write callback is kept and raised again once cairo returns.
+struct TPdfCanvas::TDocument {
+  TStream* Stream = nullptr;
+  cairo_surface_t* Surface = nullptr;
+  cairo_t* Cr = nullptr;
+  std::exception_ptr Error;
+  bool Discard = false;             // closing without completing: writes nothing more
+  double PointsPerPixelX = 1;       // page pixels to points
+  double PointsPerPixelY = 1;
+  const TPdfCanvas* Selected = nullptr; // whose transform and clip the context holds
+  TClipBox SelectedClip;
+
+  ~TDocument() {
+    Discard = true;
+    if (Cr != nullptr) cairo_destroy(Cr);
+    if (Surface != nullptr) cairo_surface_destroy(Surface);
+  }
+
+  static cairo_status_t Write(void* Closure, const unsigned char* Data, unsigned int Length) {
+    auto* D = static_cast<TDocument*>(Closure);
+    if (D->Discard) return CAIRO_STATUS_SUCCESS;
+    if (D->Error) return CAIRO_STATUS_WRITE_ERROR;
+    try {
+      D->Stream->WriteBuffer(Data, Length);
+    } catch (...) {
+      D->Error = std::current_exception();
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+
+  // Raises the stream's error, or cairo's when it failed on its own (out of memory).
+  void Check() const {
+    if (Error) std::rethrow_exception(Error);
+    cairo_status_t S = cairo_status(Cr);
+    if (S == CAIRO_STATUS_SUCCESS) S = cairo_surface_status(Surface);
+    if (S != CAIRO_STATUS_SUCCESS)
+      throw EInvalidGraphic(std::string("PDF output failed: ") + cairo_status_to_string(S));
+  }
+};
+
+namespace {
+
+void SetColor(cairo_t* Cr, TColor C) {
+  const TColor Rgb = ColorToRGB(C);
+  cairo_set_source_rgb(Cr, GetRValue(Rgb) / 255.0, GetGValue(Rgb) / 255.0,
+                       GetBValue(Rgb) / 255.0);
+}
+
+// $00BBGGRR to cairo's native 0xAARRGGBB, opaque.
+uint32_t CairoPixel(uint32_t P) {
+  return 0xFF000000u | ((P & 0xFF) << 16) | (P & 0xFF00) | ((P >> 16) & 0xFF);
+}
+
+// The text as drawn: control characters left out (they take no room), malformed UTF-8 as
+// U+FFFD.
+std::string DrawnText(std::string_view Text) {
+  std::string R;
+  R.reserve(Text.size());
+  for (std::size_t I = 0; I < Text.size();) {
+    const char32_t C = NextCodePoint(Text, I);
+    if (C < 0x20 || (C >= 0x7F && C <= 0x9F)) continue;
+    AppendUtf8(R, C);
+  }
+  return R;
+}
+
+// The outline fonts text is drawn in: fontconfig's choice for a family and style, opened with
+// FreeType, kept for the life of the process. The fontconfig configuration is our own and is
+// released at exit; no fontconfig pattern outlives a lookup.
+class TOutlineFonts {
+public:
+  ~TOutlineFonts() {
+    if (FConfig != nullptr) FcConfigDestroy(FConfig);
+  }
+
+  // The face for Family (empty: the default sans-serif face), or null when there is none.
+  // Bold and italic are synthesised when the matched face lacks them.
+  cairo_font_face_t* Face(const std::string& Family, bool Bold, bool Italic) {
+    const std::lock_guard<std::mutex> Lock(FMutex);
+    const auto Key = std::make_tuple(Family, Bold, Italic);
+    if (const auto It = FFaces.find(Key); It != FFaces.end()) return It->second;
+    cairo_font_face_t*& Face = FFaces[Key];
+    if (FLibrary == nullptr && FT_Init_FreeType(&FLibrary) != 0) FLibrary = nullptr;
+    if (FConfig == nullptr) FConfig = FcInitLoadConfigAndFonts();
+    if (FLibrary == nullptr || FConfig == nullptr) return Face;
+    FcPattern* Pattern = FcPatternCreate();
+    const std::string Name = Family.empty() ? "sans-serif" : Family;
+    FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+    FcPatternAddInteger(Pattern, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(Pattern, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(Pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
+    FcDefaultSubstitute(Pattern);
+    FcResult Result = FcResultNoMatch;
+    std::string File;
+    int Index = 0;
+    if (FcPattern* Found = FcFontMatch(FConfig, Pattern, &Result)) {
+      FcChar8* Path = nullptr;
+      if (FcPatternGetString(Found, FC_FILE, 0, &Path) == FcResultMatch && Path != nullptr)
+        File = reinterpret_cast<const char*>(Path);
+      FcPatternGetInteger(Found, FC_INDEX, 0, &Index);
+      FcPatternDestroy(Found);
+    }
+    FcPatternDestroy(Pattern);
+    FT_Face Ft = nullptr;
+    if (File.empty() || FT_New_Face(FLibrary, File.c_str(), Index, &Ft) != 0) return Face;
+    if (!FT_IS_SCALABLE(Ft)) {
+      FT_Done_Face(Ft);
+      return Face;
+    }
+    Face = cairo_ft_font_face_create_for_ft_face(Ft, 0);
+    // The FreeType face lives as long as cairo's font face.
+    static const cairo_user_data_key_t FaceKey{};
+    cairo_font_face_set_user_data(Face, &FaceKey, Ft,
+                                  [](void* F) { FT_Done_Face(static_cast<FT_Face>(F)); });
+    unsigned int Synthesis = 0;
+    if (Bold && (Ft->style_flags & FT_STYLE_FLAG_BOLD) == 0) Synthesis |= CAIRO_FT_SYNTHESIZE_BOLD;
+    if (Italic && (Ft->style_flags & FT_STYLE_FLAG_ITALIC) == 0)
+      Synthesis |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+    cairo_ft_font_face_set_synthesize(Face, Synthesis);
+    return Face;
+  }
+
+private:
+  std::mutex FMutex;
+  FT_Library FLibrary = nullptr;
+  FcConfig* FConfig = nullptr;
+  std::map<std::tuple<std::string, bool, bool>, cairo_font_face_t*> FFaces;
+};
+
+TOutlineFonts& OutlineFonts() {
+  static TOutlineFonts Fonts;
+  return Fonts;
+}
+
+} // namespace
+
+TPdfCanvas::TPdfCanvas() : TVectorCanvas(0, 0) {}
+
+TPdfCanvas::TPdfCanvas(TPdfCanvas& Page, const TRect& Dest, int32_t Width, int32_t Height)
+    : TVectorCanvas(Width, Height), FDocument(Page.FDocument) {
+  Page.FlushRun(); // what the page drew so far stays under the view
+  const int32_t W = this->Width(), H = this->Height();
+  FOffsetX = Page.FOffsetX + Page.FScaleX * (double(Dest.Left) + Page.Origin().X);
+  FOffsetY = Page.FOffsetY + Page.FScaleY * (double(Dest.Top) + Page.Origin().Y);
+  FScaleX = W > 0 ? Page.FScaleX * (double(Dest.Right) - Dest.Left) / W : 0;
+  FScaleY = H > 0 ? Page.FScaleY * (double(Dest.Bottom) - Dest.Top) / H : 0;
+}
+
+TPdfCanvas::~TPdfCanvas() {
+  if (FDocument != nullptr && FOwnDocument == nullptr) {
+    FlushRun();
+    if (FDocument->Selected == this) FDocument->Selected = nullptr;
+  }
+}
+
+// ---- Documents ---------------------------------------------------------------------------------
+
+void TPdfCanvas::BeginDocument(TStream& Stream, const std::string& Title, int32_t Width,
+                               int32_t Height, double WidthPt, double HeightPt) {
+  CloseDocument();
+  auto D = std::make_unique<TDocument>();
+  D->Stream = &Stream;
+  SetPictureSize(std::max(1, Width), std::max(1, Height));
+  D->PointsPerPixelX = WidthPt / this->Width();
+  D->PointsPerPixelY = HeightPt / this->Height();
+  D->Surface = cairo_pdf_surface_create_for_stream(&TDocument::Write, D.get(), WidthPt, HeightPt);
+  if (!Title.empty())
+    cairo_pdf_surface_set_metadata(D->Surface, CAIRO_PDF_METADATA_TITLE, Title.c_str());
+  cairo_pdf_surface_set_metadata(D->Surface, CAIRO_PDF_METADATA_CREATOR, "ZEF");
+  D->Cr = cairo_create(D->Surface);
+  D->Check();
+  FOwnDocument = std::move(D);
+  FDocument = FOwnDocument.get();
+  FRun.clear();
+  FPhase = 0;
+}
+
+bool TPdfCanvas::HasDocument() const { return FDocument != nullptr; }
+
+void TPdfCanvas::EndPage(bool Last) {
+  if (FOwnDocument == nullptr) return;
+  FlushRun();
+  cairo_show_page(FDocument->Cr);
+  if (Last) cairo_surface_finish(FDocument->Surface);
+  try {
+    FDocument->Check();
+  } catch (...) {
+    CloseDocument();
+    throw;
+  }
+  if (Last) CloseDocument();
+}
+
+void TPdfCanvas::NewPage() { EndPage(false); }
+
+void TPdfCanvas::EndDocument() { EndPage(true); }
+
+void TPdfCanvas::CloseDocument() {
+  FRun.clear();
+  FOwnDocument.reset();
+  FDocument = nullptr;
+  SetPictureSize(0, 0);
+}
+
+// ---- Transform and clip ------------------------------------------------------------------------
+
+void TPdfCanvas::Select(const TClipBox& C) {
+  TDocument& D = *FDocument;
+  if (D.Selected == this && D.SelectedClip == C) return;
+  cairo_t* Cr = D.Cr;
+  cairo_identity_matrix(Cr);
+  cairo_scale(Cr, D.PointsPerPixelX, D.PointsPerPixelY);
+  cairo_translate(Cr, FOffsetX, FOffsetY);
+  cairo_scale(Cr, FScaleX, FScaleY);
+  // Always clipped to the page or view, so that a view stays in its rectangle.
+  cairo_reset_clip(Cr);
+  cairo_rectangle(Cr, double(C.L), double(C.T), double(C.R - C.L), double(C.B - C.T));
+  cairo_clip(Cr);
+  D.Selected = this;
+  D.SelectedClip = C;
+}
+
+bool TPdfCanvas::BeginElement() {
+  if (FDocument == nullptr || !(FScaleX > 0) || !(FScaleY > 0)) return false;
+  FlushRun();
+  Select(WantedClip());
+  return true;
+}
+
+// ---- Paint -------------------------------------------------------------------------------------
+
+TPdfCanvas::TStroke TPdfCanvas::CurrentStroke(bool Dashed) const {
+  TStroke S;
+  S.Width = std::max<int32_t>(1, Pen().Width());
+  S.Color = PenDrawColor();
+  S.Style = (Dashed && S.Width <= 1) ? Pen().Style() : psSolid;
+  S.Gap = (!vs::DashLengths(S.Style).empty() && Brush().Style() == bsSolid) ? Brush().Color()
+                                                                             : clNone;
+  return S;
+}
+
+// The brush as cairo's source: its colour (black or white for those pen modes when
+// UsePenMode), or an 8 x 8 pattern of the hatch aligned to the page.
+void TPdfCanvas::SetBrushSource(bool UsePenMode) {
+  cairo_t* Cr = FDocument->Cr;
+  TColor Color = Brush().Color();
+  if (UsePenMode && Pen().Mode() == pmBlack) Color = clBlack;
+  if (UsePenMode && Pen().Mode() == pmWhite) Color = clWhite;
+  if (Brush().Style() == bsSolid) {
+    SetColor(Cr, Color);
+    return;
+  }
+  cairo_surface_t* Cells = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  cairo_surface_flush(Cells);
+  unsigned char* Data = cairo_image_surface_get_data(Cells);
+  const int Stride = cairo_image_surface_get_stride(Cells);
+  if (Data != nullptr) {
+    const uint32_t Ink = CairoPixel(ColorToRGB(Color));
+    for (int Y = 0; Y < 8; ++Y) {
+      auto* Row = reinterpret_cast<uint32_t*>(Data + Y * Stride);
+      for (int X = 0; X < 8; ++X) Row[X] = vs::HatchCell(Brush().Style(), X, Y) ? Ink : 0;
+    }
+  }
+  cairo_surface_mark_dirty(Cells);
+  cairo_pattern_t* Pattern = cairo_pattern_create_for_surface(Cells);
+  cairo_pattern_set_extend(Pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(Pattern, CAIRO_FILTER_NEAREST);
+  cairo_set_source(Cr, Pattern);
+  cairo_pattern_destroy(Pattern);
+  cairo_surface_destroy(Cells);
+}
+
+void TPdfCanvas::StrokePath(const TStroke& S, double Phase) {
+  cairo_t* Cr = FDocument->Cr;
+  cairo_set_line_width(Cr, S.Width);
+  if (S.Width <= 1) {
+    cairo_set_line_cap(Cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(Cr, CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(Cr, 4);
+  } else {
+    cairo_set_line_cap(Cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(Cr, CAIRO_LINE_JOIN_ROUND);
+  }
+  const auto Dash = vs::DashLengths(S.Style);
+  if (!Dash.empty() && S.Gap != clNone) {
+    SetColor(Cr, S.Gap);
+    cairo_stroke_preserve(Cr);
+  }
+  SetColor(Cr, S.Color);
+  cairo_set_dash(Cr, Dash.data(), static_cast<int>(Dash.size()), Phase);
+  cairo_stroke_preserve(Cr);
+  cairo_set_dash(Cr, nullptr, 0, 0);
+}
+
+// A box filled in the pen colour: the outline of a shape too small to have an inside.
+void TPdfCanvas::RecordPenBox(int64_t L, int64_t T, int64_t R, int64_t B) {
+  cairo_t* Cr = FDocument->Cr;
+  SetColor(Cr, CurrentStroke(false).Color);
+  cairo_rectangle(Cr, double(L), double(T), double(R - L), double(B - T));
+  cairo_fill(Cr);
+}
+
+// Fills the current path with the brush (when Fill) and strokes it with the pen (when
+// Stroke), then clears it.
+void TPdfCanvas::PaintPath(bool Fill, bool Stroke, bool EvenOdd) {
+  cairo_t* Cr = FDocument->Cr;
+  cairo_set_fill_rule(Cr, EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  if (Fill) {
+    SetBrushSource(true);
+    cairo_fill_preserve(Cr);
+  }
+  if (Stroke) StrokePath(CurrentStroke(true), 0);
+  cairo_new_path(Cr);
+}
+
+// ---- Lines -------------------------------------------------------------------------------------
+
+void TPdfCanvas::FlushRun() {
+  if (FRun.size() >= 2 && FDocument != nullptr) {
+    Select(FRunClip);
+    cairo_t* Cr = FDocument->Cr;
+    cairo_new_path(Cr);
+    for (const vs::TPointD& Q : vs::PenPath(FRun, FRunStroke.Width))
+      cairo_line_to(Cr, Q.X, Q.Y);
+    StrokePath(FRunStroke, FRunPhase);
+    cairo_new_path(Cr);
+  }
+  FRun.clear();
+}
+
+void TPdfCanvas::LineTo(int32_t X, int32_t Y) {
+  const TPoint From = PenPos();
+  SetPenPos({X, Y});
+  if (!PenVisible() || FDocument == nullptr) return;
+  const TPoint O = Origin();
+  const TPt A{int64_t(From.X) + O.X, int64_t(From.Y) + O.Y}, B{int64_t(X) + O.X, int64_t(Y) + O.Y};
+  if (A == B) return; // nothing to draw: the end point is left out
+  const TStroke S = CurrentStroke(true);
+  if (!FRun.empty() && FRun.back() == A && FRunStroke == S && FRunClip == WantedClip()) {
+    FRun.push_back(B);
+  } else {
+    if (!BeginElement()) return;
+    FRun = {A, B};
+    FRunStroke = S;
+    FRunClip = WantedClip();
+    FRunPhase = FPhase;
+  }
+  FPhase += std::hypot(double(B.X - A.X), double(B.Y - A.Y));
+}
+
+void TPdfCanvas::Polyline(const TPoint* Points, std::size_t Count) {
+  if (Count < 2 || !PenVisible() || !BeginElement()) return;
+  std::vector<TPt> P;
+  const TPoint O = Origin();
+  for (std::size_t I = 0; I < Count; ++I) {
+    const TPt Q{int64_t(Points[I].X) + O.X, int64_t(Points[I].Y) + O.Y};
+    if (P.empty() || !(P.back() == Q)) P.push_back(Q);
+  }
+  if (P.size() < 2) return;
+  cairo_t* Cr = FDocument->Cr;
+  const TStroke S = CurrentStroke(true);
+  for (const vs::TPointD& Q : vs::PenPath(P, S.Width)) cairo_line_to(Cr, Q.X, Q.Y);
+  StrokePath(S, 0);
+  cairo_new_path(Cr);
+}
+
+void TPdfCanvas::Polygon(const TPoint* Points, std::size_t Count) {
+  if (Count < 2) return;
+  const bool HasPen = PenVisible(), HasFill = BrushVisible();
+  if ((!HasPen && !HasFill) || !BeginElement()) return;
+  // The vertices are pixel centres, for the outline and the fill alike.
+  const double S = HasPen ? vs::PenOffset(Pen().Width()) : 0.5;
+  const TPoint O = Origin();
+  cairo_t* Cr = FDocument->Cr;
+  for (std::size_t I = 0; I < Count; ++I)
+    cairo_line_to(Cr, double(int64_t(Points[I].X) + O.X) + S, double(int64_t(Points[I].Y) + O.Y) + S);
+  cairo_close_path(Cr);
+  PaintPath(HasFill, HasPen, true);
+}
+
+// ---- Boxes and ellipses -----------------------------------------------------------------------
+
+void TPdfCanvas::RecordBox(const TBoxShape& S) {
+  cairo_t* Cr = FDocument->Cr;
+  if (S.IsEllipse || S.Rx > 0) {
+    // An ellipse, or a rectangle with elliptic corners: unit-circle arcs scaled by the radii.
+    const double Rx = S.IsEllipse ? (S.R - S.L) / 2 : S.Rx;
+    const double Ry = S.IsEllipse ? (S.B - S.T) / 2 : S.Ry;
+    const double Pi = std::numbers::pi;
+    const struct {
+      double Cx, Cy, From;
+    } Corners[] = {{S.R - Rx, S.T + Ry, -Pi / 2}, {S.R - Rx, S.B - Ry, 0},
+                   {S.L + Rx, S.B - Ry, Pi / 2}, {S.L + Rx, S.T + Ry, Pi}};
+    for (const auto& C : Corners) {
+      cairo_save(Cr);
+      cairo_translate(Cr, C.Cx, C.Cy);
+      cairo_scale(Cr, Rx, Ry);
+      cairo_arc(Cr, 0, 0, 1, C.From, C.From + Pi / 2);
+      cairo_restore(Cr);
+    }
+    cairo_close_path(Cr);
+  } else {
+    cairo_rectangle(Cr, S.L, S.T, S.R - S.L, S.B - S.T);
+  }
+  PaintPath(S.HasFill, S.HasPen, false);
+}
+
+void TPdfCanvas::FillRect(const TRect& R) {
+  if (Brush().Style() == bsClear) return;
+  int64_t L, T, Rt, B;
+  if (!DeviceBox(R, L, T, Rt, B) || !BeginElement()) return;
+  cairo_t* Cr = FDocument->Cr;
+  cairo_rectangle(Cr, double(L), double(T), double(Rt - L), double(B - T));
+  SetBrushSource(false);
+  cairo_fill(Cr);
+}
+
+void TPdfCanvas::FrameRect(const TRect& R) {
+  if (Brush().Style() == bsClear) return;
+  int64_t L, T, Rt, B;
+  if (!DeviceBox(R, L, T, Rt, B) || !BeginElement()) return;
+  cairo_t* Cr = FDocument->Cr;
+  SetColor(Cr, Brush().Color());
+  // The one-pixel ring between the box and the box one pixel inside it.
+  cairo_rectangle(Cr, double(L), double(T), double(Rt - L), double(B - T));
+  if (Rt - L > 2 && B - T > 2)
+    cairo_rectangle(Cr, double(L + 1), double(T + 1), double(Rt - L - 2), double(B - T - 2));
+  cairo_set_fill_rule(Cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(Cr);
+}
+
+// ---- Arcs, pies and chords ----------------------------------------------------------------------
+
+void TPdfCanvas::RecordArc(TArcKind Kind, const vectorshapes::TArcGeometry& A, bool HasPen,
+                           bool HasFill) {
+  cairo_t* Cr = FDocument->Cr;
+  if (Kind == akPie) cairo_move_to(Cr, A.Cx, A.Cy);
+  // Counter-clockwise on the screen (y down) is cairo's negative direction.
+  const double From = A.StartAngle();
+  cairo_save(Cr);
+  cairo_translate(Cr, A.Cx, A.Cy);
+  cairo_scale(Cr, A.Rx, A.Ry);
+  cairo_arc_negative(Cr, 0, 0, 1, From, From - A.Span);
+  cairo_restore(Cr);
+  if (Kind != akArc) cairo_close_path(Cr);
+  PaintPath(HasFill, HasPen, false);
+}
+
+// ---- Pixels ------------------------------------------------------------------------------------
+
+void TPdfCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
+  if (!BeginElement()) return;
+  const TPoint O = Origin();
+  cairo_t* Cr = FDocument->Cr;
+  SetColor(Cr, Color);
+  cairo_rectangle(Cr, double(int64_t(X) + O.X), double(int64_t(Y) + O.Y), 1, 1);
+  cairo_fill(Cr);
+}
+
+// ---- Text --------------------------------------------------------------------------------------
+
+// The text with its cell's top-left corner at device (X, Y), rotated about that point.
+void TPdfCanvas::EmitText(int64_t X, int64_t Y, std::string_view Text, bool Background) {
+  const TTextMetrics M = GetTextMetrics(Font());
+  const std::string Shown = DrawnText(Text);
+  const int32_t Width = TextWidth(Shown);
+  cairo_t* Cr = FDocument->Cr;
+  cairo_save(Cr);
+  cairo_translate(Cr, double(X), double(Y));
+  cairo_rotate(Cr, -Font().Orientation() / 10.0 * std::numbers::pi / 180);
+  if (Background && Width > 0) {
+    SetColor(Cr, Brush().Color());
+    cairo_rectangle(Cr, 0, 0, Width, M.Height);
+    cairo_fill(Cr);
+  }
+  if (!Shown.empty()) {
+    const TFontStyles St = Font().Style();
+    // The built-in bitmap font has no outlines: its text is shown in the default sans face.
+    cairo_font_face_t* Face = OutlineFonts().Face(M.Scalable ? Font().Name() : std::string(),
+                                                  St.Contains(fsBold), St.Contains(fsItalic));
+    if (Face == nullptr) {
+      cairo_restore(Cr);
+      return;
+    }
+    cairo_set_font_face(Cr, Face);
+    const int32_t EmSize =
+        M.Height - M.InternalLeading > 0 ? M.Height - M.InternalLeading : M.Height;
+    cairo_set_font_size(Cr, EmSize);
+    SetColor(Cr, Font().Color());
+    cairo_glyph_t* Glyphs = nullptr;
+    cairo_text_cluster_t* Clusters = nullptr;
+    int GlyphCount = 0, ClusterCount = 0;
+    cairo_text_cluster_flags_t Flags{};
+    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(Cr), 0, M.Ascent, Shown.data(),
+                                         static_cast<int>(Shown.size()), &Glyphs, &GlyphCount,
+                                         &Clusters, &ClusterCount,
+                                         &Flags) == CAIRO_STATUS_SUCCESS) {
+      // Each cluster starts where the font engine's advances put it, so the text ends where
+      // TextWidth says whatever the outline font's own advances.
+      double PenX = 0;
+      std::size_t Byte = 0;
+      int G = 0;
+      const bool Backward = (Flags & CAIRO_TEXT_CLUSTER_FLAG_BACKWARD) != 0;
+      for (int C = 0; C < ClusterCount; ++C) {
+        const int First = Backward ? GlyphCount - G - Clusters[C].num_glyphs : G;
+        const double Base = Clusters[C].num_glyphs > 0 ? Glyphs[First].x : 0;
+        for (int K = 0; K < Clusters[C].num_glyphs; ++K)
+          Glyphs[First + K].x = Glyphs[First + K].x - Base + PenX;
+        PenX += TextWidth(std::string_view(Shown).substr(Byte, std::size_t(Clusters[C].num_bytes)));
+        Byte += std::size_t(Clusters[C].num_bytes);
+        G += Clusters[C].num_glyphs;
+      }
+      cairo_show_text_glyphs(Cr, Shown.data(), static_cast<int>(Shown.size()), Glyphs, GlyphCount,
+                             Clusters, ClusterCount, Flags);
+    }
+    cairo_glyph_free(Glyphs);
+    cairo_text_cluster_free(Clusters);
+    const TTextDecorations Deco = CurrentFontEngine()->Face(Font())->Decorations();
+    if (St.Contains(fsUnderline))
+      cairo_rectangle(Cr, 0, Deco.UnderlineTop, Width, Deco.UnderlineThickness);
+    if (St.Contains(fsStrikeOut))
+      cairo_rectangle(Cr, 0, Deco.StrikeOutTop, Width, Deco.StrikeOutThickness);
+    cairo_fill(Cr);
+  }
+  cairo_restore(Cr);
+}
+
+void TPdfCanvas::RecordText(int64_t X, int64_t Y, std::string_view Text, const TClipBox* Box) {
+  if (Box == nullptr) {
+    EmitText(X, Y, Text, Brush().Style() == bsSolid);
+    return;
+  }
+  cairo_t* Cr = FDocument->Cr;
+  cairo_save(Cr);
+  cairo_rectangle(Cr, double(Box->L), double(Box->T), double(Box->R - Box->L),
+                  double(Box->B - Box->T));
+  cairo_clip_preserve(Cr);
+  if (Brush().Style() == bsSolid) {
+    SetColor(Cr, Brush().Color());
+    cairo_fill(Cr);
+  }
+  cairo_new_path(Cr);
+  EmitText(X, Y, Text, false);
+  cairo_restore(Cr);
+}
+
+// ---- Pictures ----------------------------------------------------------------------------------
+
+void TPdfCanvas::RecordImage(const TBitmap& Picture, const vectorshapes::TImagePlacement& P,
+                             bool UseTransparency) {
+  const auto [SL, ST, SR, SB, X0, Y0, X1, Y1, Smooth] = P;
+  if (SL >= SR || ST >= SB || X0 == X1 || Y0 == Y1 || !BeginElement()) return;
+  cairo_t* Cr = FDocument->Cr;
+  const TCopyMode Mode = CopyMode();
+  if (Mode == cmBlackness || Mode == cmWhiteness) {
+    SetColor(Cr, Mode == cmBlackness ? clBlack : clWhite);
+    cairo_rectangle(Cr, std::min(X0, X1), std::min(Y0, Y1), std::fabs(X1 - X0), std::fabs(Y1 - Y0));
+    cairo_fill(Cr);
+    return;
+  }
+  const int32_t Cw = static_cast<int32_t>(SR - SL), Ch = static_cast<int32_t>(SB - ST);
+  cairo_surface_t* Image =
+      cairo_image_surface_create(UseTransparency ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, Cw, Ch);
+  if (cairo_surface_status(Image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(Image);
+    throw EInvalidGraphic("Picture of " + std::to_string(Cw) + " x " + std::to_string(Ch) +
+                          " pixels is too large for a PDF page");
+  }
+  cairo_surface_flush(Image);
+  unsigned char* Data = cairo_image_surface_get_data(Image);
+  const int Stride = cairo_image_surface_get_stride(Image);
+  const uint32_t Invert = Mode == cmNotSrcCopy ? 0x00FFFFFF : 0;
+  const TColor Clear = Picture.TransparentColor();
+  for (int32_t Y = 0; Y < Ch; ++Y) {
+    const uint32_t* Src = Picture.ScanLine(static_cast<int32_t>(ST + Y)) + SL;
+    auto* Row = reinterpret_cast<uint32_t*>(Data + std::ptrdiff_t(Y) * Stride);
+    for (int32_t X = 0; X < Cw; ++X)
+      Row[X] = UseTransparency && Src[X] == Clear ? 0 : CairoPixel(Src[X] ^ Invert);
+  }
+  cairo_surface_mark_dirty(Image);
+  cairo_save(Cr);
+  cairo_translate(Cr, X0, Y0);
+  cairo_scale(Cr, (X1 - X0) / Cw, (Y1 - Y0) / Ch);
+  cairo_set_source_surface(Cr, Image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(Cr), Smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_rectangle(Cr, 0, 0, Cw, Ch);
+  cairo_fill(Cr);
+  cairo_restore(Cr);
+  cairo_surface_destroy(Image);
+}
+
+// ---- One-page pictures -------------------------------------------------------------------------
+
+void SavePdfPicture(const std::string& FileName, int32_t Width, int32_t Height,
+                    const std::function<void(TCanvas& Canvas)>& Draw) {
+  TFileStream File(FileName, fmCreate);
+  TPdfCanvas Canvas;
+  const double PointsPerPixel = 72.0 / ScreenPixelsPerInch();
+  Canvas.BeginDocument(File, "", Width, Height, std::max(1, Width) * PointsPerPixel,
+                       std::max(1, Height) * PointsPerPixel);
+  Draw(Canvas);
+  Canvas.EndDocument();
+}
+
+} // namespace zef
