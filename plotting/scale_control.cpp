@@ -421,7 +421,7 @@ void TScale::PaintScale() {
     Cv.Brush().SetColor(FColorBackGnd);
     Cv.Brush().SetStyle(bsSolid);
     Cv.Rectangle(0, 0, W, H);
-    DrawAxis(Cv, 0, 0);
+    DrawAxisOn(Cv, 0, 0);
     if (OnAfterScaleRendered) OnAfterScaleRendered(this, Cv);
     DrawFrame(Cv, FFrameStyle, 0, 0, W - 1, H - 1, FFrameColorLight, clSilver, FFrameColorGray,
               FFrameColorDark, clBlack);
