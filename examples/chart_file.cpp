@@ -1,6 +1,7 @@
 // Loading a chart file with its errors handled: the program saves a small chart, makes a
-// damaged copy of the file (cut off in the middle) and loads both. A load that fails leaves
-// the chart as it was, so the program can report the reason and carry on.
+// damaged copy of the file (cut off in the middle) and loads both, and a file that is not
+// there. A load that fails leaves the chart as it was, so the program can report the reason
+// and carry on.
 #include <cstdio>
 #include <string>
 
@@ -10,16 +11,15 @@
 
 using namespace zef;
 
-// Loads FileName into Chart and says what happened.
+// Loads FileName into Chart and says what happened. LoadData gives the number of items read,
+// or a negative code with the reason (file name and cause) in LastFileError.
 void Load(TRIrove& Chart, const std::string& FileName) {
   const int32_t Items = Chart.LoadData(FileName, false);
   if (Items >= 0)
     std::printf("%s: %d items loaded\n", FileName.c_str(), Items);
-  else if (Items == -2)
-    std::printf("%s: not a chart data file\n", FileName.c_str());
   else
-    std::printf("%s: cannot be read (missing or cut short); the chart keeps its %d items\n",
-                FileName.c_str(), Chart.NumItems());
+    std::printf("not loaded (the chart keeps its %d items): %s\n", Chart.NumItems(),
+                Chart.LastFileError().c_str());
 }
 
 int main(int argc, char** argv) {

@@ -20,9 +20,10 @@ int main() {
   // And back; the round trip is good to far better than a millimetre inside the zone.
   double Lat2 = 0, Lon2 = 0;
   UTMToLatLong(Easting, Northing, Zone, Lat < 0, gelWGS84, Lat2, Lon2);
-  const double MetresPerDegree = 111320;
-  std::printf("back: %.8f, %.8f (off by %.1e m)\n", Lat2, Lon2,
-              std::hypot(Lat2 - Lat, (Lon2 - Lon) * std::cos(Lat * std::numbers::pi / 180)) * MetresPerDegree);
+  const double MetresPerDegree = 111320;  // near enough for the size of a small difference
+  const double Off = MetresPerDegree *
+                     std::hypot(Lat2 - Lat, (Lon2 - Lon) * std::cos(Lat * std::numbers::pi / 180));
+  std::printf("back: %.8f, %.8f (off by %.1e m)\n", Lat2, Lon2, Off);
 
   // The same point on the European Datum 1950, found by name: an old French map would show
   // it about 100 m away. Heights are ellipsoidal, so the height changes with the ellipsoid.
