@@ -3,19 +3,33 @@ include(CMakePackageConfigHelpers)
 
 set(ZEF_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zef)
 install(EXPORT zefTargets NAMESPACE zef:: DESTINATION ${ZEF_CMAKE_DIR})
+get_property(ZEF_DELIVERABLE_LIST GLOBAL PROPERTY ZEF_DELIVERABLES)
+set(ZEF_COMPONENTS platform foundation numerics)
+foreach(entry IN LISTS ZEF_DELIVERABLE_LIST)
+  string(REGEX REPLACE "\\|.*" "" lib "${entry}")
+  list(APPEND ZEF_COMPONENTS ${lib})
+endforeach()
+list(JOIN ZEF_COMPONENTS " " ZEF_COMPONENTS)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/zefConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/zefConfig.cmake INSTALL_DESTINATION ${ZEF_CMAKE_DIR})
+# Before 1.0 a new minor version may change the interfaces.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/zefConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zefConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/zefConfigVersion.cmake
         DESTINATION ${ZEF_CMAKE_DIR})
 
 # zef_pkgconfig(<library> <description> <required pkg-config modules>)
 # The files locate the prefix relative to themselves, so an install with --prefix works too.
+# Libs carries a run path to the library folder: a program linked through pkg-config finds
+# the libraries of an install in any prefix without a library path.
 file(RELATIVE_PATH ZEF_PC_TO_PREFIX "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")
 string(REGEX REPLACE "/$" "" ZEF_PC_TO_PREFIX "${ZEF_PC_TO_PREFIX}")
 function(zef_pkgconfig lib description requires)
+  set(ZEF_PC_LINK_OPTIONS "")
+  if(ZEF_SANITIZE AND lib STREQUAL "platform")
+    set(ZEF_PC_LINK_OPTIONS " -fsanitize=address,undefined")
+  endif()
   set(ZEF_PC_NAME zef-${lib})
   set(ZEF_PC_LIB zef_${lib})
   set(ZEF_PC_DESCRIPTION "${description}")
@@ -30,7 +44,6 @@ zef_pkgconfig(platform "ZEF platform layer: run-time library, classes, graphics 
 zef_pkgconfig(foundation "ZEF foundation: shared types, formatting, files and colours" "zef-platform")
 zef_pkgconfig(numerics "ZEF numerics: matrices, vectors, data table, curve fitting" "zef-platform")
 
-get_property(ZEF_DELIVERABLE_LIST GLOBAL PROPERTY ZEF_DELIVERABLES)
 foreach(entry IN LISTS ZEF_DELIVERABLE_LIST)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 lib)
