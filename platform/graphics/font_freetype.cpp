@@ -110,6 +110,12 @@ TMatch MatchOf(FcPattern* Font) {
   return M;
 }
 
+// A fallback choice: the opened file (null for none) and its name.
+struct TChoice {
+  std::shared_ptr<TFreeTypeFile> File;
+  TFontFile Name;
+};
+
 // The fonts fontconfig ranks for one family and style, best first, trimmed to those that
 // add characters to the ones before them; and, per code point, the file chosen from them.
 struct TFallbackList {
@@ -121,7 +127,7 @@ struct TFallbackList {
   TFallbackList& operator=(const TFallbackList&) = delete;
 
   FcFontSet* Fonts;
-  std::unordered_map<char32_t, std::shared_ptr<TFreeTypeFile>> Chosen;
+  std::unordered_map<char32_t, TChoice> Chosen;
 };
 
 // What the engine and its faces share: the FreeType library, the fontconfig configuration,
@@ -161,23 +167,12 @@ public:
   // first of fontconfig's ranking with a glyph for C, or null when no font has one.
   std::shared_ptr<TFreeTypeFile> FallbackFile(const std::string& Family, bool Bold, bool Italic,
                                               char32_t C) {
-    TFallbackList& List = Fallbacks(Family, Bold, Italic);
-    if (auto It = List.Chosen.find(C); It != List.Chosen.end()) return It->second;
-    if (List.Chosen.size() >= kMaxCachedFallbacks) List.Chosen.clear();
-    std::shared_ptr<TFreeTypeFile> Chosen;
-    for (int I = 0; List.Fonts && I < List.Fonts->nfont && !Chosen; ++I) {
-      FcPattern* Font = List.Fonts->fonts[I];
-      FcCharSet* Chars = nullptr;
-      if (FcPatternGetCharSet(Font, FC_CHARSET, 0, &Chars) != FcResultMatch ||
-          !FcCharSetHasChar(Chars, static_cast<FcChar32>(C)))
-        continue;
-      const TMatch M = MatchOf(Font);
-      // The character map decides: a font's declared coverage may promise more.
-      if (auto File = M.Found ? OpenFile(M.File, M.Index) : nullptr;
-          File && FT_Get_Char_Index(File->Get(), C) != 0)
-        Chosen = std::move(File);
-    }
-    return List.Chosen[C] = Chosen;
+    return FallbackChoice(Family, Bold, Italic, C).File;
+  }
+  // The same choice as a file name and face index.
+  TFontFile FallbackFileName(const std::string& Family, bool Bold, bool Italic, char32_t C) {
+    const TChoice& Choice = FallbackChoice(Family, Bold, Italic, C);
+    return Choice.File ? Choice.Name : TFontFile{};
   }
 
   // The opened file (cached), or null when FreeType cannot open it.
@@ -216,6 +211,26 @@ private:
     FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
     FcDefaultSubstitute(Pattern);
     return Pattern;
+  }
+
+  const TChoice& FallbackChoice(const std::string& Family, bool Bold, bool Italic, char32_t C) {
+    TFallbackList& List = Fallbacks(Family, Bold, Italic);
+    if (auto It = List.Chosen.find(C); It != List.Chosen.end()) return It->second;
+    if (List.Chosen.size() >= kMaxCachedFallbacks) List.Chosen.clear();
+    TChoice Chosen;
+    for (int I = 0; List.Fonts && I < List.Fonts->nfont && !Chosen.File; ++I) {
+      FcPattern* Font = List.Fonts->fonts[I];
+      FcCharSet* Chars = nullptr;
+      if (FcPatternGetCharSet(Font, FC_CHARSET, 0, &Chars) != FcResultMatch ||
+          !FcCharSetHasChar(Chars, static_cast<FcChar32>(C)))
+        continue;
+      const TMatch M = MatchOf(Font);
+      // The character map decides: a font's declared coverage may promise more.
+      if (auto File = M.Found ? OpenFile(M.File, M.Index) : nullptr;
+          File && FT_Get_Char_Index(File->Get(), C) != 0)
+        Chosen = {std::move(File), {M.File, M.Index}};
+    }
+    return List.Chosen[C] = std::move(Chosen);
   }
 
   TFallbackList& Fallbacks(const std::string& Family, bool Bold, bool Italic) {
@@ -506,6 +521,10 @@ protected:
     if (Italic) Style.Include(fsItalic);
     Font.SetStyle(Style);
     return BuiltinFontEngine()->Face(Font);
+  }
+
+  TFontFile FallbackFile(const std::string& Family, bool Bold, bool Italic, char32_t C) override {
+    return FCatalog->FallbackFileName(Family, Bold, Italic, C);
   }
 
 private:

@@ -355,6 +355,11 @@ void SetFontEngine(std::shared_ptr<TFontEngine> Engine) {
   EngineSlot() = std::move(Engine);
 }
 
+TFontFile FallbackFontFile(const std::string& Family, bool Bold, bool Italic, char32_t C) {
+  std::lock_guard Lock(TextLock());
+  return FreeTypeFontEngine()->FallbackFile(Family, Bold, Italic, C);
+}
+
 // ---- Text ----------------------------------------------------------------------------------
 
 TTextMetrics GetTextMetrics(const TFont& Font) {

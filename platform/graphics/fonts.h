@@ -105,6 +105,13 @@ private:
   std::size_t FGlyphBytes = 0;
 };
 
+// A font file on disk: its path and the index of the face within it (a collection holds
+// several). An empty Path names no file.
+struct TFontFile {
+  std::string Path;
+  int32_t Index = 0;
+};
+
 // A source of faces. Faces are cached by family name, height and bold/italic; underline
 // and strike-out are drawn by the text functions, so they are not part of a face. The text
 // functions hold one process-wide lock while they use an engine, so engines and faces need
@@ -127,6 +134,14 @@ protected:
   // A new face; Height is already normalised (non-zero, within kMaxFontPixels).
   virtual std::shared_ptr<TFontFace> CreateFace(const std::string& Family, int32_t Height,
                                                 bool Bold, bool Italic) = 0;
+  // The outline file drawing C for Family, Bold and Italic where the matched file lacks it
+  // (see FallbackFontFile); none for engines without fallback.
+  virtual TFontFile FallbackFile(const std::string& /*Family*/, bool /*Bold*/, bool /*Italic*/,
+                                 char32_t /*C*/) {
+    return {};
+  }
+  friend TFontFile FallbackFontFile(const std::string& Family, bool Bold, bool Italic,
+                                    char32_t C);
 
 private:
   struct TFaceKey {
@@ -162,6 +177,13 @@ private:
 // stay those of the matched file, so a taller fallback glyph may reach beyond the cell. Only
 // where no installed font has the character does the matched file's missing-glyph box show.
 std::shared_ptr<TFontEngine> FreeTypeFontEngine();
+
+// The file the FreeType engine draws C from in text of Family (empty: the default sans face),
+// Bold and Italic when the file matched for them lacks C: the first font of fontconfig's
+// ranking for that name and style with a glyph for C, chosen as for the engine's own faces.
+// Empty when no installed font has C. Other renderers of text (PDF output) use it so that
+// their characters come from the same fonts as on the screen. Takes the text lock.
+TFontFile FallbackFontFile(const std::string& Family, bool Bold, bool Italic, char32_t C);
 
 // The built-in bitmap font "Zef Builtin" (one per process): Latin-1 (U+0020..U+007E and
 // U+00A0..U+00FF); other code points draw as a box. Every name gives this font. Its metrics,
