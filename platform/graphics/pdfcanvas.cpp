@@ -144,9 +144,10 @@ std::vector<vs::TPointD> ClipPolygon(std::vector<vs::TPointD> P, double R) {
   return P;
 }
 
-// The outline fonts text is drawn in: fontconfig's choice for a family and style, opened with
-// FreeType, kept for the life of the process. The fontconfig configuration is our own and is
-// released at exit; no fontconfig pattern outlives a lookup.
+// The outline fonts text is drawn in: fontconfig's choice for a family and style, and for
+// characters that font lacks the font engine's fallback choice, opened with FreeType and kept
+// for the life of the process. The fontconfig configuration is our own and is released at
+// exit; no fontconfig pattern outlives a lookup.
 class TOutlineFonts {
 public:
   ~TOutlineFonts() {
@@ -154,15 +155,13 @@ public:
   }
 
   // The face for Family (empty: the default sans-serif face), or null when there is none.
-  // Bold and italic are synthesised when the matched face lacks them.
   cairo_font_face_t* Face(const std::string& Family, bool Bold, bool Italic) {
     const std::lock_guard<std::mutex> Lock(FMutex);
     const auto Key = std::make_tuple(Family, Bold, Italic);
     if (const auto It = FFaces.find(Key); It != FFaces.end()) return It->second;
     cairo_font_face_t*& Face = FFaces[Key];
-    if (FLibrary == nullptr && FT_Init_FreeType(&FLibrary) != 0) FLibrary = nullptr;
     if (FConfig == nullptr) FConfig = FcInitLoadConfigAndFonts();
-    if (FLibrary == nullptr || FConfig == nullptr) return Face;
+    if (FConfig == nullptr) return Face;
     FcPattern* Pattern = FcPatternCreate();
     const std::string Name = Family.empty() ? "sans-serif" : Family;
     FcPatternAddString(Pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
@@ -172,25 +171,56 @@ public:
     FcConfigSubstitute(FConfig, Pattern, FcMatchPattern);
     FcDefaultSubstitute(Pattern);
     FcResult Result = FcResultNoMatch;
-    std::string File;
-    int Index = 0;
+    TFontFile File;
     if (FcPattern* Found = FcFontMatch(FConfig, Pattern, &Result)) {
       FcChar8* Path = nullptr;
       if (FcPatternGetString(Found, FC_FILE, 0, &Path) == FcResultMatch && Path != nullptr)
-        File = reinterpret_cast<const char*>(Path);
-      FcPatternGetInteger(Found, FC_INDEX, 0, &Index);
+        File.Path = reinterpret_cast<const char*>(Path);
+      int Index = 0;
+      if (FcPatternGetInteger(Found, FC_INDEX, 0, &Index) == FcResultMatch) File.Index = Index;
       FcPatternDestroy(Found);
     }
     FcPatternDestroy(Pattern);
+    return Face = Open(File, Bold, Italic);
+  }
+
+  // The face that draws C in text shown in Main (a face of Family, Bold and Italic): Main
+  // when its font has C, else the font engine's fallback for C, else Main (which shows its
+  // missing-glyph box).
+  cairo_font_face_t* FaceFor(cairo_font_face_t* Main, const std::string& Family, bool Bold,
+                             bool Italic, char32_t C) {
+    {
+      const std::lock_guard<std::mutex> Lock(FMutex);
+      const auto* Ft = static_cast<FT_Face>(cairo_font_face_get_user_data(Main, &FaceKey));
+      if (Ft == nullptr || FT_Get_Char_Index(const_cast<FT_Face>(Ft), C) != 0) return Main;
+    }
+    const TFontFile File = FallbackFontFile(Family, Bold, Italic, C);
+    if (File.Path.empty()) return Main;
+    const std::lock_guard<std::mutex> Lock(FMutex);
+    cairo_font_face_t* Face = Open(File, Bold, Italic);
+    return Face != nullptr ? Face : Main;
+  }
+
+private:
+  static inline const cairo_user_data_key_t FaceKey{};
+
+  // The cached face of File, or null when FreeType cannot open it as an outline font. Bold
+  // and italic are synthesised when the file's face lacks them. FMutex is held.
+  cairo_font_face_t* Open(const TFontFile& File, bool Bold, bool Italic) {
+    const auto Key = std::make_tuple(File.Path, File.Index, Bold, Italic);
+    if (const auto It = FFiles.find(Key); It != FFiles.end()) return It->second;
+    cairo_font_face_t*& Face = FFiles[Key];
+    if (FLibrary == nullptr && FT_Init_FreeType(&FLibrary) != 0) FLibrary = nullptr;
     FT_Face Ft = nullptr;
-    if (File.empty() || FT_New_Face(FLibrary, File.c_str(), Index, &Ft) != 0) return Face;
+    if (FLibrary == nullptr || File.Path.empty() ||
+        FT_New_Face(FLibrary, File.Path.c_str(), File.Index, &Ft) != 0)
+      return Face;
     if (!FT_IS_SCALABLE(Ft)) {
       FT_Done_Face(Ft);
       return Face;
     }
     Face = cairo_ft_font_face_create_for_ft_face(Ft, 0);
     // The FreeType face lives as long as cairo's font face.
-    static const cairo_user_data_key_t FaceKey{};
     cairo_font_face_set_user_data(Face, &FaceKey, Ft,
                                   [](void* F) { FT_Done_Face(static_cast<FT_Face>(F)); });
     unsigned int Synthesis = 0;
@@ -201,11 +231,11 @@ public:
     return Face;
   }
 
-private:
   std::mutex FMutex;
   FT_Library FLibrary = nullptr;
   FcConfig* FConfig = nullptr;
   std::map<std::tuple<std::string, bool, bool>, cairo_font_face_t*> FFaces;
+  std::map<std::tuple<std::string, int32_t, bool, bool>, cairo_font_face_t*> FFiles;
 };
 
 TOutlineFonts& OutlineFonts() {
@@ -595,6 +625,41 @@ void TPdfCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
 
 // ---- Text --------------------------------------------------------------------------------------
 
+// Shows Run in the context's font with the baseline at y = Baseline, its first character at
+// x = PenX; returns the pen position after it. Each cluster starts where the font engine's
+// advances put it, so the text ends where TextWidth says whatever the outline font's own
+// advances.
+double TPdfCanvas::ShowRun(std::string_view Run, double PenX, double Baseline) {
+  cairo_t* Cr = FDocument->Cr;
+  cairo_glyph_t* Glyphs = nullptr;
+  cairo_text_cluster_t* Clusters = nullptr;
+  int GlyphCount = 0, ClusterCount = 0;
+  cairo_text_cluster_flags_t Flags{};
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(Cr), 0, Baseline, Run.data(),
+                                       static_cast<int>(Run.size()), &Glyphs, &GlyphCount,
+                                       &Clusters, &ClusterCount, &Flags) == CAIRO_STATUS_SUCCESS) {
+    std::size_t Byte = 0;
+    int G = 0;
+    const bool Backward = (Flags & CAIRO_TEXT_CLUSTER_FLAG_BACKWARD) != 0;
+    for (int C = 0; C < ClusterCount; ++C) {
+      const int First = Backward ? GlyphCount - G - Clusters[C].num_glyphs : G;
+      const double Base = Clusters[C].num_glyphs > 0 ? Glyphs[First].x : 0;
+      for (int K = 0; K < Clusters[C].num_glyphs; ++K)
+        Glyphs[First + K].x = Glyphs[First + K].x - Base + PenX;
+      PenX += TextWidth(Run.substr(Byte, std::size_t(Clusters[C].num_bytes)));
+      Byte += std::size_t(Clusters[C].num_bytes);
+      G += Clusters[C].num_glyphs;
+    }
+    cairo_show_text_glyphs(Cr, Run.data(), static_cast<int>(Run.size()), Glyphs, GlyphCount,
+                           Clusters, ClusterCount, Flags);
+  } else {
+    PenX += TextWidth(Run);
+  }
+  cairo_glyph_free(Glyphs);
+  cairo_text_cluster_free(Clusters);
+  return PenX;
+}
+
 // The text with its cell's top-left corner at device (X, Y), rotated about that point.
 void TPdfCanvas::EmitText(int64_t X, int64_t Y, std::string_view Text, bool Background) {
   const double Far = Reach();
@@ -613,46 +678,38 @@ void TPdfCanvas::EmitText(int64_t X, int64_t Y, std::string_view Text, bool Back
   }
   if (!Shown.empty()) {
     const TFontStyles St = Font().Style();
+    const bool Bold = St.Contains(fsBold), Italic = St.Contains(fsItalic);
     // The built-in bitmap font has no outlines: its text is shown in the default sans face.
-    cairo_font_face_t* Face = OutlineFonts().Face(M.Scalable ? Font().Name() : std::string(),
-                                                  St.Contains(fsBold), St.Contains(fsItalic));
-    if (Face == nullptr) {
+    const std::string Family = M.Scalable ? Font().Name() : std::string();
+    cairo_font_face_t* Main = OutlineFonts().Face(Family, Bold, Italic);
+    if (Main == nullptr) {
       cairo_restore(Cr);
       return;
     }
-    cairo_set_font_face(Cr, Face);
     const int32_t EmSize =
         M.Height - M.InternalLeading > 0 ? M.Height - M.InternalLeading : M.Height;
-    cairo_set_font_size(Cr, EmSize);
     SetColor(Cr, Font().Color());
-    cairo_glyph_t* Glyphs = nullptr;
-    cairo_text_cluster_t* Clusters = nullptr;
-    int GlyphCount = 0, ClusterCount = 0;
-    cairo_text_cluster_flags_t Flags{};
-    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(Cr), 0, M.Ascent, Shown.data(),
-                                         static_cast<int>(Shown.size()), &Glyphs, &GlyphCount,
-                                         &Clusters, &ClusterCount,
-                                         &Flags) == CAIRO_STATUS_SUCCESS) {
-      // Each cluster starts where the font engine's advances put it, so the text ends where
-      // TextWidth says whatever the outline font's own advances.
-      double PenX = 0;
-      std::size_t Byte = 0;
-      int G = 0;
-      const bool Backward = (Flags & CAIRO_TEXT_CLUSTER_FLAG_BACKWARD) != 0;
-      for (int C = 0; C < ClusterCount; ++C) {
-        const int First = Backward ? GlyphCount - G - Clusters[C].num_glyphs : G;
-        const double Base = Clusters[C].num_glyphs > 0 ? Glyphs[First].x : 0;
-        for (int K = 0; K < Clusters[C].num_glyphs; ++K)
-          Glyphs[First + K].x = Glyphs[First + K].x - Base + PenX;
-        PenX += TextWidth(std::string_view(Shown).substr(Byte, std::size_t(Clusters[C].num_bytes)));
-        Byte += std::size_t(Clusters[C].num_bytes);
-        G += Clusters[C].num_glyphs;
+    // Runs of characters drawn from the same font, each starting where the font engine's
+    // advances put it.
+    double PenX = 0;
+    std::size_t RunStart = 0;
+    cairo_font_face_t* RunFace = nullptr;
+    for (std::size_t I = 0; I <= Shown.size();) {
+      const std::size_t At = I;
+      cairo_font_face_t* Face = nullptr;
+      if (I < Shown.size())
+        Face = OutlineFonts().FaceFor(Main, Family, Bold, Italic, NextCodePoint(Shown, I));
+      else
+        ++I;
+      if (Face == RunFace) continue;
+      if (RunFace != nullptr) {
+        cairo_set_font_face(Cr, RunFace);
+        cairo_set_font_size(Cr, EmSize);
+        PenX = ShowRun(std::string_view(Shown).substr(RunStart, At - RunStart), PenX, M.Ascent);
       }
-      cairo_show_text_glyphs(Cr, Shown.data(), static_cast<int>(Shown.size()), Glyphs, GlyphCount,
-                             Clusters, ClusterCount, Flags);
+      RunFace = Face;
+      RunStart = At;
     }
-    cairo_glyph_free(Glyphs);
-    cairo_text_cluster_free(Clusters);
     const TTextDecorations Deco = CurrentFontEngine()->Face(Font())->Decorations();
     if (St.Contains(fsUnderline))
       cairo_rectangle(Cr, 0, Deco.UnderlineTop, Width, Deco.UnderlineThickness);

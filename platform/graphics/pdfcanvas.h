@@ -19,7 +19,9 @@
 // Text is laid out by the current font engine (every character at the engine's advance, so
 // text ends where TextWidth says), drawn in the outline font fontconfig finds for the font's
 // name and style (the built-in bitmap font is drawn in the default sans-serif face) at the
-// font's character height; copied text gives the original characters.
+// font's character height; characters that font lacks (Greek or CJK in a Latin face) are
+// drawn from the font the font engine falls back to for them (see FreeTypeFontEngine), each
+// still at the engine's advance. Copied text gives the original characters.
 //
 // What a PDF page cannot do: FloodFill draws nothing and Pixels reads clNone (the page has no
 // pixels to read); the pen modes draw as pmCopy, except pmBlack and pmWhite (black and white)
@@ -126,6 +128,7 @@ private:
   // Ends the page; the last one also completes the file and closes the document.
   void EndPage(bool Last);
   void EmitText(int64_t X, int64_t Y, std::string_view Text, bool Background);
+  double ShowRun(std::string_view Run, double PenX, double Baseline);
 
   std::unique_ptr<TDocument> FOwnDocument; // the document this canvas began
   TDocument* FDocument = nullptr;          // its own, or the page's for a view

@@ -3,12 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "graphics/fonts.h"
 #include "rtl/streams.h"
 #include "support/pdf_tools.h"
 #include "support/temp_dir.h"
+
+// Cairo 1.16 leaks a buffer of its own while it embeds a subset of a CID-keyed OpenType font
+// (the CJK fonts) as it finishes a page; the stack holds no frame of ours below
+// cairo_surface_finish. Only leaks allocated inside cairo are waived; every other leak of this
+// program is still reported.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libcairo.so\n";
+}
 
 namespace zef {
 namespace {
@@ -177,6 +190,36 @@ TEST_F(PrinterDrawing, ShapesTextAndPicturesAreVectorsTextAndImages) {
                      {80, 120, clBlue}, {150, 110, clBlue}, {5, 5, clWhite}, {80, 90, clWhite},
                      {210, 90, clFuchsia}, {190, 90, clWhite}, {210, 110, clWhite},
                      {260, 64, clNavy}, {260, 68, clWhite}});
+}
+
+// Characters the text's font lacks are embedded from the font that has them, and come back
+// when the text is copied.
+TEST_F(PrinterDrawing, CharactersTheFontLacksAreDrawnFromAFallbackFont) {
+  C().Font().SetName("DejaVu Sans");
+  C().Font().SetSize(12);
+  if (FallbackFontFile("DejaVu Sans", false, false, U'\u6F22').Path.empty())
+    GTEST_SKIP() << "no installed font has CJK characters";
+  C().Brush().SetStyle(bsClear);
+  C().TextOut(10, 10, "Plot \u6F22\u5B57 \u03B1\u03B2");
+  P.EndDoc();
+
+  ZEF_REQUIRE_TOOL("pdffonts");
+  std::set<std::string> Fonts; // the embedded fonts' names, without the subset prefix
+  FILE* Out = popen(("pdffonts '" + Path("out.pdf") + "' 2>/dev/null").c_str(), "r");
+  ASSERT_NE(Out, nullptr);
+  char Line[512];
+  for (int N = 0; std::fgets(Line, sizeof Line, Out) != nullptr; ++N) {
+    if (N < 2) continue; // the heading and its rule
+    std::string Name(Line, std::strcspn(Line, " "));
+    if (const auto Plus = Name.find('+'); Plus != std::string::npos) Name.erase(0, Plus + 1);
+    Fonts.insert(Name);
+  }
+  pclose(Out);
+  EXPECT_GE(Fonts.size(), 2u) << "one font drew every character";
+
+  ZEF_REQUIRE_TOOL("pdftotext");
+  const std::string Text = test::PdfText(Path("out.pdf"));
+  EXPECT_NE(Text.find("Plot \u6F22\u5B57 \u03B1\u03B2"), std::string::npos) << Text;
 }
 
 TEST_F(PrinterDrawing, AViewPlacesADrawingScaledAndClippedToItsRectangle) {
