@@ -1007,6 +1007,10 @@ private:
     int32_t NumLongTexts = 0;
     int32_t Count() const { return static_cast<int32_t>(Items.size()); }
     void Clear();
+    // Makes room for Needed records: the allocated length grows by whole Step records (as
+    // AllocSize promises), the storage beneath it geometrically, so that appending stays
+    // linear whatever the step.
+    void Reserve(int64_t Needed, int32_t Step);
   };
   struct TLayerTransform {
     long double kx = 1, dx = 0, ky = 1, dy = 0;

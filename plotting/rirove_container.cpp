@@ -36,6 +36,15 @@ void InfoBox(const std::string& Msg) { MessageDlg(Msg, mtInformation, TMsgDlgBut
 
 } // namespace
 
+void TCustomRIrove::TStore::Reserve(int64_t Needed, int32_t Step) {
+  if (Needed <= Alloc) return;
+  const int64_t NewAlloc = Alloc + (Needed - Alloc + Step - 1) / Step * Step;
+  if (NewAlloc > INT32_MAX) throw std::bad_alloc();
+  const std::size_t Want = static_cast<std::size_t>(NewAlloc);
+  if (Want > Items.capacity()) Items.reserve(std::max(Want, Items.capacity() * 2));
+  Alloc = static_cast<int32_t>(NewAlloc);
+}
+
 void TCustomRIrove::TStore::Clear() {
   Items.clear();
   Items.shrink_to_fit();

@@ -140,12 +140,7 @@ TrcChartItem TCustomRIrove::NewItem(TrcItem Kind, double x, double y, double x2,
 void TCustomRIrove::Append(TrcChartItem Item, TCoordMode Mode) {
   TStore& S = Target();
   Item.CoordMode = FAnnoMode ? Mode : cmAllWorld;
-  if (S.Count() == S.Alloc) {
-    const int64_t NewAlloc = static_cast<int64_t>(S.Alloc) + FAllocSize;
-    if (NewAlloc > INT32_MAX) throw std::bad_alloc();
-    S.Items.reserve(static_cast<std::size_t>(NewAlloc));
-    S.Alloc = static_cast<int32_t>(NewAlloc);
-  }
+  S.Reserve(int64_t{S.Count()} + 1, FAllocSize);
   S.Items.push_back(Item);
   if (!FAnnoMode) ++S.KindCount[Item.ItemKind];
 }

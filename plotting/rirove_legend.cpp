@@ -71,10 +71,7 @@ void TCustomRIrove::PlaceLegend() {
   const auto Add = [&](TrcChartItem It) {
     It.ItemClass = FLegend.Class;
     It.CoordMode = cmAllScreen;
-    if (FAnnos.Count() == FAnnos.Alloc) {
-      FAnnos.Alloc += FAllocSize;
-      FAnnos.Items.reserve(static_cast<std::size_t>(FAnnos.Alloc));
-    }
+    FAnnos.Reserve(int64_t{FAnnos.Count()} + 1, FAllocSize);
     FAnnos.Items.push_back(It);
   };
   TrcChartItem Box = NewItem(tkRect, Left, Top, Left + BoxW, Top + BoxH);

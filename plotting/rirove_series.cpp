@@ -16,14 +16,7 @@ void TCustomRIrove::AppendSeries(const TrcChartItem& First, const TrcChartItem& 
   if (xs.empty()) return;
   TStore& S = Target();
   const int64_t Needed = static_cast<int64_t>(S.Count()) + static_cast<int64_t>(xs.size());
-  if (Needed > S.Alloc) {
-    // Whole AllocSize steps, as appending item by item would have grown it.
-    const int64_t Steps = (Needed - S.Alloc + FAllocSize - 1) / FAllocSize;
-    const int64_t NewAlloc = S.Alloc + Steps * FAllocSize;
-    if (NewAlloc > INT32_MAX) throw std::bad_alloc();
-    S.Items.reserve(static_cast<std::size_t>(NewAlloc));
-    S.Alloc = static_cast<int32_t>(NewAlloc);
-  }
+  S.Reserve(Needed, FAllocSize);
   const std::size_t Base = S.Items.size(), N = xs.size();
   S.Items.resize(Base + N, Rest);
   S.Items[Base] = First;
