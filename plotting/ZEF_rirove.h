@@ -1060,6 +1060,8 @@ private:
     TPenStyle PenStyle = psSolid;
     int32_t LineWidth = 1;
     TPoint PenPos;
+    // The last move or line point was not a number: the next finite point starts a new line.
+    bool PenLost = false;
     std::vector<TPoint> Poly, PolyOut;
     std::vector<int16_t> DupMap;
     int32_t DupW = 0, DupH = 0, DupD = 1;
@@ -1183,6 +1185,10 @@ private:
                    bool BlkWhite, bool TextsOnly, bool SkipTexts);
   void FlushPolyline(TCanvas& Canvas);
   void AddPolylinePoint(TCanvas& Canvas, TPoint P);
+  // Whether a move or line item has a coordinate that is not a number; such a point breaks
+  // the line (what was drawn is flushed, the next finite point starts anew) instead of being
+  // drawn at pixel 0.
+  bool BreaksLine(TCanvas& Canvas, const TrcChartItem& It);
   void DrawTextItem(TCanvas& Canvas, const TrcChartItem& It, int32_t Index, bool IsAnno,
                     TPoint P, TColor TextColor, TColor Background);
   void RenderWhole(TCanvas& Canvas, bool BlkWhite, bool IncludeCrossHairs);

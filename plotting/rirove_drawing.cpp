@@ -137,7 +137,20 @@ void TCustomRIrove::FlushPolyline(TCanvas& Canvas) {
   FRS.Poly.clear();
 }
 
+bool TCustomRIrove::BreaksLine(TCanvas& Canvas, const TrcChartItem& It) {
+  if (!std::isnan(It.x) && !std::isnan(It.y)) return false;
+  FlushPolyline(Canvas);
+  FRS.PenLost = true;
+  return true;
+}
+
 void TCustomRIrove::AddPolylinePoint(TCanvas& Canvas, TPoint P) {
+  if (FRS.PenLost) {
+    FRS.PenLost = false;
+    FRS.PenPos = P;
+    Canvas.MoveTo(P.X, P.Y);
+    return;
+  }
   if (FRS.Poly.empty()) FRS.Poly.push_back(FRS.PenPos);
   FRS.Poly.push_back(P);
   FRS.PenPos = P;
@@ -302,6 +315,7 @@ void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, bool IsAnno, i
     // The hot path of line charts: a line-to in the current pen only extends the polyline.
     if (It.ItemKind == tkLineto && It.LWid == FRS.LineWidth && It.PenStyle == FRS.PenStyle &&
         It.FillColor == FRS.BrushColor && (BlkWhite ? clBlack : It.Color) == FRS.PenColor) {
+      if (BreaksLine(Canvas, It)) continue;
       if (IsAnno && It.CoordMode != cmAllWorld) {
         AddPolylinePoint(Canvas, MapPoint(It, false, IsAnno));
       } else {
@@ -384,6 +398,7 @@ void TCustomRIrove::DrawContainerItemOnCanvas(TCanvas& Canvas, const TrcChartIte
     }
     case tkLineto:
     case tkLineRelPix: {
+      if (BreaksLine(Canvas, It)) break;
       if (C != FRS.PenColor || It.PenStyle != FRS.PenStyle || F != FRS.BrushColor) {
         FlushPolyline(Canvas);
         SetPenCached(Canvas, C, It.PenStyle);
@@ -397,6 +412,8 @@ void TCustomRIrove::DrawContainerItemOnCanvas(TCanvas& Canvas, const TrcChartIte
     }
     case tkMoveTo:
     case tkMoveRelPix: {
+      if (BreaksLine(Canvas, It)) break;
+      FRS.PenLost = false;
       FRS.PenPos = K == tkMoveTo ? MapPoint(It, false, IsAnno)
                                  : TPoint{ClampPix(int64_t(FRS.PenPos.X) + RoundInt(It.x)),
                                           ClampPix(int64_t(FRS.PenPos.Y) + RoundInt(It.y))};

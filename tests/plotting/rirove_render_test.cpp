@@ -2,6 +2,8 @@
 // matter, and the outputs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "ZEF_rirove.h"
@@ -107,6 +109,25 @@ TEST_F(RIroveRender, AnnotationsBelowTheDataWhenAsked) {
   EXPECT_EQ(Shown().GetPixel(105, 70), kBlue);
   C.SetAnnosVisible(false);
   EXPECT_EQ(Shown().GetPixel(105, 66), clWhite);
+}
+
+TEST_F(RIroveRender, APointThatIsNotANumberBreaksTheLine) {
+  // Along world y = 50 (row 70), x = 1, 2 | NaN | 3, 4 | NaN move | 6, 7: 21 pixels a unit.
+  const double NaN = std::nan("");
+  C.SetDataColor(kBlue);
+  C.MoveTo(1.0, 50.0);
+  C.DrawTo(2.0, 50.0);
+  C.DrawTo(NaN, 50.0);
+  C.DrawTo(3.0, 50.0);
+  C.DrawTo(4.0, 50.0);
+  C.MoveTo(5.0, NaN);
+  C.DrawTo(6.0, 50.0);
+  C.DrawTo(7.0, 50.0);
+  C.MarkAt(NaN, 50.0, 1);
+  const TBitmap& D = Shown();
+  for (const int32_t X : {31, 73, 136}) EXPECT_EQ(D.GetPixel(X, 70), kBlue) << X;
+  // Nothing runs to pixel 0, nor across the gaps.
+  for (const int32_t X : {2, 10, 52, 105}) EXPECT_EQ(D.GetPixel(X, 70), clWhite) << X;
 }
 
 TEST_F(RIroveRender, PolylinesOf200PointsJoinUp) {
