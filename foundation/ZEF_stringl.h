@@ -304,6 +304,21 @@ using TRegExp = std::array<TGrepToken, MaxRegExpTokens + 1>;
 // whole text. Matches are tried from SearchStartPos to just after the text (for patterns that
 // match the empty text there). Positions are byte positions (1-based); characters are whole
 // code points. Search time is bounded by tokens x length^2.
+// The codes of TGrep::LastError; GrepErrorText gives their texts.
+enum TGrepError : int32_t {
+  geNone = 0,
+  geBadStart = 1,          // the pattern starts with $, *, ? or +
+  geMisplacedCaret = 2,    // "^" after the first item or inside a group
+  geAfterEndOfLine = 3,    // anything after "$"
+  geEmptySet = 4,          // "[]"
+  geCaretInSet = 5,        // an unquoted "^" inside a set, not first
+  geSetBrackets = 6,       // a "]" without its "["
+  geMisplacedMinus = 7,    // a "-" opening a set or following one
+  geGroupBrackets = 8,     // a ")" without its "("
+  geQuantifierTarget = 9,  // *, ?, + after nothing they can repeat
+  geTooLong = 10,          // more than 64 tokens or a literal of more than 255 characters
+};
+
 class TGrep : public TComponent {
 public:
   explicit TGrep(TComponent* AOwner);
@@ -319,8 +334,7 @@ public:
   bool StopOnError = true;
 
   int32_t NrOfRegExpTokens() const { return FNrTokens; }
-  // The code of the last compilation: 0 no error, 1..9 the errors of the language, 10 a
-  // pattern that needs more than 64 tokens or a literal of more than 255 characters.
+  // The code of the last compilation, a TGrepError (geNone when the pattern compiled).
   int32_t LastError() const { return FLastError; }
   int32_t MatchStartPos() const { return FMatchStartPos; }
   int32_t MatchEndPos() const { return FMatchEndPos; }

@@ -10,7 +10,6 @@ namespace zef {
 
 namespace {
 
-constexpr int32_t ErrTooLong = 10;
 constexpr int32_t MaxLiteral = 255;
 
 constexpr std::array<const char*, 11> GrepErrors = {
@@ -63,7 +62,7 @@ TGrep::TGrep(TComponent* AOwner) : TComponent(AOwner) {}
 void TGrep::SetRegExp(const std::string& Value) {
   FRegExp = Value;
   Compile();
-  if (StopOnError && FLastError != 0)
+  if (StopOnError && FLastError != geNone)
     throw EZEFStringlError(
         ComponentMessage(Name(), "error in regular expression - " + GrepErrorText(FLastError)));
 }
@@ -90,19 +89,19 @@ void TGrep::Compile() {
   };
   FTokens = TRegExp{};
   FNrTokens = 0;
-  FLastError = 0;
+  FLastError = geNone;
   const std::u32string P =
       Utf8ToUtf32(ResolveHexEscapes(FIgnoreCase ? LowerCase(FRegExp) : FRegExp));
   TState State = stStart;
   bool Negated = false;
   int64_t LastMember = -1;
 
-  auto Fail = [this](int32_t Code) {
+  auto Fail = [this](TGrepError Code) {
     FLastError = Code;
     return false;
   };
   auto NewToken = [&](TGrepTokenAct Action) {
-    if (FNrTokens == MaxRegExpTokens) return Fail(ErrTooLong);
+    if (FNrTokens == MaxRegExpTokens) return Fail(geTooLong);
     TGrepToken& T = FTokens[++FNrTokens];
     T.Action = Action;
     T.NumChars = Action == taSet ? -1 : 0;
@@ -111,7 +110,7 @@ void TGrep::Compile() {
   };
   auto Append = [&](char32_t C) {
     TGrepToken& T = FTokens[FNrTokens];
-    if (T.NumChars == MaxLiteral) return Fail(ErrTooLong);
+    if (T.NumChars == MaxLiteral) return Fail(geTooLong);
     T.Params[++T.NumChars] = C;
     return true;
   };
@@ -136,7 +135,7 @@ void TGrep::Compile() {
     } else if (T.Action == taAnyByte) {
       T.Action = QuantifierAction(C);
     } else {
-      return Fail(9);
+      return Fail(geQuantifierTarget);
     }
     return true;
   };
@@ -145,7 +144,7 @@ void TGrep::Compile() {
   auto QuantifyWhole = [&](char32_t C) {
     TGrepToken& T = FTokens[FNrTokens];
     if ((T.Action != taSet && T.Action != taNormal) || (T.Action == taNormal && T.NumChars == 0))
-      return Fail(9);
+      return Fail(geQuantifierTarget);
     T.Action = QuantifierAction(C);
     return true;
   };
@@ -159,7 +158,7 @@ void TGrep::Compile() {
   };
 
   std::size_t i = 0;
-  while (i < P.size() && FLastError == 0) {
+  while (i < P.size() && FLastError == geNone) {
     char32_t C = P[i++];
     const bool Quoted = C == '\\' && i < P.size();
     if (Quoted) C = P[i++];
@@ -170,18 +169,18 @@ void TGrep::Compile() {
       case '$':
       case '*':
       case '+':
-      case '?': Fail(1); break;
+      case '?': Fail(geBadStart); break;
       case '(':
         if (NewToken(taNormal)) State = stGroup;
         break;
-      case ')': Fail(8); break;
+      case ')': Fail(geGroupBrackets); break;
       case '.':
         if (NewToken(taAnyByte)) State = stAfterItem;
         break;
       case '[':
         OpenSet();
         break;
-      case ']': Fail(6); break;
+      case ']': Fail(geSetBrackets); break;
       case '^':
         if (NewToken(taBol)) State = stAfterItem;
         break;
@@ -197,7 +196,7 @@ void TGrep::Compile() {
       case '(':
         if (NewToken(taNormal)) State = stGroup;
         break;
-      case ')': Fail(8); break;
+      case ')': Fail(geGroupBrackets); break;
       case '*':
       case '+':
       case '?': QuantifyItem(C); break;
@@ -205,8 +204,8 @@ void TGrep::Compile() {
       case '[':
         OpenSet();
         break;
-      case ']': Fail(6); break;
-      case '^': Fail(2); break;
+      case ']': Fail(geSetBrackets); break;
+      case '^': Fail(geMisplacedCaret); break;
       default:
         if (FTokens[FNrTokens].Action == taNormal)
           Append(C);
@@ -216,8 +215,8 @@ void TGrep::Compile() {
       break;
     case stSetFirst:
       switch (Special) {
-      case '-': Fail(7); break;
-      case ']': Fail(4); break;
+      case '-': Fail(geMisplacedMinus); break;
+      case ']': Fail(geEmptySet); break;
       case '^':
         Negated = true;
         State = stSetBody;
@@ -241,7 +240,7 @@ void TGrep::Compile() {
           for (char32_t& M : FTokens[FNrTokens].Params) M = M == U'*' ? U' ' : U'*';
         State = stAfterSet;
         break;
-      case '^': Fail(5); break;
+      case '^': Fail(geCaretInSet); break;
       default: AddMember(C);
       }
       break;
@@ -249,7 +248,7 @@ void TGrep::Compile() {
       if (Special == ')')
         State = stAfterGroup;
       else if (Special == '^')
-        Fail(2);
+        Fail(geMisplacedCaret);
       else
         Append(C);
       break;
@@ -262,24 +261,24 @@ void TGrep::Compile() {
       case '(':
         if (NewToken(taNormal)) State = stGroup;
         break;
-      case ')': Fail(8); break;
+      case ')': Fail(geGroupBrackets); break;
       case '*':
       case '+':
       case '?': QuantifyWhole(C); break;
-      case '-': Fail(7); break;
+      case '-': Fail(geMisplacedMinus); break;
       case '.':
         if (NewToken(taAnyByte)) State = stAfterItem;
         break;
       case '[':
         OpenSet();
         break;
-      case ']': Fail(6); break;
-      case '^': Fail(2); break;
+      case ']': Fail(geSetBrackets); break;
+      case '^': Fail(geMisplacedCaret); break;
       default:
         if (Literal(C)) State = stAfterItem;
       }
       break;
-    case stAfterEol: Fail(3); break;
+    case stAfterEol: Fail(geAfterEndOfLine); break;
     }
   }
 }
@@ -398,7 +397,7 @@ bool TGrep::MatchToken(int32_t k, int32_t p) {
 }
 
 bool TGrep::MatchString(const std::string& Instring, int32_t& MatchPos) {
-  if (FLastError != 0 || FNrTokens == 0) return false;
+  if (FLastError != geNone || FNrTokens == 0) return false;
   const int32_t Bytes = static_cast<int32_t>(std::min<std::size_t>(Instring.size(), INT32_MAX - 2));
   // A lone ".*" covers the whole text.
   if (FNrTokens == 1 && FTokens[1].Action == taMult0 && FTokens[1].NumChars == 0) {

@@ -164,9 +164,10 @@ bool TMolForm::ScanNextFormPart(std::string_view Instring, int32_t& index, int32
                                 int32_t& AtWt, int32_t& AtNum) const {
   AtNr = AtWt = AtNum = 0;
   if (index < 1) return false;
-  // States: 0 start, 1 mass digits, 2 after the mass, 3 symbol, 4 after the symbol, 5 count
-  // digits.
-  int State = 0;
+  // Where the scan stands in one part such as "13C2": before anything, in the mass number,
+  // after the mass number, in the element symbol, after the symbol, in the count.
+  enum class TPartState : uint8_t { Start, Mass, AfterMass, Symbol, AfterSymbol, Count };
+  TPartState State = TPartState::Start;
   std::string Symbol;
   int64_t Mass = 0;
   int64_t Count = 0;
@@ -186,40 +187,40 @@ bool TMolForm::ScanNextFormPart(std::string_view Instring, int32_t& index, int32
     if (!Letter && !Digit && !Separator) continue;
     bool End = false;
     switch (State) {
-      case 0:
-      case 1:
+      case TPartState::Start:
+      case TPartState::Mass:
         if (Letter) {
           Symbol.push_back(C);
-          State = 3;
+          State = TPartState::Symbol;
         } else if (Digit) {
           AddDigit(Mass, C);
-          State = 1;
-        } else if (State == 1) {
-          State = 2;
+          State = TPartState::Mass;
+        } else if (State == TPartState::Mass) {
+          State = TPartState::AfterMass;
         }
         break;
-      case 2:
+      case TPartState::AfterMass:
         if (Letter) {
           Symbol.push_back(C);
-          State = 3;
+          State = TPartState::Symbol;
         } else if (Digit) {
           End = true;
         }
         break;
-      case 3:
-      case 4:
-        if (Letter && State == 3) {
+      case TPartState::Symbol:
+      case TPartState::AfterSymbol:
+        if (Letter && State == TPartState::Symbol) {
           Symbol.push_back(C);
         } else if (Letter) {
           End = true;
         } else if (Digit) {
           AddDigit(Count, C);
-          State = 5;
+          State = TPartState::Count;
         } else {
-          State = 4;
+          State = TPartState::AfterSymbol;
         }
         break;
-      default:  // 5: count digits
+      case TPartState::Count:
         if (Digit)
           AddDigit(Count, C);
         else
