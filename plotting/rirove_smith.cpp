@@ -33,16 +33,18 @@ struct TDiagramRow {
 // hand-picked points, and the labels appear in a chosen order as the diagram grows. The
 // rows are drawn in this order (5 after 10).
 constexpr std::array<TDiagramRow, 20> kDiagram{{
-    {0.0, true, 3.142, 0, 0.0},   {0.1, false, 0.829, 3, 0.2},  {0.2, true, 0.578, 1, 0.33},
-    {0.3, false, 0.957, 3, 0.498}, {0.4, false, 1.019, 3, 0.18}, {0.5, true, 0.42, 1, 0.819},
-    {0.6, false, 1.14, 5, 0.15},  {0.7, false, 0.801, 2, 0.133}, {0.8, false, 1.248, 5, 0.48},
-    {0.9, false, 1.296, 5, 0.084}, {1.0, true, 0.395, 1, 1.0},   {1.2, false, 0.834, 3, 0.45},
-    {1.5, false, 0.921, 2, 0.645}, {2.0, true, 1.073, 1, 0.625}, {2.5, false, 0.673, 4, 0.81},
-    {3.0, false, 1.036, 3, 0.558}, {4.0, false, 0.92, 4, 0.669}, {7.0, false, 1.35, 4, 0.7},
-    {10.0, true, 3.142, 1, 1.0},  {5.0, true, 3.142, 1, 0.95},
+    {0.0, true, 3.142, 0, 0.0},    {0.1, false, 0.829, 3, 0.2},   {0.2, true, 0.578, 1, 0.33},
+    {0.3, false, 0.957, 3, 0.498}, {0.4, false, 1.019, 3, 0.18},  {0.5, true, 0.42, 1, 0.819},
+    {0.6, false, 1.14, 5, 0.15},   {0.7, false, 0.801, 2, 0.133}, {0.8, false, 1.248, 5, 0.48},
+    {0.9, false, 1.296, 5, 0.084}, {1.0, true, 0.395, 1, 1.0},    {1.2, false, 0.834, 3, 0.45},
+    {1.5, false, 0.921, 2, 0.645}, {2.0, true, 1.073, 1, 0.625},  {2.5, false, 0.673, 4, 0.81},
+    {3.0, false, 1.036, 3, 0.558}, {4.0, false, 0.92, 4, 0.669},  {7.0, false, 1.35, 4, 0.7},
+    {10.0, true, 3.142, 1, 1.0},   {5.0, true, 3.142, 1, 0.95},
 }};
 
-int32_t Clamp32(int64_t X) { return static_cast<int32_t>(std::clamp<int64_t>(X, INT32_MIN, INT32_MAX)); }
+int32_t Clamp32(int64_t X) {
+  return static_cast<int32_t>(std::clamp<int64_t>(X, INT32_MIN, INT32_MAX));
+}
 
 // The label density of a diagram Diameter pixels across: 1 to 5.
 int32_t LabelDensity(int64_t Diameter) {
@@ -50,9 +52,7 @@ int32_t LabelDensity(int64_t Diameter) {
 }
 
 // "0", "0.1", "10", "-0.5": no decimals for (nearly) whole values, else one.
-std::string LabelText(double V) {
-  return strff(V, 1, std::abs(Frac(V)) <= 0.01 ? 0 : 1);
-}
+std::string LabelText(double V) { return strff(V, 1, std::abs(Frac(V)) <= 0.01 ? 0 : 1); }
 
 // Moves a label point 10 pixels further from the diagram centre C along the line through
 // both: upwards for a label of the upper half (positive reactance), downwards for the lower.
@@ -94,9 +94,7 @@ bool DivideByNorm(double A, double V, double& AOverB, double& VOverB) {
 }
 
 // An infinite result is reported as the largest real of the foundation, with its sign.
-double Bounded(double X) {
-  return std::isinf(X) ? std::copysign(kMaxReal, X) : X;
-}
+double Bounded(double X) { return std::isinf(X) ? std::copysign(kMaxReal, X) : X; }
 
 } // namespace
 
@@ -145,8 +143,10 @@ void TSmithChart::Assign(const TPersistent& Source) {
 }
 
 void TSmithChart::AssignTo(TPersistent& Dest) const {
-  if (auto* D = dynamic_cast<TSmithChart*>(&Dest)) D->Assign(*this);
-  else TCustomRIrove::AssignTo(Dest);
+  if (auto* D = dynamic_cast<TSmithChart*>(&Dest))
+    D->Assign(*this);
+  else
+    TCustomRIrove::AssignTo(Dest);
 }
 
 // ---- Conversions --------------------------------------------------------------------------
@@ -216,8 +216,10 @@ void TSmithChart::SetRangeEnd(bool XAxis, bool High, double Value) {
   if (!std::isfinite(Value)) return;
   SetSuppressPaint(true);
   TScaleProps& S = XAxis ? static_cast<TScaleProps&>(ScalePropsX(1)) : ScalePropsY(1);
-  if (High) S.SetRangeHigh(Value);
-  else S.SetRangeLow(Value);
+  if (High)
+    S.SetRangeHigh(Value);
+  else
+    S.SetRangeLow(Value);
   SetIsometric(true);
   SetSuppressPaint(false);
 }
@@ -226,8 +228,8 @@ void TSmithChart::AdjustScaling() {
   if (Isometric() && !ComponentState().Contains(csLoading)) {
     TScaleProps& X = ScalePropsX(1);
     TScaleProps& Y = ScalePropsY(1);
-    const double Want = (X.RangeHigh() - X.RangeLow()) * (DataAreaHeight() + 1) /
-                        (DataAreaWidth() + 1);
+    const double Want =
+        (X.RangeHigh() - X.RangeLow()) * (DataAreaHeight() + 1) / (DataAreaWidth() + 1);
     const double Have = Y.RangeHigh() - Y.RangeLow(), C = Y.Center();
     if (std::isfinite(Want) && Want != 0 && std::isfinite(C) &&
         !(std::abs(Have - Want) <= 1e-9 * std::abs(Want))) {
@@ -252,8 +254,8 @@ void TSmithChart::InitGraf(TCanvas& Canvas, int32_t XOffs, int32_t YOffs, int32_
   };
   // The arc of the ellipse in the box Lo-Hi, counter-clockwise from the ray through From
   // to the ray through To (all reflection-plane points).
-  const auto ArcOf = [&](double LoU, double LoV, double HiU, double HiV, double FromU,
-                         double FromV, double ToU, double ToV) {
+  const auto ArcOf = [&](double LoU, double LoV, double HiU, double HiV, double FromU, double FromV,
+                         double ToU, double ToV) {
     const TPoint A = Map(LoU, LoV), B = Map(HiU, HiV), F = Map(FromU, FromV), T = Map(ToU, ToV);
     Canvas.Arc(A.X, A.Y, B.X, B.Y, F.X, F.Y, T.X, T.Y);
   };

@@ -77,13 +77,10 @@ public:
   }
   // Margin and MinRange are percentages, as for the engine.
   void AutoRange(double Margin) { TCustomRIrove::AutoRange(1, Margin, 0); }
-  void AutoRange(double Margin, double MinRange) {
-    TCustomRIrove::AutoRange(1, Margin, MinRange);
-  }
-  void FindMinMax(double RangeLoX, double RangeLoY, double RangeHiX, double RangeHiY,
-                  double& MinX, double& MinY, double& MaxX, double& MaxY) const {
-    TCustomRIrove::FindMinMax(1, RangeLoX, RangeLoY, RangeHiX, RangeHiY, MinX, MinY, MaxX,
-                              MaxY);
+  void AutoRange(double Margin, double MinRange) { TCustomRIrove::AutoRange(1, Margin, MinRange); }
+  void FindMinMax(double RangeLoX, double RangeLoY, double RangeHiX, double RangeHiY, double& MinX,
+                  double& MinY, double& MaxX, double& MaxY) const {
+    TCustomRIrove::FindMinMax(1, RangeLoX, RangeLoY, RangeHiX, RangeHiY, MinX, MinY, MaxX, MaxY);
   }
   // Puts 0 + 0i in the middle of the data area and keeps both spans (the zoom).
   void CenterIrove();

@@ -61,9 +61,12 @@ void Build(TWinControl& Parent, const TRect& Cell) {
   for (int I = 0; I <= 1250; ++I) {
     double r, x;
     NormalisedLoad(0.5e9 + I * 2e6, r, x);
-    const double u = TSmithChart::CalcReflectionReal(r, x), v = TSmithChart::CalcReflectionImag(r, x);
-    if (I == 0) Chart->MoveTo(u, v);
-    else Chart->DrawTo(u, v);
+    const double u = TSmithChart::CalcReflectionReal(r, x),
+                 v = TSmithChart::CalcReflectionImag(r, x);
+    if (I == 0)
+      Chart->MoveTo(u, v);
+    else
+      Chart->DrawTo(u, v);
   }
   Chart->SetLineWidth(1);
 
@@ -74,18 +77,17 @@ void Build(TWinControl& Parent, const TRect& Cell) {
     int32_t Dx, Dy;
     TAlignment Align;
   };
-  const TMarked Marked[] = {{0.5e9, "0.5 GHz", -8, 0, taRightJustify},
-                            {0.8e9, "0.8 GHz", -8, 0, taRightJustify},
-                            {1.125e9, "1.125 GHz", 6, 16, taLeftJustify},
-                            {1.5e9, "1.5 GHz", -8, 0, taRightJustify},
-                            {2e9, "2 GHz", -8, 0, taRightJustify},
-                            {3e9, "3 GHz", -8, -4, taRightJustify}};
+  const TMarked Marked[] = {
+      {0.5e9, "0.5 GHz", -8, 0, taRightJustify},    {0.8e9, "0.8 GHz", -8, 0, taRightJustify},
+      {1.125e9, "1.125 GHz", 6, 16, taLeftJustify}, {1.5e9, "1.5 GHz", -8, 0, taRightJustify},
+      {2e9, "2 GHz", -8, 0, taRightJustify},        {3e9, "3 GHz", -8, -4, taRightJustify}};
   Chart->SetTextBkStyle(tbSolid);
   Chart->SetTextBkColor(clWhite);
   for (const TMarked& M : Marked) {
     double r, x;
     NormalisedLoad(M.F, r, x);
-    const double u = TSmithChart::CalcReflectionReal(r, x), v = TSmithChart::CalcReflectionImag(r, x);
+    const double u = TSmithChart::CalcReflectionReal(r, x),
+                 v = TSmithChart::CalcReflectionImag(r, x);
     Chart->SetDataColor(RGB(30, 60, 150));
     Chart->MarkAt(u, v, mkCircleFilled);
     Chart->SetDataColor(RGB(30, 30, 30));

@@ -26,7 +26,7 @@ constexpr double kMax = static_cast<double>(uc_MaxReal);
 
 struct TImpedanceCase {
   const char* Name;
-  double R, X, U, V;  // normalised impedance R + jX and its reflection U + jV
+  double R, X, U, V; // normalised impedance R + jX and its reflection U + jV
 };
 
 // Reflection = (z - 1) / (z + 1), worked by hand.
@@ -85,7 +85,7 @@ TEST(SmithConversions, RoundTripsAndThePassiveDisc) {
     for (double X : {-300.0, -1.0, -0.2, 0.0, 0.05, 1.0, 7.0}) {
       const double U = TSmithChart::CalcReflectionReal(R, X);
       const double V = TSmithChart::CalcReflectionImag(R, X);
-      EXPECT_LE(std::hypot(U, V), 1 + 1e-15) << R << " " << X;  // passive loads stay inside
+      EXPECT_LE(std::hypot(U, V), 1 + 1e-15) << R << " " << X; // passive loads stay inside
       EXPECT_NEAR(TSmithChart::CalcResistance(U, V), R, 1e-8 * std::max(1.0, R)) << R << " " << X;
       EXPECT_NEAR(TSmithChart::CalcReactance(U, V), X, 1e-8 * std::max(1.0, std::abs(X)))
           << R << " " << X;
@@ -133,8 +133,7 @@ protected:
   // The pixel scales along x and y of layer 1 agree (circles are drawn round).
   void ExpectIsometric(const std::string& What) {
     const double Sx = C->RangeXHigh() - C->RangeXLow(), Sy = C->RangeYHigh() - C->RangeYLow();
-    EXPECT_NEAR(Sy, Sx * (C->DataAreaHeight() + 1) / (C->DataAreaWidth() + 1), 1e-9 * Sx)
-        << What;
+    EXPECT_NEAR(Sy, Sx * (C->DataAreaHeight() + 1) / (C->DataAreaWidth() + 1), 1e-9 * Sx) << What;
     double kx, dx, ky, dy;
     C->GetTransformParams(kx, dx, ky, dy);
     EXPECT_NEAR(-ky / kx, 1, 0.005) << What;
@@ -150,7 +149,7 @@ protected:
   void DataArea(TBitmap& B) { C->CopyToBitmapDAOnly(B, false); }
   // The texts the diagram writes when it is Diameter pixels across.
   std::vector<std::string> LabelsAt(double Diameter) {
-    const double Half = 400 / Diameter;  // the x range is -Half .. Half on 400 pixels
+    const double Half = 400 / Diameter; // the x range is -Half .. Half on 400 pixels
     C->SetRange(-Half, -1, Half, 1);
     TBitmap B;
     B.SetSize(C->DataAreaWidth() + 1, C->DataAreaHeight() + 1);
@@ -202,7 +201,8 @@ TEST_F(SmithChart, DiagramPixels) {
   DataArea(B);
   // Whether a pixel within one of (X, Y) has colour Col.
   const auto Near = [&](double X, double Y, TColor Col) {
-    const int32_t PX = static_cast<int32_t>(std::lround(X)), PY = static_cast<int32_t>(std::lround(Y));
+    const int32_t PX = static_cast<int32_t>(std::lround(X)),
+                  PY = static_cast<int32_t>(std::lround(Y));
     for (int32_t DY = -1; DY <= 1; ++DY)
       for (int32_t DX = -1; DX <= 1; ++DX)
         if (B.GetPixel(PX + DX, PY + DY) == Col) return true;
@@ -226,18 +226,17 @@ TEST_F(SmithChart, DiagramPixels) {
 
 TEST_F(SmithChart, LabelDensityFollowsTheDiagramSize) {
   // 300 pixels across: the major values only, reactances with both signs, then resistances.
-  EXPECT_EQ(LabelsAt(300), (std::vector<std::string>{
-                               "0.2", "-0.2", "0.5", "-0.5", "1", "-1", "2", "-2", "10", "-10",
-                               "5", "-5", "0", "0.2", "0.5", "1", "2", "10", "5"}));
-  EXPECT_EQ(LabelsAt(320).size(), 19u + 6u);  // 0.7 and 1.5 join at level 2
+  EXPECT_EQ(LabelsAt(300),
+            (std::vector<std::string>{"0.2", "-0.2", "0.5", "-0.5", "1", "-1", "2", "-2", "10",
+                                      "-10", "5", "-5", "0", "0.2", "0.5", "1", "2", "10", "5"}));
+  EXPECT_EQ(LabelsAt(320).size(), 19u + 6u); // 0.7 and 1.5 join at level 2
   // More than 900 pixels: every value.
   const std::vector<std::string> All = LabelsAt(1000);
   ASSERT_EQ(All.size(), 2 * 19u + 20u);
   const std::vector<std::string> Resistances(All.end() - 20, All.end());
-  EXPECT_EQ(Resistances,
-            (std::vector<std::string>{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8",
-                                      "0.9", "1", "1.2", "1.5", "2", "2.5", "3", "4", "7", "10",
-                                      "5"}));
+  EXPECT_EQ(Resistances, (std::vector<std::string>{"0",   "0.1", "0.2", "0.3", "0.4", "0.5", "0.6",
+                                                   "0.7", "0.8", "0.9", "1",   "1.2", "1.5", "2",
+                                                   "2.5", "3",   "4",   "7",   "10",  "5"}));
   EXPECT_EQ(All[0], "0.1");
   EXPECT_EQ(All[1], "-0.1");
 }
@@ -254,23 +253,28 @@ TEST_F(SmithChart, RangeStaysIsometricThroughEveryChange) {
       {"RangeXLow", [&] { C->SetRangeXLow(-0.3); }},
       {"RangeYLow", [&] { C->SetRangeYLow(0.2); }},
       {"engine scale setter", [&] { C->ScalePropsY(1).SetRangeHigh(5); }},
-      {"window zoom into a corner", [&] {
+      {"window zoom into a corner",
+       [&] {
          C->SetMouseAction(maZoomWind);
-         Drag(100, 100, 455, 415);  // clamped by the data area's bottom edge
+         Drag(100, 100, 455, 415); // clamped by the data area's bottom edge
        }},
-      {"positive window zoom", [&] {
+      {"positive window zoom",
+       [&] {
          C->SetMouseAction(maZoomWindPos);
          Drag(400, 60, 150, 300);
        }},
-      {"pan", [&] {
+      {"pan",
+       [&] {
          C->SetMouseAction(maPan);
          Drag(200, 200, 260, 120);
        }},
-      {"drag zoom", [&] {
+      {"drag zoom",
+       [&] {
          C->SetMouseAction(maZoomDrag);
          Drag(200, 200, 240, 150);
        }},
-      {"wheel zoom", [&] {
+      {"wheel zoom",
+       [&] {
          C->SetWheelZoom(true);
          Host.MouseWheel(Form, 150, 100, 120);
        }},
@@ -326,7 +330,7 @@ TEST_F(SmithChart, RepaintTakesTheMouseTraceOffTheDiagram) {
   for (int32_t Y = 0; Y < Shown.Height(); ++Y)
     for (int32_t X = 0; X < Shown.Width(); ++X)
       ASSERT_EQ(Shown.GetPixel(X, Y), Before.GetPixel(X, Y)) << X << "," << Y;
-  EXPECT_EQ(C->NumMTracePoints(), 3);  // kept, only not painted
+  EXPECT_EQ(C->NumMTracePoints(), 3); // kept, only not painted
 }
 
 TEST_F(SmithChart, DegenerateRangesAndValuesDrawWithoutHarm) {
@@ -375,7 +379,7 @@ TEST_F(SmithChart, ReducedInterfaceActsOnLayerOneAndCrossHairOne) {
   EXPECT_NEAR(U, 0.5, 0.01);
   EXPECT_NEAR(V, 0.25, 0.01);
   EXPECT_DOUBLE_EQ(Engine.ScalePropsX(1).RangeLow(), -1);
-  EXPECT_DOUBLE_EQ(Engine.ScalePropsX(2).RangeLow(), 0);  // layer 2 is left alone
+  EXPECT_DOUBLE_EQ(Engine.ScalePropsX(2).RangeLow(), 0); // layer 2 is left alone
 
   // Assign brings the diagram colours along; a plain engine chart takes the rest.
   TSmithChart Other(nullptr);
