@@ -12,6 +12,7 @@
 //   3. TCustomRIrove: items, container, layers and sharing, scales and transforms,
 //      rendering and outputs
 //   4. TRIrove
+//   5. TSmithChart, the reflection-plane chart (rirove_smith.h, included at the end)
 //
 // Coordinates: world coordinates are the scale units of a layer; pixel coordinates of R2M
 // and M2R are control pixels (top left of the control is (0, 0)); pixel values stored in
@@ -992,6 +993,9 @@ public:
 
 protected:
   void Loaded() override;
+  // Whether Paint draws the recorded mouse trace over the data area (true here); a chart
+  // whose data area shows a diagram of its own may leave the trace off the screen.
+  virtual bool PaintsMouseTrace() const { return true; }
   // The recorded mouse trace (points in world coordinates of the active layer), drawn by
   // Paint; mouse interaction fills it.
   std::vector<TColoredPoint> FMTrace;
@@ -1319,3 +1323,5 @@ public:
 std::string ItemDescription(const TrcChartItem& Item, int32_t Flags);
 
 } // namespace zef
+
+#include "rirove_smith.h"

@@ -110,7 +110,7 @@ void TCustomRIrove::PaintBitmaps() {
   FDataBmp.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
   InitGraf(FDataBmp.Canvas(), 0, 0, FDataBmp.Width(), FDataBmp.Height());
   ConstructDataBmp(FDataBmp, 0, 0, false, 0);
-  DrawMouseTrace(FDataBmp.Canvas(), 0, 0);
+  if (PaintsMouseTrace()) DrawMouseTrace(FDataBmp.Canvas(), 0, 0);
   FChartBmp.Canvas().Draw(FLRim, FTRim, FDataBmp);
   DrawCrossHairs(FChartBmp.Canvas(), 0, 0);
 }
