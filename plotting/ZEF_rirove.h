@@ -992,6 +992,20 @@ public:
 
 protected:
   void Loaded() override;
+  // ---- For derived charts that build their own data area ----
+  // The retained bitmaps (see ChartBitmap and DataAreaBitmap), writable.
+  TBitmap& ChartBmp() { return FChartBmp; }
+  TBitmap& DataBmp() { return FDataBmp; }
+  // Draws the cross-hairs onto a target of the chart's size (offsets are subtracted).
+  void DrawCrossHairsOn(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
+    DrawCrossHairs(Canvas, XOffs, YOffs);
+  }
+  // The replay step of ConstructDataBmpCanvas without its events, grid and frame: resets the
+  // renderer (pen LineWidth at (XOffs, YOffs), colours ChartColor, solid), replays the data
+  // items and annotations in their order and draws the text labels. AvoidDuplicates uses
+  // the duplicate-mark map when AvoidDuplicateMarks is set.
+  void ReplayItemsAndLabels(TCanvas& Canvas, int32_t XOffs, int32_t YOffs, bool BlkWhite,
+                            bool AvoidDuplicates);
   // The recorded mouse trace (points in world coordinates of the active layer), drawn by
   // Paint; mouse interaction fills it.
   std::vector<TColoredPoint> FMTrace;
@@ -1319,3 +1333,5 @@ public:
 std::string ItemDescription(const TrcChartItem& Item, int32_t Flags);
 
 } // namespace zef
+
+#include "rirove_contour.h"
