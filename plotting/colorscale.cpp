@@ -500,7 +500,7 @@ void TColorScale::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   if (Left && FMouseAction == maZoomPanColors) {
     const int32_t Extent = Horizontal() ? BarWidth() : BarHeight();
     // An empty bar has no pixel-to-value ratio: the drag does nothing.
-    if (Extent > 0) {
+    if (BarWidth() > 0 && BarHeight() > 0) {
       const double Span = FScale->RangeHigh() - FScale->RangeLow();
       const double s = Horizontal() ? static_cast<double>(X - FAnchorX) * Span / Extent
                                     : static_cast<double>(FAnchorY - Y) * Span / Extent;
