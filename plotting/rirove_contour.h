@@ -156,6 +156,10 @@ public:
   TColorScale* AttachedColorScale() const { return FAttachedColorScale; }
   void SetAttachedColorScale(TColorScale* Value);
 
+  // The axes of layer 1.
+  TScalePropsHoriz& ScaleX() { return ScalePropsX(1); }
+  TScalePropsVert& ScaleY() { return ScalePropsY(1); }
+
   // ---- Chart settings that change the picture (invalidate, then as the chart) ----
   void SetChartColor(TColor Value);
   void SetChartFrameColor(TColor Value);

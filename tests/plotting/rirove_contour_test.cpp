@@ -276,6 +276,9 @@ TEST_F(Contour, ValuesThatAreNotNumbersAndEmptyRangesDrawNothingWrong) {
   EXPECT_NO_THROW(Paint());
   P->SetRange(kNaN, 0, 1, 1);
   EXPECT_NO_THROW(Paint());
+  P->SetBounds(0, 0, 0, 0);  // the chart keeps its smallest size
+  EXPECT_NO_THROW(Rebuild());
+  EXPECT_GT(P->DataAreaWidth(), 0);
 }
 
 TEST_F(Contour, AttachedColorScaleFollowsTheIsoSettings) {
