@@ -137,7 +137,8 @@ public:
   // calculated in advance are waiting: runs when PreCalcFlag is true or no values wait, and
   // then leaves PreCalcFlag as the waiting state, so values sampled with true are used by
   // exactly the next rebuild of the picture. Raises OnProgress (0..100) and lets the
-  // application process its messages every NumPivotsX div 100 columns.
+  // application process its messages every NumPivotsX div 100 columns; what runs then must
+  // not destroy the plot (sampling stops when the pivot counts change meanwhile).
   void CalculatePivotPoints(bool PreCalcFlag);
   // Sets every pivot to 0 under the same rule.
   void ClearPivotPoints(bool PreCalcFlag);

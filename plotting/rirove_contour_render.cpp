@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "ZEF_rirove.h"
@@ -103,11 +104,16 @@ void TContourPlot::ConstructDataBmpCanvas(TCanvas& Canvas, int32_t XOffs, int32_
 
 void TContourPlot::RebuildPicture(TCanvas& Canvas, TBitmap* Direct, int32_t XOffs,
                                   int32_t YOffs, bool BlkWhite) {
+  // Marks the rebuild (paints that arrive meanwhile are skipped) until it ends, also by an
+  // exception from a handler.
   struct TBuilding {
     bool& Flag;
-    explicit TBuilding(bool& F) : Flag(F) { Flag = true; }
-    ~TBuilding() { Flag = false; }
-  } Building(FBuilding);
+    std::shared_ptr<bool> Alive;
+    TBuilding(bool& F, std::shared_ptr<bool> A) : Flag(F), Alive(std::move(A)) { Flag = true; }
+    ~TBuilding() {
+      if (*Alive) Flag = false;
+    }
+  } Building(FBuilding, FAlive);
   if (OnBeforeRenderData) {
     const TColor P = Canvas.Pen().Color(), B = Canvas.Brush().Color();
     OnBeforeRenderData(this, Canvas, TRim() - YOffs, LRim() - XOffs);

@@ -3,9 +3,11 @@
 // attached colour scale, and inputs that must draw nothing wrong (NaN values, empty ranges).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "ZEF_ColorScale.h"
 #include "ZEF_rirove.h"
@@ -124,6 +126,21 @@ TEST_F(Contour, ValuesCalculatedInAdvanceServeExactlyOneRebuild) {
   P->DrawPlot();
   Paint();
   EXPECT_EQ(Calls, 2 * 42 * 28);
+}
+
+TEST_F(Contour, ProgressRisesWhileSamplingThenWhileDrawing) {
+  std::vector<int32_t> Seen;
+  P->OnProgress = [&](TObject*, int32_t Percent) { Seen.push_back(Percent); };
+  Rebuild();
+  // 42 columns, one report each: sampling 2 .. 100, the pivots 70 .. 85, the masks 85 .. 100.
+  ASSERT_EQ(Seen.size(), 3u * 42);
+  EXPECT_EQ(Seen[0], 2);
+  EXPECT_EQ(Seen[41], 100);
+  EXPECT_EQ(Seen[42], 70);
+  EXPECT_EQ(Seen[83], 85);
+  EXPECT_EQ(Seen.back(), 100);
+  EXPECT_TRUE(std::is_sorted(Seen.begin(), Seen.begin() + 42));
+  EXPECT_TRUE(std::is_sorted(Seen.begin() + 42, Seen.end()));
 }
 
 TEST_F(Contour, WithoutHandlerOrDisabledEveryPivotIsZeroAndMasksStay) {
