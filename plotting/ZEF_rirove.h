@@ -996,6 +996,20 @@ protected:
   // Whether Paint draws the recorded mouse trace over the data area (true here); a chart
   // whose data area shows a diagram of its own may leave the trace off the screen.
   virtual bool PaintsMouseTrace() const { return true; }
+  // ---- For derived charts that build their own data area ----
+  // The retained bitmaps (see ChartBitmap and DataAreaBitmap), writable.
+  TBitmap& ChartBmp() { return FChartBmp; }
+  TBitmap& DataBmp() { return FDataBmp; }
+  // Draws the cross-hairs onto a target of the chart's size (offsets are subtracted).
+  void DrawCrossHairsOn(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
+    DrawCrossHairs(Canvas, XOffs, YOffs);
+  }
+  // The replay step of ConstructDataBmpCanvas without its events, grid and frame: resets the
+  // renderer (pen LineWidth at (XOffs, YOffs), colours ChartColor, solid), replays the data
+  // items and annotations in their order and draws the text labels. AvoidDuplicates uses
+  // the duplicate-mark map when AvoidDuplicateMarks is set.
+  void ReplayItemsAndLabels(TCanvas& Canvas, int32_t XOffs, int32_t YOffs, bool BlkWhite,
+                            bool AvoidDuplicates);
   // The recorded mouse trace (points in world coordinates of the active layer), drawn by
   // Paint; mouse interaction fills it.
   std::vector<TColoredPoint> FMTrace;
@@ -1325,3 +1339,4 @@ std::string ItemDescription(const TrcChartItem& Item, int32_t Flags);
 } // namespace zef
 
 #include "rirove_smith.h"
+#include "rirove_contour.h"

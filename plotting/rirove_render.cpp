@@ -435,6 +435,25 @@ void TCustomRIrove::ConstructDataBmp(TBitmap& Bmp, int32_t XOffs, int32_t YOffs,
 
 void TCustomRIrove::ConstructDataBmpCanvas(TCanvas& Canvas, int32_t XOffs, int32_t YOffs,
                                            bool BlkWhite, int32_t FirstElem) {
+  if (OnBeforeRenderData) {
+    const TColor P = Canvas.Pen().Color(), B = Canvas.Brush().Color();
+    OnBeforeRenderData(this, Canvas, FTRim - YOffs, FLRim - XOffs);
+    Canvas.Pen().SetColor(P);
+    Canvas.Brush().SetColor(B);
+  }
+  if (FGridStyle != gsNone && FirstElem == 0) DrawGrid(Canvas, XOffs, YOffs);
+  ReplayItemsAndLabels(Canvas, XOffs, YOffs, BlkWhite, true);
+  if (OnDataRendered) OnDataRendered(this, Canvas, FTRim - YOffs, FLRim - XOffs);
+  const int32_t W = DataAreaWidth(), H = DataAreaHeight();
+  Canvas.Pen().SetColor(FChartFrameColor);
+  Canvas.Pen().SetStyle(psSolid);
+  const TPoint Frame[] = {{XOffs, YOffs}, {XOffs + W, YOffs}, {XOffs + W, YOffs + H},
+                          {XOffs, YOffs + H}, {XOffs, YOffs}};
+  Canvas.Polyline(Frame, 5);
+}
+
+void TCustomRIrove::ReplayItemsAndLabels(TCanvas& Canvas, int32_t XOffs, int32_t YOffs,
+                                         bool BlkWhite, bool AvoidDuplicates) {
   FRS = TRenderState();
   FRS.XOffs = XOffs;
   FRS.YOffs = YOffs;
@@ -444,20 +463,13 @@ void TCustomRIrove::ConstructDataBmpCanvas(TCanvas& Canvas, int32_t XOffs, int32
   FRS.Poly.reserve(200);
   FRS.MapX = {AxisMapX(0), AxisMapX(1)};
   FRS.MapY = {AxisMapY(0), AxisMapY(1)};
-  if (FAvoidDuplicateMarks) {
+  if (FAvoidDuplicateMarks && AvoidDuplicates) {
     FRS.DupD = FMinDupMarkDist;
     FRS.DupW = Width() + 2 * FRS.DupD;
     FRS.DupH = Height() + 2 * FRS.DupD;
     FRS.DupMap.assign(static_cast<std::size_t>(FRS.DupW) * static_cast<std::size_t>(FRS.DupH), -1);
     FRS.DupOn = true;
   }
-  if (OnBeforeRenderData) {
-    const TColor P = Canvas.Pen().Color(), B = Canvas.Brush().Color();
-    OnBeforeRenderData(this, Canvas, FTRim - YOffs, FLRim - XOffs);
-    Canvas.Pen().SetColor(P);
-    Canvas.Brush().SetColor(B);
-  }
-  if (FGridStyle != gsNone && FirstElem == 0) DrawGrid(Canvas, XOffs, YOffs);
   Canvas.Pen().SetWidth(FLineWidth);
   Canvas.Pen().SetMode(pmCopy);
   Canvas.MoveTo(XOffs, YOffs);
@@ -483,13 +495,6 @@ void TCustomRIrove::ConstructDataBmpCanvas(TCanvas& Canvas, int32_t XOffs, int32
   if (FAnnoBelowChart) ReplayStore(Canvas, *FData, false, XOffs, YOffs, BlkWhite, false, false);
   Canvas.Pen().SetWidth(1);
   DrawTextLabels(Canvas, XOffs, YOffs);
-  if (OnDataRendered) OnDataRendered(this, Canvas, FTRim - YOffs, FLRim - XOffs);
-  const int32_t W = DataAreaWidth(), H = DataAreaHeight();
-  Canvas.Pen().SetColor(FChartFrameColor);
-  Canvas.Pen().SetStyle(psSolid);
-  const TPoint Frame[] = {{XOffs, YOffs}, {XOffs + W, YOffs}, {XOffs + W, YOffs + H},
-                          {XOffs, YOffs + H}, {XOffs, YOffs}};
-  Canvas.Polyline(Frame, 5);
   FRS.DupMap = std::vector<int16_t>();
   FRS.Stamps.clear();
 }
