@@ -42,6 +42,23 @@ void SortArray(bool Ascending, std::span<int32_t> Values, std::vector<int32_t>& 
   SortWithPermutation(Ascending, Values, Permutation);
 }
 
+namespace {
+
+// Where the Percent-th percentile of N sorted values lies: v[Lo] + Frac * (v[Lo + 1] - v[Lo]).
+struct TPercentilePos {
+  std::size_t Lo;
+  double Frac;
+};
+
+TPercentilePos PercentilePos(double Percent, std::size_t N) {
+  const double P = std::isnan(Percent) ? 0 : std::clamp(Percent, 0.0, 100.0);
+  const double H = static_cast<double>(N - 1) * P / 100;
+  const auto Lo = static_cast<std::size_t>(std::floor(H));
+  return {Lo, H - static_cast<double>(Lo)};
+}
+
+} // namespace
+
 double PercentileOfArray(double Percent, std::span<double> Values) {
   std::sort(Values.begin(), Values.end(),
             [](double A, double B) { return Precedes(A, B, true); });
@@ -49,12 +66,47 @@ double PercentileOfArray(double Percent, std::span<double> Values) {
       std::find_if(Values.begin(), Values.end(), [](double V) { return std::isnan(V); }) -
       Values.begin());
   if (N == 0) return 0;
-  const double P = std::isnan(Percent) ? 0 : std::clamp(Percent, 0.0, 100.0);
-  const double H = static_cast<double>(N - 1) * P / 100;
-  const auto Lo = static_cast<std::size_t>(std::floor(H));
-  const double F = H - static_cast<double>(Lo);
+  const auto [Lo, F] = PercentilePos(Percent, N);
   if (F == 0 || Lo + 1 >= N) return Values[std::min(Lo, N - 1)];
   return Values[Lo] + F * (Values[Lo + 1] - Values[Lo]);
+}
+
+void PercentilesOfArray(std::span<const double> Percents, std::span<double> Values,
+                        std::span<double> Results) {
+  const auto NaNs = std::partition(Values.begin(), Values.end(),
+                                   [](double V) { return !std::isnan(V); });
+  const auto N = static_cast<std::size_t>(NaNs - Values.begin());
+  const std::size_t K = std::min(Percents.size(), Results.size());
+  if (N == 0) {
+    std::fill_n(Results.begin(), K, 0.0);
+    return;
+  }
+  std::vector<TPercentilePos> Pos(K);
+  std::vector<std::size_t> Order(K);
+  for (std::size_t I = 0; I < K; ++I) Pos[I] = PercentilePos(Percents[I], N);
+  std::iota(Order.begin(), Order.end(), std::size_t(0));
+  std::sort(Order.begin(), Order.end(),
+            [&](std::size_t A, std::size_t B) { return Pos[A].Lo < Pos[B].Lo; });
+  // Positions are fixed in ascending order. After fixing k, every value before k is <= v[k]
+  // and every value after it >= v[k], so the next selection only needs Start..N, and each
+  // position asked for below Start is one fixed before (the previous Lo or Lo + 1).
+  std::size_t Start = 0;
+  const auto Fix = [&](std::size_t Ix) {
+    if (Ix < Start) return;
+    std::nth_element(Values.begin() + static_cast<std::ptrdiff_t>(Start),
+                     Values.begin() + static_cast<std::ptrdiff_t>(Ix), NaNs);
+    Start = Ix + 1;
+  };
+  for (std::size_t I : Order) {
+    const auto [Lo, F] = Pos[I];
+    Fix(Lo);
+    if (F == 0 || Lo + 1 >= N) {
+      Results[I] = Values[std::min(Lo, N - 1)];
+      continue;
+    }
+    Fix(Lo + 1);
+    Results[I] = Values[Lo] + F * (Values[Lo + 1] - Values[Lo]);
+  }
 }
 
 } // namespace zef
