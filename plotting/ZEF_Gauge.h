@@ -172,7 +172,7 @@ public:
   double ConvertPixelToScale(int32_t PixelCoord) const;
   // Where the index stands: the pixel of Value on the scale (fixed dial) or the middle of
   // the window (moving dial); x for horizontal, y for vertical gauges.
-  int32_t IndexPosition();
+  int32_t IndexPosition() const;
   // From another TScaleGauge: both frame styles, Enabled, Value, both background colours,
   // the frame line colours and ColorScheme; then repaints. Another class raises
   // EConvertError.

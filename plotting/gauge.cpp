@@ -82,6 +82,7 @@ void TScaleGauge::SetValue(double Value) {
   Value = std::clamp(Value, std::min(FMin, FMax), std::max(FMin, FMax));
   if (Value == FValue) return;
   FValue = Value;
+  if (!FFixedDial) ApplyRange();
   Changed();
 }
 
@@ -90,7 +91,7 @@ void TScaleGauge::SetMin(double Value) {
   FMin = Value;
   if (FMin == FMax) FMax = FMin + 1;
   FValue = std::clamp(FValue, std::min(FMin, FMax), std::max(FMin, FMax));
-  FScale->SetRange(FMin, FMax);
+  ApplyRange();
   Changed();
 }
 
@@ -99,22 +100,24 @@ void TScaleGauge::SetMax(double Value) {
   FMax = Value;
   if (FMax == FMin) FMin = FMax + 1;
   FValue = std::clamp(FValue, std::min(FMin, FMax), std::max(FMin, FMax));
-  FScale->SetRange(FMin, FMax);
+  ApplyRange();
   Changed();
 }
 
 void TScaleGauge::SetLogarithmic(bool Value) {
   if (Value == FLogarithmic || (Value && !(FMin > 0 && FMax > 0))) return;
   FLogarithmic = Value;
-  FScale->SetRange(FMin, FMax);
+  // The range first: a logarithmic scale refuses to switch on over a non-positive range.
+  ApplyRange();
   FScale->SetLogarithmic(Value);
+  ApplyRange();
   Changed();
 }
 
 void TScaleGauge::SetFixedDial(bool Value) {
   if (Value == FFixedDial) return;
   FFixedDial = Value;
-  if (Value) FScale->SetRange(FMin, FMax);
+  ApplyRange();
   ApplyLayout();
   Changed();
 }
@@ -190,11 +193,8 @@ double TScaleGauge::ConvertPixelToScale(int32_t PixelCoord) const {
   return FScale->ConvertPixelToScale(PixelCoord);
 }
 
-int32_t TScaleGauge::IndexPosition() {
-  if (FFixedDial) {
-    ApplyRange();
-    return FScale->ConvertToPixelCoords(FValue);
-  }
+int32_t TScaleGauge::IndexPosition() const {
+  if (FFixedDial) return FScale->ConvertToPixelCoords(FValue);
   return Horizontal() ? FMarginLeft + (Width() - FMarginLeft - FMarginRight) / 2
                       : FMarginTop + (Height() - FMarginTop - FMarginBottom) / 2;
 }
@@ -209,6 +209,7 @@ void TScaleGauge::Assign(const TPersistent& Source) {
   FFrameStyleInner = G->FFrameStyleInner;
   TCustomControl::SetEnabled(G->Enabled());
   FValue = std::clamp(G->FValue, std::min(FMin, FMax), std::max(FMin, FMax));
+  ApplyRange();
   FColorBg1 = G->FColorBg1;
   FColorBg2 = G->FColorBg2;
   FFrameColorLight = G->FFrameColorLight;
@@ -250,7 +251,6 @@ void TScaleGauge::DrawTo(TBitmap& Bmp) {
   Cv.Rectangle(0, 0, W, H);
   if (HasWindow) {
     DrawBackground(Cv, Bg1, Bg2);
-    ApplyRange();
     TScale& S = *FScale;
     S.UseForeignCanvas(&Cv, 0, 0);
     S.Font().Assign(Font());
