@@ -82,30 +82,34 @@ void PercentilesOfArray(std::span<const double> Percents, std::span<double> Valu
     return;
   }
   std::vector<TPercentilePos> Pos(K);
-  std::vector<std::size_t> Order(K);
-  for (std::size_t I = 0; I < K; ++I) Pos[I] = PercentilePos(Percents[I], N);
-  std::iota(Order.begin(), Order.end(), std::size_t(0));
-  std::sort(Order.begin(), Order.end(),
-            [&](std::size_t A, std::size_t B) { return Pos[A].Lo < Pos[B].Lo; });
-  // Positions are fixed in ascending order. After fixing k, every value before k is <= v[k]
-  // and every value after it >= v[k], so the next selection only needs Start..N, and each
-  // position asked for below Start is one fixed before (the previous Lo or Lo + 1).
-  std::size_t Start = 0;
-  const auto Fix = [&](std::size_t Ix) {
-    if (Ix < Start) return;
-    std::nth_element(Values.begin() + static_cast<std::ptrdiff_t>(Start),
-                     Values.begin() + static_cast<std::ptrdiff_t>(Ix), NaNs);
-    Start = Ix + 1;
+  std::vector<std::size_t> Needed;  // the order statistics the results interpolate between
+  for (std::size_t I = 0; I < K; ++I) {
+    Pos[I] = PercentilePos(Percents[I], N);
+    Needed.push_back(Pos[I].Lo);
+    if (Pos[I].Frac != 0 && Pos[I].Lo + 1 < N) Needed.push_back(Pos[I].Lo + 1);
+  }
+  std::sort(Needed.begin(), Needed.end());
+  Needed.erase(std::unique(Needed.begin(), Needed.end()), Needed.end());
+  // Selects the middle one of the positions wanted, then the others on either side within
+  // their part only: after nth_element at k every value before k is <= v[k] and every value
+  // after it >= v[k]. Each level of this halving touches the values once, so the work stays
+  // linear (about 2.5 passes for the five percentiles of a box).
+  const auto Select = [&](auto& Self, std::size_t First, std::size_t Last, std::size_t From,
+                          std::size_t To) -> void {
+    if (From >= To) return;
+    const std::size_t Mid = From + (To - From) / 2;
+    const std::size_t At = Needed[Mid];
+    std::nth_element(Values.begin() + static_cast<std::ptrdiff_t>(First),
+                     Values.begin() + static_cast<std::ptrdiff_t>(At),
+                     Values.begin() + static_cast<std::ptrdiff_t>(Last));
+    Self(Self, First, At, From, Mid);
+    Self(Self, At + 1, Last, Mid + 1, To);
   };
-  for (std::size_t I : Order) {
+  Select(Select, 0, N, 0, Needed.size());
+  for (std::size_t I = 0; I < K; ++I) {
     const auto [Lo, F] = Pos[I];
-    Fix(Lo);
-    if (F == 0 || Lo + 1 >= N) {
-      Results[I] = Values[std::min(Lo, N - 1)];
-      continue;
-    }
-    Fix(Lo + 1);
-    Results[I] = Values[Lo] + F * (Values[Lo + 1] - Values[Lo]);
+    Results[I] = F == 0 || Lo + 1 >= N ? Values[std::min(Lo, N - 1)]
+                                       : Values[Lo] + F * (Values[Lo + 1] - Values[Lo]);
   }
 }
 
