@@ -35,7 +35,7 @@ zef::TDataTable& Table(int32_t N) {
 void BoxPlotStatistics(benchmark::State& State) {
   const auto N = static_cast<int32_t>(State.range(0));
   zef::TDataTable& T = Table(N);
-  zef::TBoxPlot Plot(nullptr);  // without a parent: statistics and ranges, no drawing
+  zef::TBoxPlot Plot(nullptr); // without a parent: statistics and ranges, no drawing
   Plot.AssignAnotherDataTable(&T);
   for (auto _ : State) {
     Plot.AutoRange(5);
@@ -64,6 +64,10 @@ void TableBlockStatistics(benchmark::State& State) {
 } // namespace
 
 BENCHMARK(BoxPlotStatistics)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(TableBlockStatistics)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TableBlockStatistics)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -49,15 +49,18 @@ enum TGaugeOrientation : uint8_t { goHorizontal, goVertical };
 //                         GaugeZero, else colour 2;
 // gimBar         a short bar, three pixels wide, below (right of) the axis line.
 enum TGaugeIndexMode : uint8_t {
-  gimThread, gimTriangle, gimThreadTriangle, gimThreadTwoTriangles, gimBand, gimDualColorBand,
+  gimThread,
+  gimTriangle,
+  gimThreadTriangle,
+  gimThreadTwoTriangles,
+  gimBand,
+  gimDualColorBand,
   gimBar
 };
 // The window's background: plain colour 1; gradients from colour 1 to 2 across the width
 // (gbVertGrad: vertical lines) or the height (gbHorizGrad); or from colour 1 at both edges to
 // colour 2 in the middle (gbVertMidBand, gbHorizMidBand).
-enum TGaugeBackground : uint8_t {
-  gbPlain, gbVertGrad, gbHorizGrad, gbVertMidBand, gbHorizMidBand
-};
+enum TGaugeBackground : uint8_t { gbPlain, gbVertGrad, gbHorizGrad, gbVertMidBand, gbHorizMidBand };
 
 // After every mouse move: whether the mouse lies within the scale's margins, and the scale
 // value under it (by x for horizontal, by y for vertical gauges).
@@ -99,9 +102,9 @@ public:
 
   // ---- Looks ----
   TGaugeOrientation Orientation() const { return FOrientation; }
-  void SetOrientation(TGaugeOrientation Value);  // default goHorizontal
+  void SetOrientation(TGaugeOrientation Value); // default goHorizontal
   TGaugeIndexMode IndexMode() const { return FIndexMode; }
-  void SetIndexMode(TGaugeIndexMode Value) { SetField(FIndexMode, Value); }  // default gimTriangle
+  void SetIndexMode(TGaugeIndexMode Value) { SetField(FIndexMode, Value); } // default gimTriangle
   TGaugeBackground Background() const { return FBackground; }
   // Default gbVertGrad.
   void SetBackground(TGaugeBackground Value) { SetField(FBackground, Value); }
@@ -116,9 +119,9 @@ public:
   void SetColorIndex1(TColor Value) { SetField(FColorIndex1, Value); }
   void SetColorIndex2(TColor Value) { SetField(FColorIndex2, Value); }
   TColor ColorCover() const { return FColorCover; }
-  void SetColorCover(TColor Value) { SetField(FColorCover, Value); }  // default $C0C0C0
+  void SetColorCover(TColor Value) { SetField(FColorCover, Value); } // default $C0C0C0
   TColor ColorScale() const { return FColorScale; }
-  void SetColorScale(TColor Value) { SetField(FColorScale, Value); }  // default black
+  void SetColorScale(TColor Value) { SetField(FColorScale, Value); } // default black
   // The frames' light and grey lines: csBWG white and $808080, csSystem the system button
   // highlight and shadow colours; the dark line is black. Default csBWG.
   TColorScheme ColorScheme() const { return FColorScheme; }
@@ -152,17 +155,17 @@ public:
 
   // ---- Caption: drawn at (CaptionPosX, CaptionPosY) in the control's font name ----
   const std::string& Caption() const { return FCaption; }
-  void SetCaption(const std::string& Value) { SetField(FCaption, Value); }  // default empty
+  void SetCaption(const std::string& Value) { SetField(FCaption, Value); } // default empty
   TColor CaptionColor() const { return FCaptionColor; }
-  void SetCaptionColor(TColor Value) { SetField(FCaptionColor, Value); }  // default black
+  void SetCaptionColor(TColor Value) { SetField(FCaptionColor, Value); } // default black
   int32_t CaptionPosX() const { return FCaptionPosX; }
   int32_t CaptionPosY() const { return FCaptionPosY; }
-  void SetCaptionPosX(int32_t Value) { SetField(FCaptionPosX, Value); }  // default 10
-  void SetCaptionPosY(int32_t Value) { SetField(FCaptionPosY, Value); }  // default 10
+  void SetCaptionPosX(int32_t Value) { SetField(FCaptionPosX, Value); } // default 10
+  void SetCaptionPosY(int32_t Value) { SetField(FCaptionPosY, Value); } // default 10
   int32_t CaptionSize() const { return FCaptionSize; }
-  void SetCaptionSize(int32_t Value) { SetField(FCaptionSize, Value); }  // points, default 12
+  void SetCaptionSize(int32_t Value) { SetField(FCaptionSize, Value); } // points, default 12
   TFontStyles CaptionStyle() const { return FCaptionStyle; }
-  void SetCaptionStyle(TFontStyles Value) { SetField(FCaptionStyle, Value); }  // default bold
+  void SetCaptionStyle(TFontStyles Value) { SetField(FCaptionStyle, Value); } // default bold
 
   // A disabled gauge is drawn in grey whatever its colours.
   void SetEnabled(bool Value) override;
@@ -195,7 +198,12 @@ private:
   // The inner scale's range: Min..Max with a fixed dial, centred on Value with a moving one.
   void ApplyRange();
   void Changed();
-  template <class T, class V> void SetField(T& Field, const V& Value) {
+  // Value clamped into [Min, Max] (either order).
+  double Clamped(double Value) const;
+  // Sets Min (End = FMin, Other = FMax) or Max by the rules of SetMin and SetMax.
+  void SetRangeEnd(double& End, double& Other, double Value);
+  template <class T, class V>
+  void SetField(T& Field, const V& Value) {
     if (Field == Value) return;
     Field = Value;
     Changed();

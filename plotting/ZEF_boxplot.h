@@ -21,7 +21,7 @@
 // Data. The plot owns a table until AssignAnotherDataTable gives it a foreign one, which it
 // uses without owning; it hooks the table's OnChange and OnChangeSetup (replacing handlers the
 // application had there) and registers for its free notification, so that a foreign table
-// destroyed while assigned makes the plot fall back to an own table of its own.
+// destroyed while assigned makes the plot fall back to a new table of its own.
 #pragma once
 
 #include <cstdint>
@@ -48,16 +48,15 @@ enum TBoxPlotGridStyle : uint8_t { bpgsNone, bpgsLines, bpgsDotLines };
 struct TBoxStatistics {
   int32_t Count = 0;
   double Min = 0, Max = 0;
-  double P10 = 0, Q1 = 0, Q2 = 0, Q3 = 0, P90 = 0;  // Q2 is the median
+  double P10 = 0, Q1 = 0, Q2 = 0, Q3 = 0, P90 = 0; // Q2 is the median
   double Mean = 0;
 };
 
 // Before column Column (from 1) is drawn, with its six colours, which the handler may change
 // for this column.
-using TOnBeforeBoxDrawEvent =
-    std::function<void(TObject* Sender, int32_t Column, TColor& ColorLines, TColor& ColorBody,
-                       TColor& ColorMinMax, TColor& Color90Perc, TColor& ColorMean,
-                       TColor& ColorMedian)>;
+using TOnBeforeBoxDrawEvent = std::function<void(
+    TObject* Sender, int32_t Column, TColor& ColorLines, TColor& ColorBody, TColor& ColorMinMax,
+    TColor& Color90Perc, TColor& ColorMean, TColor& ColorMedian)>;
 
 // ---- 2. TBoxPlotLabel ---------------------------------------------------------------------
 
@@ -202,7 +201,8 @@ private:
     TBoxPlot* Plot;
     void operator()(TObject*) const { Plot->DataChanged(); }
   };
-  template <class T> void SetAndRebuild(T& Field, const T& Value) {
+  template <class T>
+  void SetAndRebuild(T& Field, const T& Value) {
     if (Field == Value) return;
     Field = Value;
     Update();
@@ -234,10 +234,9 @@ private:
   TColor FColorBody = 0xE9E9E9, FColorLines = clBlack, FColorMedian = clBlack;
   TColor FColorMean = 0xFF0000, FColor90Perc = 0xFF0000, FColorMinMax = clBlack;
   bool FShowMinMax = true, FShowMedian = true, FShowMean = true, FShow90Perc = false;
-  uint8_t FSymbolMin = 26, FSymbolMax = 26, FSymbolMean = 5, FSymbolMedian = 0,
-          FSymbol90Perc = 0;
+  uint8_t FSymbolMin = 26, FSymbolMax = 26, FSymbolMean = 5, FSymbolMedian = 0, FSymbol90Perc = 0;
   TBoxPlotGridStyle FGridStyle = bpgsNone;
-  bool FCreated = false;  // the constructor has finished
+  bool FCreated = false; // the constructor has finished
 };
 
 } // namespace zef

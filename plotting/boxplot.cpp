@@ -25,7 +25,8 @@ constexpr int32_t kColumnsPerPass = 8;
 
 // Runs Body with painting suppressed, then restores the previous state; a chart that was
 // painting repaints once.
-template <class TBody> void WithoutPainting(TCustomRIrove& Chart, TBody Body) {
+template <class TBody>
+void WithoutPainting(TCustomRIrove& Chart, TBody Body) {
   const bool Old = Chart.SuppressPaint();
   Chart.SetSuppressPaint(true);
   try {
@@ -119,8 +120,7 @@ TBoxPlot::~TBoxPlot() {
 void TBoxPlot::Hook(TDataTable& Table) {
   Table.OnChange = TTableHook{this};
   Table.OnChangeSetup = TTableHook{this};
-  if (&Table != FOwned.get())
-    Table.FreeNotification(this, [this](TObject*) { TableDestroyed(); });
+  if (&Table != FOwned.get()) Table.FreeNotification(this, [this](TObject*) { TableDestroyed(); });
 }
 
 void TBoxPlot::Unhook(TDataTable& Table) {

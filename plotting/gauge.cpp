@@ -77,29 +77,28 @@ void TScaleGauge::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t
 
 // ---- Value and range ----------------------------------------------------------------------
 
+double TScaleGauge::Clamped(double Value) const {
+  return std::clamp(Value, std::min(FMin, FMax), std::max(FMin, FMax));
+}
+
 void TScaleGauge::SetValue(double Value) {
   if (std::isnan(Value)) return;
-  Value = std::clamp(Value, std::min(FMin, FMax), std::max(FMin, FMax));
+  Value = Clamped(Value);
   if (Value == FValue) return;
   FValue = Value;
   if (!FFixedDial) ApplyRange();
   Changed();
 }
 
-void TScaleGauge::SetMin(double Value) {
-  if (!Finite(Value) || (FLogarithmic && Value <= 0) || Value == FMin) return;
-  FMin = Value;
-  if (FMin == FMax) FMax = FMin + 1;
-  FValue = std::clamp(FValue, std::min(FMin, FMax), std::max(FMin, FMax));
-  ApplyRange();
-  Changed();
-}
+void TScaleGauge::SetMin(double Value) { SetRangeEnd(FMin, FMax, Value); }
 
-void TScaleGauge::SetMax(double Value) {
-  if (!Finite(Value) || (FLogarithmic && Value <= 0) || Value == FMax) return;
-  FMax = Value;
-  if (FMax == FMin) FMin = FMax + 1;
-  FValue = std::clamp(FValue, std::min(FMin, FMax), std::max(FMin, FMax));
+void TScaleGauge::SetMax(double Value) { SetRangeEnd(FMax, FMin, Value); }
+
+void TScaleGauge::SetRangeEnd(double& End, double& Other, double Value) {
+  if (!Finite(Value) || (FLogarithmic && Value <= 0) || Value == End) return;
+  End = Value;
+  if (End == Other) Other = End + 1;
+  FValue = Clamped(FValue);
   ApplyRange();
   Changed();
 }
@@ -136,7 +135,6 @@ void TScaleGauge::SetOrientation(TGaugeOrientation Value) {
   ApplyLayout();
   Changed();
 }
-
 
 void TScaleGauge::SetColorScheme(TColorScheme Value) {
   if (Value == FColorScheme) return;
@@ -208,7 +206,7 @@ void TScaleGauge::Assign(const TPersistent& Source) {
   FFrameStyleOuter = G->FFrameStyleOuter;
   FFrameStyleInner = G->FFrameStyleInner;
   TCustomControl::SetEnabled(G->Enabled());
-  FValue = std::clamp(G->FValue, std::min(FMin, FMax), std::max(FMin, FMax));
+  FValue = Clamped(G->FValue);
   ApplyRange();
   FColorBg1 = G->FColorBg1;
   FColorBg2 = G->FColorBg2;
@@ -280,8 +278,8 @@ void TScaleGauge::DrawTo(TBitmap& Bmp) {
   if (HasWindow)
     DrawFrame(Cv, FFrameStyleInner, ML, MT, W - MR - 1, H - MB - 1, FFrameColorLight, clSilver,
               FFrameColorGray, FFrameColorDark, clBlack);
-  DrawFrame(Cv, FFrameStyleOuter, 0, 0, W - 1, H - 1, FFrameColorLight, clSilver,
-            FFrameColorGray, FFrameColorDark, clBlack);
+  DrawFrame(Cv, FFrameStyleOuter, 0, 0, W - 1, H - 1, FFrameColorLight, clSilver, FFrameColorGray,
+            FFrameColorDark, clBlack);
 }
 
 void TScaleGauge::DrawBackground(TCanvas& Cv, TColor C1, TColor C2) {
@@ -291,7 +289,7 @@ void TScaleGauge::DrawBackground(TCanvas& Cv, TColor C1, TColor C2) {
     Cv.Pen().SetColor(InterpolateColor(C1, C2, Scale * I / N));
   };
   switch (FBackground) {
-    case gbPlain: break;  // the whole bitmap is in colour 1 already
+    case gbPlain: break; // the whole bitmap is in colour 1 already
     case gbVertGrad:
       for (int32_t x = 0; x <= WW; ++x) {
         Shade(x, WW, 1);
@@ -341,16 +339,14 @@ void TScaleGauge::Triangle(TCanvas& Cv, int32_t P, int32_t Base, int32_t Dir) {
   }
 }
 
-void TScaleGauge::Band(TCanvas& Cv, int32_t From, int32_t To, TColor C1, TColor C2,
-                       bool Shaded) {
+void TScaleGauge::Band(TCanvas& Cv, int32_t From, int32_t To, TColor C1, TColor C2, bool Shaded) {
   // Along the axis, cut to the window; the shading runs from the window's low end (left, or
   // bottom) to its high end.
   const int32_t Lo = Horizontal() ? FMarginLeft : FMarginTop;
   const int32_t Hi = Horizontal() ? Width() - FMarginRight : Height() - FMarginBottom;
   const int32_t Span = Hi - Lo;
   if (Span <= 0) return;
-  for (int32_t I = std::max(std::min(From, To), Lo); I <= std::min(std::max(From, To), Hi);
-       ++I) {
+  for (int32_t I = std::max(std::min(From, To), Lo); I <= std::min(std::max(From, To), Hi); ++I) {
     const double Frac = Horizontal() ? double(I - Lo) / Span : double(Hi - I) / Span;
     Cv.Pen().SetColor(Shaded ? InterpolateColor(C1, C2, Frac) : C1);
     StripLine(Cv, I, 1, 8);

@@ -16,7 +16,7 @@ namespace gallery {
 
 namespace {
 
-constexpr double kSpecMin = 370;  // MPa: the lowest tensile strength the drawing allows
+constexpr double kSpecMin = 370; // MPa: the lowest tensile strength the drawing allows
 
 // Tensile tests of five batches of a steel sheet, 40 specimens each: batch B scatters more,
 // batch C is skewed (a few strong specimens), batch D comes from two furnaces, batch E has
@@ -65,8 +65,8 @@ void BuildBoxPlot(TWinControl& Parent, const TRect& Cell) {
   P->SetGridStyle(bpgsDotLines);
   P->SetGridColor(0xC8C8C8);
   // A batch with a specimen below the specification gets a red box.
-  P->OnBeforeBoxDraw = [P](TObject*, int32_t Col, TColor&, TColor& Body, TColor&, TColor&,
-                           TColor&, TColor&) {
+  P->OnBeforeBoxDraw = [P](TObject*, int32_t Col, TColor&, TColor& Body, TColor&, TColor&, TColor&,
+                           TColor&) {
     if (P->Statistics(Col).Min < kSpecMin) Body = 0xC8C8FF;
   };
   FillTensileTests(P->Data());
@@ -144,7 +144,7 @@ void BuildGauges(TWinControl& Parent, const TRect& Cell) {
   Temp->SetMarginLeft(24);
   Temp->SetMarginRight(16);
   Temp->SetMarginBottom(16);
-  Temp->SetMin(-25);  // the end labels -20 and 120 stay inside the window
+  Temp->SetMin(-25); // the end labels -20 and 120 stay inside the window
   Temp->SetMax(125);
   Temp->SetMinTicks(6);
   Temp->SetValue(68);

@@ -141,7 +141,7 @@ TEST_F(BoxPlot, EachColumnWithNumbersGetsABoxInItsPlace) {
   EXPECT_EQ(Items(tkLine).size(), 2u * 3);
   const std::vector<TrcChartItem> Marks = Items(tkMarkAt);
   ASSERT_EQ(Marks.size(), 2u * 3);
-  EXPECT_DOUBLE_EQ(Marks[2].y, 3);  // the mean of column 1
+  EXPECT_DOUBLE_EQ(Marks[2].y, 3); // the mean of column 1
   EXPECT_EQ(Marks[2].Color, P->ColorMean());
 
   // Horizontal boxes: the same with the coordinates exchanged.
@@ -163,7 +163,7 @@ TEST_F(BoxPlot, SettingsShapeTheBoxes) {
   P->SetBoxWidth(1.5);
   EXPECT_EQ(P->BoxWidth(), 1);
   P->SetBoxWidth(-1);
-  EXPECT_EQ(P->BoxWidth(), 0);  // the box becomes a line
+  EXPECT_EQ(P->BoxWidth(), 0); // the box becomes a line
   EXPECT_DOUBLE_EQ(Items(tkRect)[0].x, Items(tkRect)[0].x2);
   P->SetBoxWidth(0.8);
   P->SetSymbolMedian(52);
@@ -174,18 +174,18 @@ TEST_F(BoxPlot, SettingsShapeTheBoxes) {
   P->SetShowMean(false);
   P->SetShowMinMax(false);
   const std::vector<TrcChartItem> Lines = Items(tkLine);
-  ASSERT_EQ(Lines.size(), 4u);  // two whiskers, P10 and P90
+  ASSERT_EQ(Lines.size(), 4u); // two whiskers, P10 and P90
   EXPECT_DOUBLE_EQ(Lines[2].x, 0.8);
   EXPECT_DOUBLE_EQ(Lines[2].x2, 1.2);
-  EXPECT_DOUBLE_EQ(Lines[2].y, 2);  // P10: h = 1
+  EXPECT_DOUBLE_EQ(Lines[2].y, 2); // P10: h = 1
   EXPECT_DOUBLE_EQ(Lines[3].y, 10);
   ASSERT_EQ(Items(tkMarkAt).size(), 1u);
   EXPECT_DOUBLE_EQ(Items(tkMarkAt)[0].y, 6);
 
   // The handler recolours one column only.
   FillColumn(T, 2, {1, 2});
-  P->OnBeforeBoxDraw = [](TObject*, int32_t Col, TColor&, TColor& Body, TColor&, TColor&,
-                          TColor&, TColor&) {
+  P->OnBeforeBoxDraw = [](TObject*, int32_t Col, TColor&, TColor& Body, TColor&, TColor&, TColor&,
+                          TColor&) {
     if (Col == 2) Body = 0x00FF00;
   };
   P->SetColorBody(0x123456);
@@ -250,7 +250,7 @@ TEST_F(BoxPlot, OrientationExchangesRangesScalesAndLabelPlaces) {
   EXPECT_DOUBLE_EQ(L.PosY(), P->MarginTop() + 5);
   EXPECT_EQ(L.VerticalAlignment(), vaTop);
   P->Labels().SetPosition(8);
-  P->SetBounds(0, 0, 300, 180);  // a resize places the labels again
+  P->SetBounds(0, 0, 300, 180); // a resize places the labels again
   EXPECT_DOUBLE_EQ(L.PosY(), 180 - 8 - P->MarginBottom());
   EXPECT_EQ(L.VerticalAlignment(), vaBottom);
 }
@@ -262,7 +262,7 @@ TEST_F(BoxPlot, LabelsCarryTheFirstThirtyColumnNames) {
     FillColumn(T, C, {double(C), double(C + 1)});
     T.SetColName(C, "c" + std::to_string(C));
   }
-  T.SetColName(2, "T\\#b0C");  // "\#b0" is the degree sign
+  T.SetColName(2, "T\\#b0C"); // "\#b0" is the degree sign
   T.EndUpdate();
   EXPECT_EQ(Items(tkRect).size(), 35u);
   EXPECT_EQ(P->TextLabels(1).Caption(), "c1");
@@ -297,7 +297,7 @@ TEST_F(BoxPlot, ForeignTablesAreFollowedAndLetGo) {
   EXPECT_FALSE(static_cast<bool>(T.OnChangeSetup));
   EXPECT_EQ(P->Data().NrOfColumns(), 1);
   EXPECT_EQ(P->Statistics(1).Count, 100);
-  T.SetElem(1, 1, 50);  // no longer followed
+  T.SetElem(1, 1, 50); // no longer followed
   EXPECT_EQ(P->Statistics(1).Count, 100);
 
   // A foreign table destroyed while assigned: the plot falls back and keeps working.
@@ -348,7 +348,7 @@ TEST_F(BoxPlot, ListingAppendsTheBoxParameters) {
        Start = End + 2)
     Lines.push_back(Text.substr(Start, End - Start));
   ASSERT_GE(Lines.size(), 12u);
-  const std::size_t B = Lines.size() - 12;  // the block follows the table's own lines
+  const std::size_t B = Lines.size() - 12; // the block follows the table's own lines
   EXPECT_EQ(Lines[B - 1], "\"\" 0 4.00000000000000E+00 4.00000000000000E+01");
   EXPECT_EQ(Lines[B], "");
   EXPECT_EQ(Lines[B + 1], std::string(30, '-') + " Box Parameters " + std::string(30, '-'));

@@ -69,7 +69,7 @@ TEST_F(Gauge, ValueAndRangeRules) {
   G->SetMax(0);
   EXPECT_EQ(G->Min(), 1);
   EXPECT_EQ(G->Max(), 10);
-  EXPECT_EQ(G->Value(), 1);  // clamped into the new range when Min moved up
+  EXPECT_EQ(G->Value(), 1); // clamped into the new range when Min moved up
   // Equal ends are moved apart as on a scale; values that are not finite are refused.
   G->SetMax(1);
   EXPECT_EQ(G->Min(), 2);
@@ -100,9 +100,9 @@ TEST_F(Gauge, IndexStandsAtTheValueOnLinearAndLogarithmicScales) {
   const Case Cases[] = {
       {"low end", -10, 10, false, -10, 20},
       {"high end", -10, 10, false, 10, 289},
-      {"middle", -10, 10, false, 0, 154},       // 154.5
-      {"quarter", 0, 100, false, 25, 87},       // 87.25
-      {"reversed", 10, -10, false, 5, 87},      // 20 + 269 / 4
+      {"middle", -10, 10, false, 0, 154},                // 154.5
+      {"quarter", 0, 100, false, 25, 87},                // 87.25
+      {"reversed", 10, -10, false, 5, 87},               // 20 + 269 / 4
       {"one decade of three", 1, 1000, true, 10, 110},   // 109.67
       {"two decades of three", 1, 1000, true, 100, 199}, // 199.33
       {"log high end", 1, 1000, true, 1000, 289},
@@ -169,20 +169,42 @@ TEST_F(Gauge, IndexDrawings) {
       {gimThread, 0, {{154, 15, kGreen, true}, {154, 50, kGreen, true}, {155, 15, kGreen, false}}},
       // Rows A + q from p - q/2 to p + q/2: the tip on the axis, ten rows down.
       // (Rows 53 and 54 are the window's lowered frame.)
-      {gimTriangle, 0, {{154, 45, kGreen, true}, {155, 45, kGreen, false}, {150, 52, kGreen, true},
-                        {158, 52, kGreen, true}, {159, 52, kGreen, false}, {154, 15, kGreen, false}}},
+      {gimTriangle,
+       0,
+       {{154, 45, kGreen, true},
+        {155, 45, kGreen, false},
+        {150, 52, kGreen, true},
+        {158, 52, kGreen, true},
+        {159, 52, kGreen, false},
+        {154, 15, kGreen, false}}},
       // The triangle one row lower.
-      {gimThreadTriangle, 0, {{154, 15, kGreen, true}, {154, 45, kBlue, false},
-                              {151, 52, kBlue, true}, {150, 52, kBlue, false}}},
+      {gimThreadTriangle,
+       0,
+       {{154, 15, kGreen, true},
+        {154, 45, kBlue, false},
+        {151, 52, kBlue, true},
+        {150, 52, kBlue, false}}},
       // The second triangle points down from the top of the window: its tip in row MT + 9.
-      {gimThreadTwoTriangles, 0, {{154, 30, kGreen, true}, {154, 19, kBlue, true},
-                                  {158, 12, kBlue, true}, {159, 12, kBlue, false},
-                                  {153, 19, kBlue, false}}},
-      {gimBar, 0, {{154, 46, kGreen, true}, {153, 46, kGreen, false}, {153, 47, kGreen, true},
-                   {155, 52, kGreen, true}}},
+      {gimThreadTwoTriangles,
+       0,
+       {{154, 30, kGreen, true},
+        {154, 19, kBlue, true},
+        {158, 12, kBlue, true},
+        {159, 12, kBlue, false},
+        {153, 19, kBlue, false}}},
+      {gimBar,
+       0,
+       {{154, 46, kGreen, true},
+        {153, 46, kGreen, false},
+        {153, 47, kGreen, true},
+        {155, 52, kGreen, true}}},
       // From the left end of the window, shaded from colour 1 to colour 2.
-      {gimBand, 0, {{22, 45, InterpolateColor(kGreen, kBlue, 2.0 / 270), true}, {154, 48, InterpolateColor(kGreen, kBlue, 134.0 / 270), true},
-                    {156, 48, clWhite, true}, {100, 52, clWhite, true}}},
+      {gimBand,
+       0,
+       {{22, 45, InterpolateColor(kGreen, kBlue, 2.0 / 270), true},
+        {154, 48, InterpolateColor(kGreen, kBlue, 134.0 / 270), true},
+        {156, 48, clWhite, true},
+        {100, 52, clWhite, true}}},
       // From GaugeZero (0, pixel 154) to the value: colour 1 upwards, colour 2 downwards.
       {gimDualColorBand, 5, {{190, 48, kGreen, true}, {120, 48, clWhite, true}}},
       {gimDualColorBand, -5, {{120, 48, kBlue, true}, {190, 48, clWhite, true}}},
@@ -199,7 +221,7 @@ TEST_F(Gauge, IndexDrawings) {
   G->SetBounds(0, 0, 60, 200);
   G->SetOrientation(goVertical);
   G->SetIndexMode(gimTriangle);
-  G->SetValue(0);  // y = 10 + 169 / 2 = 94.5, rounded to 94
+  G->SetValue(0); // y = 10 + 169 / 2 = 94.5, rounded to 94
   const TBitmap& Bmp = Drawn();
   EXPECT_EQ(Bmp.GetPixel(40, 94), kGreen);
   EXPECT_EQ(Bmp.GetPixel(47, 98), kGreen);
@@ -208,8 +230,8 @@ TEST_F(Gauge, IndexDrawings) {
 
 TEST_F(Gauge, EmptyWindowsAndSizeZeroDrawNothingInside) {
   PlainLooks();
-  const TRect Sizes[] = {{0, 0, 0, 0}, {0, 0, 25, 20}, {0, 0, 31, 31}, {0, 0, 30, 75},
-                         {0, 0, 300, 75}};
+  const TRect Sizes[] = {
+      {0, 0, 0, 0}, {0, 0, 25, 20}, {0, 0, 31, 31}, {0, 0, 30, 75}, {0, 0, 300, 75}};
   for (const TRect& R : Sizes)
     for (int O = goHorizontal; O <= goVertical; ++O)
       for (int Dial = 0; Dial <= 1; ++Dial)
@@ -255,7 +277,7 @@ TEST_F(Gauge, ADisabledGaugeIsGrey) {
     for (int32_t X = 0; X < Bmp.Width(); ++X)
       ASSERT_TRUE(Grey(Bmp.GetPixel(X, Y))) << X << ", " << Y;
   G->SetEnabled(true);
-  EXPECT_FALSE(Grey(Drawn().GetPixel(30, 48)));  // the band has its colours again
+  EXPECT_FALSE(Grey(Drawn().GetPixel(30, 48))); // the band has its colours again
 }
 
 TEST_F(Gauge, MouseMovesReportTheScaleValue) {
