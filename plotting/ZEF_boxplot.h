@@ -124,7 +124,8 @@ public:
   void Update();
   // Writes the table as an ASC file (ExportAsASC, scientific form) and appends a block of
   // the box parameters: a title line, the abbreviated column names and one line each for
-  // Mean, Min, P10, Q1, Q2, Q3, P90 and Max. File errors raise EInOutError.
+  // Mean, Min, P10, Q1, Q2, Q3, P90 and Max. File errors raise EInOutError. (Replaces the
+  // chart's listing of its items, which holds nothing a box plot's user needs.)
   void SaveDataASC(const std::string& FName);
 
   // While set nothing paints. Switching it off recomputes the statistics, rewrites the

@@ -217,6 +217,12 @@ TEST_F(Gauge, IndexDrawings) {
       EXPECT_EQ(Bmp.GetPixel(P.X, P.Y) == P.Color, P.Equal)
           << "mode " << int(C.Mode) << " at (" << P.X << ", " << P.Y << ")";
   }
+  // GaugeZero far beyond the range (its pixel saturates): the band stops at the window.
+  G->SetIndexMode(gimDualColorBand);
+  G->SetGaugeZero(1e300);
+  G->SetValue(-10);
+  EXPECT_EQ(Drawn().GetPixel(100, 48), kBlue);
+  EXPECT_EQ(Drawn().GetPixel(286, 48), kBlue);
   // Vertical: the same triangle turned, right of the axis line at x = A = 60 - 10 - 11.
   G->SetBounds(0, 0, 60, 200);
   G->SetOrientation(goVertical);
