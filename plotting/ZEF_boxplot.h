@@ -21,7 +21,9 @@
 // Data. The plot owns a table until AssignAnotherDataTable gives it a foreign one, which it
 // uses without owning; it hooks the table's OnChange and OnChangeSetup (replacing handlers the
 // application had there) and registers for its free notification, so that a foreign table
-// destroyed while assigned makes the plot fall back to a new table of its own.
+// destroyed while assigned makes the plot fall back to a new table of its own. Every change
+// of the table recomputes and redraws the plot: wrap bulk changes in the table's
+// BeginUpdate / EndUpdate.
 #pragma once
 
 #include <cstdint>
