@@ -39,6 +39,16 @@ TDataTable::TDataTable(int32_t NrCols, int32_t NrRows) {
                             " cells exceed the limit or the memory");
 }
 
+TDataTable::~TDataTable() {
+  // One at a time from the live list: a handler may withdraw other clients' notifications
+  // (a client it destroys), and those must not be called any more.
+  while (!FFreeClients.empty()) {
+    const TNotifyEvent Handler = std::move(FFreeClients.front().second);
+    FFreeClients.erase(FFreeClients.begin());
+    if (Handler) Handler(this);
+  }
+}
+
 // ---- Internal helpers ---------------------------------------------------------------------
 
 template <class ColMap, class RowMap>
@@ -633,6 +643,19 @@ void TDataTable::EndUpdate() {
     FSetupPending = false;
     if (OnChangeSetup) OnChangeSetup(this);
   }
+}
+
+void TDataTable::FreeNotification(const void* Client, TNotifyEvent Handler) {
+  for (auto& [C, H] : FFreeClients)
+    if (C == Client) {
+      H = std::move(Handler);
+      return;
+    }
+  FFreeClients.emplace_back(Client, std::move(Handler));
+}
+
+void TDataTable::RemoveFreeNotification(const void* Client) {
+  std::erase_if(FFreeClients, [Client](const auto& E) { return E.first == Client; });
 }
 
 } // namespace zef

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZEF_numerror.h"
@@ -65,6 +66,8 @@ public:
   // A table of NrCols x NrRows cells (counts below 1 taken as 1) holding 0 with state 0;
   // EZEFNumericsError for a size beyond MaxNumericsElements cells or beyond the memory.
   explicit TDataTable(int32_t NrCols = 1, int32_t NrRows = 1);
+  // Tells every client registered with FreeNotification that the table goes away.
+  ~TDataTable() override;
   TDataTable(const TDataTable&) = delete;
   TDataTable& operator=(const TDataTable&) = delete;
 
@@ -248,6 +251,14 @@ public:
   TDTResizeEvent OnResize;
   TDTSortExchangeEvent OnSortExchange;
 
+  // Free notification, for objects that use a table they do not own: Handler is called with
+  // the table as Sender when the table is destroyed, so that the client lets go of it before
+  // the pointer dangles. Any number of clients; one handler per Client (a second call for the
+  // same Client replaces its handler). RemoveFreeNotification withdraws it (a client that
+  // goes away first must do so); an unknown Client is ignored.
+  void FreeNotification(const void* Client, TNotifyEvent Handler);
+  void RemoveFreeNotification(const void* Client);
+
 private:
   // One column's headings.
   struct TColHead {
@@ -296,6 +307,7 @@ private:
   int32_t FUpdateCount = 0;
   bool FChangePending = false;
   bool FSetupPending = false;
+  std::vector<std::pair<const void*, TNotifyEvent>> FFreeClients;
 };
 
 } // namespace zef

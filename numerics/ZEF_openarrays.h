@@ -23,4 +23,11 @@ void SortArray(bool Ascending, std::span<int32_t> Values, std::vector<int32_t>& 
 // left out; an array without other values gives 0. Values ends up sorted ascending (NaN last).
 double PercentileOfArray(double Percent, std::span<double> Values);
 
+// Several percentiles of one array at once, each exactly PercentileOfArray(Percents[i], ...),
+// into Results[i] (Results must be at least as long as Percents). The order statistics are
+// found by selection instead of a sort, so the time is linear in the number of values for a
+// fixed number of percentiles. Values ends up partly reordered (NaN last).
+void PercentilesOfArray(std::span<const double> Percents, std::span<double> Values,
+                        std::span<double> Results);
+
 } // namespace zef

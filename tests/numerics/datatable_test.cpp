@@ -312,6 +312,27 @@ TEST(DataTableStatistics, BlockStatisticsOverNumericCells) {
   EXPECT_EQ(T.PercentileOfNumCells(90, 2, 1, 2, 7), 8);
 }
 
+TEST(DataTableFreeNotification, TellsEveryRegisteredClientOnce) {
+  std::vector<std::string> Calls;
+  int A = 0, B = 0, C = 0, D = 0;
+  {
+    TDataTable T;
+    T.FreeNotification(&A, [&](TObject* S) { Calls.push_back(S == &T ? "A" : "A?"); });
+    T.FreeNotification(&B, [&](TObject*) { Calls.push_back("B"); });
+    T.FreeNotification(&B, [&](TObject*) { Calls.push_back("B2"); });  // replaces
+    T.FreeNotification(&C, [&](TObject*) { Calls.push_back("C"); });
+    T.RemoveFreeNotification(&C);
+    T.RemoveFreeNotification(&Calls);  // unknown: ignored
+    // A client destroyed by another's handler withdraws itself and is not called.
+    T.FreeNotification(&C, [&](TObject*) {
+      Calls.push_back("C2");
+      T.RemoveFreeNotification(&D);
+    });
+    T.FreeNotification(&D, [&](TObject*) { Calls.push_back("D"); });
+  }
+  EXPECT_EQ(Calls, (std::vector<std::string>{"A", "B2", "C2"}));
+}
+
 TEST_F(DataTable, UpdatesClearAndCopy) {
   int Changes = 0, Setups = 0;
   T.OnChange = [&](TObject*) { ++Changes; };

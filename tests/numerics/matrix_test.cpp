@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "ZEF_openarrays.h"
@@ -34,6 +35,28 @@ TEST(PercentileOfArray, MatchesHandComputedTable) {
     std::vector<double> V = C.Values;
     EXPECT_NEAR(PercentileOfArray(C.Percent, V), C.Expected, 1e-12)
         << "percent " << C.Percent << ", " << C.Values.size() << " values";
+  }
+}
+
+// The selection form must give exactly the sorted form's values, whatever order the
+// percentiles are asked in (repeats, neighbours sharing an order statistic, the ends).
+TEST(PercentilesOfArray, EqualsThePercentileOfTheSortedArray) {
+  const std::vector<double> Percents = {90, 10, 50, 25, 75, 0, 100, 50, 33.3, 66.7, -1, NaN};
+  std::mt19937 Gen(7);
+  std::uniform_int_distribution<int> Small(0, 5);  // many equal values
+  std::normal_distribution<double> Normal(3, 2);
+  for (std::size_t N : {0, 1, 2, 3, 5, 10, 101, 1000}) {
+    std::vector<double> Values(N);
+    for (std::size_t I = 0; I < N; ++I)
+      Values[I] = I % 7 == 3 ? NaN : (N % 2 ? Small(Gen) : Normal(Gen));
+    std::vector<double> Results(Percents.size());
+    std::vector<double> Work = Values;
+    PercentilesOfArray(Percents, Work, Results);
+    for (std::size_t K = 0; K < Percents.size(); ++K) {
+      std::vector<double> Sorted = Values;
+      EXPECT_EQ(Results[K], PercentileOfArray(Percents[K], Sorted))
+          << N << " values, percent " << Percents[K];
+    }
   }
 }
 
