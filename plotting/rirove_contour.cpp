@@ -408,8 +408,8 @@ uint8_t TContourPlot::GetMaskVal(int32_t ix, int32_t iy) const {
 
 void TContourPlot::SetMaskVal(int32_t ix, int32_t iy, uint8_t Value) { FMask.SetByte(ix, iy, Value); }
 
-double TContourPlot::PercentilePivots(double prob, bool UseMask) const {
-  if (std::isnan(prob)) return prob;
+double TContourPlot::PercentilePivots(double Percent, bool UseMask) const {
+  if (std::isnan(Percent)) return Percent;
   std::vector<double> Values;
   Values.reserve(static_cast<std::size_t>(FNumPivotsX) * static_cast<std::size_t>(FNumPivotsY));
   for (int32_t ix = 1; ix <= FNumPivotsX; ++ix)
@@ -418,7 +418,7 @@ double TContourPlot::PercentilePivots(double prob, bool UseMask) const {
       if ((!UseMask || FMask.GetByte(ix, iy) == 0) && !std::isnan(Z)) Values.push_back(Z);
     }
   if (Values.empty()) return std::numeric_limits<double>::quiet_NaN();
-  return PercentileOfArray(100 * std::clamp(prob, 0.0, 1.0), Values);
+  return PercentileOfArray(std::clamp(Percent, 0.0, 100.0), Values);
 }
 
 void TContourPlot::ClearPivotPoints(bool PreCalcFlag) {

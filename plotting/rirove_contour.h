@@ -126,12 +126,12 @@ public:
   // pivot had a number).
   double MaxPivot() const { return FMaxPivot; }
   double MinPivot() const { return FMinPivot; }
-  // The percentile of the pivot values for probability prob (0..1, clamped; 0.5 is the
-  // median), over all pivots or, with UseMask, over those whose mask is 0. Pivots that are
-  // not numbers are left out. NaN when no pivot counts (every one masked): the caller keeps
-  // its iso settings then.
-  double PercentilePivots(double prob) const { return PercentilePivots(prob, false); }
-  double PercentilePivots(double prob, bool UseMask) const;
+  // The Percent-th percentile of the pivot values (a percentage 0..100, clamped, as every
+  // percentile of the numerics library takes; 50 is the median), over all pivots or, with
+  // UseMask, over those whose mask is 0. Pivots that are not numbers are left out. NaN when
+  // no pivot counts (every one masked): the caller keeps its iso settings then.
+  double PercentilePivots(double Percent) const { return PercentilePivots(Percent, false); }
+  double PercentilePivots(double Percent, bool UseMask) const;
 
   // Samples every pivot through OnEstimateZVal (when assigned and Enabled) unless values
   // calculated in advance are waiting: runs when PreCalcFlag is true or no values wait, and

@@ -270,13 +270,13 @@ TEST_F(Contour, PercentilesOfThePivots) {
     return double(ix);
   };
   Rebuild();
-  EXPECT_DOUBLE_EQ(P->PercentilePivots(0.5), 21.5);
+  EXPECT_DOUBLE_EQ(P->PercentilePivots(50), 21.5);
   EXPECT_DOUBLE_EQ(P->PercentilePivots(0), 1);
-  EXPECT_DOUBLE_EQ(P->PercentilePivots(1), 42);
-  EXPECT_DOUBLE_EQ(P->PercentilePivots(0.5, true), 5.5);
+  EXPECT_DOUBLE_EQ(P->PercentilePivots(100), 42);
+  EXPECT_DOUBLE_EQ(P->PercentilePivots(50, true), 5.5);
   P->FillMask(1);
-  EXPECT_TRUE(std::isnan(P->PercentilePivots(0.5, true)));
-  EXPECT_DOUBLE_EQ(P->PercentilePivots(0.5, false), 21.5);
+  EXPECT_TRUE(std::isnan(P->PercentilePivots(50, true)));
+  EXPECT_DOUBLE_EQ(P->PercentilePivots(50, false), 21.5);
 }
 
 TEST_F(Contour, ValuesThatAreNotNumbersAndEmptyRangesDrawNothingWrong) {
