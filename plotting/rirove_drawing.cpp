@@ -18,6 +18,11 @@ using rirove_internal::ScreenX;
 using rirove_internal::ScreenY;
 
 constexpr std::size_t kPolyMax = 200;
+// Marks up to kLastStampedMark are stamped from cached pixels; a stamp holds the pixels
+// within kStampRadius of the mark's centre, and at most kMaxStamps stamps are kept.
+constexpr uint8_t kLastStampedMark = 51;
+constexpr int32_t kStampRadius = 24;
+constexpr std::size_t kMaxStamps = 64;
 
 bool InRange(double V, double A, double B) { return (V >= A && V <= B) || (V >= B && V <= A); }
 bool Overlaps(double Lo, double Hi, double A, double B) {
@@ -27,31 +32,34 @@ bool Overlaps(double Lo, double Hi, double A, double B) {
 } // namespace
 
 TPoint TCustomRIrove::MapPoint(const TrcChartItem& It, bool Second, bool IsAnno) const {
+  const TPrivate::TReplayState& Rs = FPriv->Replay;
   const std::size_t L = It.Layer >= 2 ? 1 : 0;
   const double X = Second ? It.x2 : It.x, Y = Second ? It.y2 : It.y;
   const TCoordMode M = IsAnno ? It.CoordMode : cmAllWorld;
-  const int64_t PX = ScreenX(M, Second) ? static_cast<int64_t>(RoundInt(X)) + FRS.XOffs
-                                        : static_cast<int64_t>(FRS.MapX[L].Map(X)) - FLRim + FRS.XOffs;
-  const int64_t PY = ScreenY(M, Second) ? static_cast<int64_t>(RoundInt(Y)) + FRS.YOffs
-                                        : static_cast<int64_t>(FRS.MapY[L].Map(Y)) - FTRim + FRS.YOffs;
+  const int64_t PX = ScreenX(M, Second) ? static_cast<int64_t>(RoundInt(X)) + Rs.XOffs
+                                        : static_cast<int64_t>(Rs.MapX[L].Map(X)) - FLRim + Rs.XOffs;
+  const int64_t PY = ScreenY(M, Second) ? static_cast<int64_t>(RoundInt(Y)) + Rs.YOffs
+                                        : static_cast<int64_t>(Rs.MapY[L].Map(Y)) - FTRim + Rs.YOffs;
   return {ClampPix(PX), ClampPix(PY)};
 }
 
 void TCustomRIrove::SetPenCached(TCanvas& Canvas, TColor C, TPenStyle S) {
-  if (C != FRS.PenColor) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  if (C != Rs.PenColor) {
     Canvas.Pen().SetColor(C);
-    FRS.PenColor = C;
+    Rs.PenColor = C;
   }
-  if (S != FRS.PenStyle) {
+  if (S != Rs.PenStyle) {
     Canvas.Pen().SetStyle(S);
-    FRS.PenStyle = S;
+    Rs.PenStyle = S;
   }
 }
 
 void TCustomRIrove::SetBrushCached(TCanvas& Canvas, TColor C) {
-  if (C != FRS.BrushColor) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  if (C != Rs.BrushColor) {
     Canvas.Brush().SetColor(C);
-    FRS.BrushColor = C;
+    Rs.BrushColor = C;
   }
 }
 
@@ -122,65 +130,70 @@ void ReduceRuns(const std::vector<TPoint>& In, std::vector<TPoint>& Out, int Axi
 } // namespace
 
 void TCustomRIrove::FlushPolyline(TCanvas& Canvas) {
-  if (FRS.Poly.empty()) return;
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  if (Rs.Poly.empty()) return;
   const TPen& Pen = Canvas.Pen();
-  if (FRS.Stamping && FRS.Poly.size() > 3 && Pen.Mode() == pmCopy && Pen.Style() == psSolid &&
+  if (Rs.Stamping && Rs.Poly.size() > 3 && Pen.Mode() == pmCopy && Pen.Style() == psSolid &&
       Pen.Width() <= 1) {
     // Dense data puts many consecutive points into one pixel column (or row); drawing
     // only their extremes gives the same pixels at a fraction of the cost.
-    ReduceRuns(FRS.Poly, FRS.PolyOut, 0);
-    ReduceRuns(FRS.PolyOut, FRS.Poly, 1);
+    ReduceRuns(Rs.Poly, Rs.PolyOut, 0);
+    ReduceRuns(Rs.PolyOut, Rs.Poly, 1);
   }
-  Canvas.Polyline(FRS.Poly.data(), FRS.Poly.size());
-  FRS.PenPos = FRS.Poly.back();
-  Canvas.MoveTo(FRS.PenPos.X, FRS.PenPos.Y);
-  FRS.Poly.clear();
+  Canvas.Polyline(Rs.Poly.data(), Rs.Poly.size());
+  Rs.PenPos = Rs.Poly.back();
+  Canvas.MoveTo(Rs.PenPos.X, Rs.PenPos.Y);
+  Rs.Poly.clear();
 }
 
 bool TCustomRIrove::BreaksLine(TCanvas& Canvas, const TrcChartItem& It) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
   if (!std::isnan(It.x) && !std::isnan(It.y)) return false;
   FlushPolyline(Canvas);
-  FRS.PenLost = true;
+  Rs.PenLost = true;
   return true;
 }
 
 void TCustomRIrove::AddPolylinePoint(TCanvas& Canvas, TPoint P) {
-  if (FRS.PenLost) {
-    FRS.PenLost = false;
-    FRS.PenPos = P;
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  if (Rs.PenLost) {
+    Rs.PenLost = false;
+    Rs.PenPos = P;
     Canvas.MoveTo(P.X, P.Y);
     return;
   }
-  if (FRS.Poly.empty()) FRS.Poly.push_back(FRS.PenPos);
-  FRS.Poly.push_back(P);
-  FRS.PenPos = P;
-  if (FRS.Poly.size() >= kPolyMax) {
+  if (Rs.Poly.empty()) Rs.Poly.push_back(Rs.PenPos);
+  Rs.Poly.push_back(P);
+  Rs.PenPos = P;
+  if (Rs.Poly.size() >= kPolyMax) {
     FlushPolyline(Canvas);
-    FRS.Poly.push_back(P);
+    Rs.Poly.push_back(P);
   }
 }
 
-// Marks 0..51 are stamped from a cached copy of DrawMarkOnCanvas's pixels when the target
+// Marks 0..kLastStampedMark are stamped from a cached copy of DrawMarkOnCanvas's pixels when the target
 // is a plain raster canvas: a million marks then cost a few pixel writes each.
 void TCustomRIrove::DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
   const TPen& Pen = Canvas.Pen();
-  if (!FRS.Stamping || Mark > 51 || Pen.Mode() != pmCopy || Pen.Width() > 8) {
+  if (!Rs.Stamping || Mark > kLastStampedMark || Pen.Mode() != pmCopy || Pen.Width() > 8) {
     DrawMarkOnCanvas(Canvas, Mark, X, Y);
     return;
   }
   const TColor BrushC = Canvas.Brush().Color();
   const TBrushStyle BrushS = Canvas.Brush().Style();
+  using TMarkStamp = TPrivate::TMarkStamp;
   const TMarkStamp* St = nullptr;
-  for (const TMarkStamp& S : FRS.Stamps)
+  for (const TMarkStamp& S : Rs.Stamps)
     if (S.Mark == Mark && S.PenColor == Pen.Color() && S.BrushColor == BrushC &&
         S.BrushStyle == BrushS && S.PenWidth == Pen.Width()) {
       St = &S;
       break;
     }
   if (St == nullptr) {
-    if (FRS.Stamps.size() >= 64) FRS.Stamps.clear();
+    if (Rs.Stamps.size() >= kMaxStamps) Rs.Stamps.clear();
     // Draw the mark on two backgrounds; pixels that agree belong to the mark.
-    constexpr int32_t R = 24, Size = 2 * R + 1;
+    constexpr int32_t R = kStampRadius, Size = 2 * R + 1;
     TBitmap A(Size, Size), B(Size, Size);
     const auto Render = [&](TBitmap& Bmp, TColor Back) {
       TCanvas& C = Bmp.Canvas();
@@ -205,8 +218,8 @@ void TCustomRIrove::DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y
           S.Value.push_back(RA[X0]);
         }
     }
-    FRS.Stamps.push_back(std::move(S));
-    St = &FRS.Stamps.back();
+    Rs.Stamps.push_back(std::move(S));
+    St = &Rs.Stamps.back();
   }
   TBitmap& T = *Canvas.Target();
   const TRect Clip = Canvas.ClipRect();
@@ -217,8 +230,9 @@ void TCustomRIrove::DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y
   const int32_t* DX = St->DX.data();
   const int32_t* DY = St->DY.data();
   const uint32_t* V = St->Value.data();
-  // Stamps lie within +-24 pixels; a mark that far inside the clip needs no tests.
-  if (X - 24 >= Clip.Left && X + 24 < Clip.Right && Y - 24 >= Clip.Top && Y + 24 < Clip.Bottom) {
+  // Stamps lie within +-kStampRadius pixels; a mark that far inside the clip needs no tests.
+  if (X - kStampRadius >= Clip.Left && X + kStampRadius < Clip.Right && Y - kStampRadius >= Clip.Top &&
+      Y + kStampRadius < Clip.Bottom) {
     uint32_t* Centre = Bits + static_cast<std::size_t>(Y + O.Y) * Stride + static_cast<std::size_t>(X + O.X);
     for (std::size_t I = 0; I < N; ++I) Centre[static_cast<std::ptrdiff_t>(DY[I]) * static_cast<std::ptrdiff_t>(Stride) + DX[I]] = V[I];
     return;
@@ -252,6 +266,7 @@ int32_t TCustomRIrove::CalcTextExtents(const std::string& Text, TCanvas& Canvas,
 
 void TCustomRIrove::DrawTextItem(TCanvas& Canvas, const TrcChartItem& It, int32_t Index,
                                  bool IsAnno, TPoint P, TColor TextColor, TColor Background) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
   TFont& F = Canvas.Font();
   F.SetName(FTextFont.Name());
   F.SetStyle(FTextFont.Style());
@@ -259,14 +274,12 @@ void TCustomRIrove::DrawTextItem(TCanvas& Canvas, const TrcChartItem& It, int32_
   // Sizes come from the item (or a file): kept to what a font can sensibly render.
   F.SetSize(std::clamp(It.Param1, 1, 1000));
   F.SetColor(TextColor);
-  FRS.FontColor = TextColor;
+  Rs.FontColor = TextColor;
   SetBrushCached(Canvas, Background);
   const bool Solid = It.Param2 != 0;
   Canvas.Brush().SetStyle(Solid ? bsSolid : bsClear);
-  const TStore& S = IsAnno ? FAnnos : *FData;
-  std::string Txt = It.LWid >= 1 && It.LWid <= 50
-                        ? S.LongTexts[static_cast<std::size_t>(It.LWid - 1)]
-                        : ChartItemText(It);
+  const TStore& S = IsAnno ? FPriv->Annos : *FData;
+  std::string Txt = S.TextOf(It);
   if (OnBeforeRenderText) OnBeforeRenderText(this, Txt, Index, IsAnno);
   int32_t LH = 0, TH = 0, MW = 0;
   const int32_t N = CalcTextExtents(Txt, Canvas, LH, TH, MW);
@@ -293,10 +306,13 @@ void TCustomRIrove::DrawTextItem(TCanvas& Canvas, const TrcChartItem& It, int32_
   Canvas.Brush().SetStyle(bsSolid);
 }
 
-void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, bool IsAnno, int32_t XOffs,
-                                int32_t YOffs, bool BlkWhite, bool TextsOnly, bool SkipTexts) {
-  FRS.XOffs = XOffs;
-  FRS.YOffs = YOffs;
+void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, const TReplayOptions& Options) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  using rirove_internal::TTextPass;
+  const bool IsAnno = Options.Annotations, BlkWhite = Options.BlkWhite;
+  const int32_t XOffs = Options.XOffs, YOffs = Options.YOffs;
+  Rs.XOffs = XOffs;
+  Rs.YOffs = YOffs;
   const std::array<bool, 256>& Visible = IsAnno ? FAnnoClassVisible : FClassVisible;
   const int32_t N = S.Count();
   const int32_t DX = XOffs - FLRim, DY = YOffs - FTRim;
@@ -305,7 +321,9 @@ void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, bool IsAnno, i
     if (!Visible[It.ItemClass] || It.Layer < 1 || It.Layer > 2 || !FLayerVisible[static_cast<std::size_t>(It.Layer - 1)])
       continue;
     const bool IsText = It.ItemKind == tkText || It.ItemKind == tkTextOfs;
-    if ((TextsOnly && !IsText) || (SkipTexts && IsText)) continue;
+    if ((Options.Texts == TTextPass::TextsOnly && !IsText) ||
+        (Options.Texts == TTextPass::SkipTexts && IsText))
+      continue;
     if (OnBeforeRenderIroveItem) {
       TrcChartItem Copy = It;
       OnBeforeRenderIroveItem(this, Copy, I, IsAnno);
@@ -313,15 +331,15 @@ void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, bool IsAnno, i
       continue;
     }
     // The hot path of line charts: a line-to in the current pen only extends the polyline.
-    if (It.ItemKind == tkLineto && It.LWid == FRS.LineWidth && It.PenStyle == FRS.PenStyle &&
-        It.FillColor == FRS.BrushColor && (BlkWhite ? clBlack : It.Color) == FRS.PenColor) {
+    if (It.ItemKind == tkLineto && It.LWid == Rs.LineWidth && It.PenStyle == Rs.PenStyle &&
+        It.FillColor == Rs.BrushColor && (BlkWhite ? clBlack : It.Color) == Rs.PenColor) {
       if (BreaksLine(Canvas, It)) continue;
       if (IsAnno && It.CoordMode != cmAllWorld) {
         AddPolylinePoint(Canvas, MapPoint(It, false, IsAnno));
       } else {
         const std::size_t L = It.Layer == 2 ? 1 : 0;
-        AddPolylinePoint(Canvas, {ClampPix(int64_t(FRS.MapX[L].Map(It.x)) + DX),
-                                  ClampPix(int64_t(FRS.MapY[L].Map(It.y)) + DY)});
+        AddPolylinePoint(Canvas, {ClampPix(int64_t(Rs.MapX[L].Map(It.x)) + DX),
+                                  ClampPix(int64_t(Rs.MapY[L].Map(It.y)) + DY)});
       }
       continue;
     }
@@ -330,295 +348,324 @@ void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, bool IsAnno, i
   FlushPolyline(Canvas);
 }
 
+// Draws one item of a replay: one small step per kind. A nested class, so it reaches the
+// chart's renderer state and transforms.
+struct TCustomRIrove::TItemPainter {
+  TCustomRIrove& Chart;
+  TCanvas& Canvas;
+  TPrivate::TReplayState& Rs;
+  const TrcChartItem& It;
+  bool IsAnno, BlkWhite;
+  int32_t XOffs, YOffs;
+  TColor C, F;      // pen and fill colour after the black-and-white rule
+  std::size_t L;    // layer index
+
+  TPoint Map(bool Second) const { return Chart.MapPoint(It, Second, IsAnno); }
+  TPoint MapWorld(const TrcChartItem& Item, bool Second) const { return Chart.MapPoint(Item, Second, false); }
+  TPoint Shifted(TPoint P, int64_t DX, int64_t DY) const {
+    return {ClampPix(int64_t(P.X) + DX), ClampPix(int64_t(P.Y) + DY)};
+  }
+  void Pen(TColor Color, TPenStyle Style) { Chart.SetPenCached(Canvas, Color, Style); }
+  void Brush(TColor Color) { Chart.SetBrushCached(Canvas, Color); }
+  // A figure whose corners fall on one pixel is that pixel.
+  bool OnePixelIfDegenerate(TPoint A, TPoint B) {
+    if (A.X != B.X || A.Y != B.Y) return false;
+    Canvas.SetPixels(A.X, A.Y, C);
+    return true;
+  }
+  // Corners ordered, the larger ones widened by 1 so both corners lie inside the shape.
+  static TRect Box(TPoint A, TPoint B) {
+    return TRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1};
+  }
+
+  void Mark() {
+    const TCoordMode M = IsAnno ? It.CoordMode : cmAllWorld;
+    const bool Inside =
+        M == cmAllScreen
+            ? InRange(It.x, 0, Chart.Width() - Chart.FLRim - Chart.FRRim) &&
+                  InRange(It.y, 0, Chart.Height() - Chart.FTRim - Chart.FBRim)
+            : InRange(It.x, Chart.FScaleX[L]->RangeLow(), Chart.FScaleX[L]->RangeHigh()) &&
+                  InRange(It.y, Chart.FScaleY[L]->RangeLow(), Chart.FScaleY[L]->RangeHigh());
+    if (!Inside) return;
+    Pen(C, It.PenStyle);
+    const TPoint P = Map(false);
+    if (Rs.DupOn) {
+      const int32_t D = Rs.DupD, CX = P.X + D, CY = P.Y + D;
+      if (CX >= 0 && CY >= 0 && CX < Rs.DupW && CY < Rs.DupH) {
+        if (Rs.DupMap[static_cast<std::size_t>(CY) * Rs.DupW + CX] == It.Param3) return;
+        for (int32_t YY = std::max(0, CY - D); YY <= std::min(Rs.DupH - 1, CY + D); ++YY)
+          for (int32_t XX = std::max(0, CX - D); XX <= std::min(Rs.DupW - 1, CX + D); ++XX)
+            Rs.DupMap[static_cast<std::size_t>(YY) * Rs.DupW + XX] = static_cast<int16_t>(It.Param3 & 0xFF);
+      }
+    }
+    Chart.DrawMark(Canvas, static_cast<uint8_t>(It.Param3), P.X, P.Y);
+  }
+
+  void Line() {
+    TPoint A = Map(false), B = Map(true);
+    if (It.ItemKind == tkLineOffs) {
+      A = Shifted(A, It.Param1, It.Param2);
+      B = Shifted(B, It.Param1, It.Param2);
+    }
+    Pen(C, It.PenStyle);
+    if (OnePixelIfDegenerate(A, B)) return;
+    Canvas.MoveTo(A.X, A.Y);
+    Canvas.LineTo(B.X, B.Y);
+  }
+
+  void LineTo() {
+    if (Chart.BreaksLine(Canvas, It)) return;
+    if (C != Rs.PenColor || It.PenStyle != Rs.PenStyle || F != Rs.BrushColor) {
+      Chart.FlushPolyline(Canvas);
+      Pen(C, It.PenStyle);
+      Brush(F);
+    }
+    const TPoint P = It.ItemKind == tkLineto ? Map(false) : Shifted(Rs.PenPos, RoundInt(It.x), RoundInt(It.y));
+    Chart.AddPolylinePoint(Canvas, P);
+  }
+
+  void Move() {
+    if (Chart.BreaksLine(Canvas, It)) return;
+    Rs.PenLost = false;
+    Rs.PenPos = It.ItemKind == tkMoveTo ? Map(false) : Shifted(Rs.PenPos, RoundInt(It.x), RoundInt(It.y));
+    Canvas.MoveTo(Rs.PenPos.X, Rs.PenPos.Y);
+  }
+
+  // Rectangles, ellipses (centre and half axes) and rectangles of pixel half sizes.
+  void Shape() {
+    TPoint A, B;
+    if (It.ItemKind == tkRect) {
+      A = Map(false);
+      B = Map(true);
+    } else if (It.ItemKind == tkEllipse) {
+      TrcChartItem Corners = It;
+      Corners.x = It.x - It.x2, Corners.y = It.y + It.y2;
+      Corners.x2 = It.x + It.x2, Corners.y2 = It.y - It.y2;
+      A = MapWorld(Corners, false);
+      B = MapWorld(Corners, true);
+    } else {
+      const TPoint M = Map(false);
+      A = Shifted(M, -int64_t(It.Param1), -int64_t(It.Param2));
+      B = Shifted(M, It.Param1, It.Param2);
+    }
+    Pen(C, It.PenStyle);
+    if (OnePixelIfDegenerate(A, B)) return;
+    Brush(F);
+    Canvas.Brush().SetStyle(It.Transp ? bsClear : bsSolid);
+    const TRect R = Box(A, B);
+    if (It.ItemKind == tkEllipse) Canvas.Ellipse(R);
+    else Canvas.Rectangle(R);
+    Canvas.Brush().SetStyle(bsSolid);
+  }
+
+  void RectFrame() {
+    const TPoint A = Map(false), B = Map(true);
+    Pen(F, It.PenStyle);
+    if (A.X == B.X && A.Y == B.Y) {
+      Canvas.SetPixels(A.X, A.Y, C);
+      return;
+    }
+    Brush(F);
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Rectangle(Box(A, B));
+    const int32_t Lf = std::min(A.X, B.X), Rt = std::max(A.X, B.X);
+    const int32_t Tp = std::min(A.Y, B.Y), Bt = std::max(A.Y, B.Y);
+    const TColor Sh = BlkWhite ? clBlack : It.ShadowColor;
+    const TColor Hi = BlkWhite ? clWhite : It.HiLightColor;
+    const auto Outline = [&](TColor Col, std::initializer_list<TPoint> Pts) {
+      Pen(Col, psSolid);
+      Canvas.Polyline(Pts.begin(), Pts.size());
+    };
+    switch (It.FrameStyle) {
+      case fsLowered:
+      case fsRaised: {
+        const TColor First = It.FrameStyle == fsLowered ? Sh : Hi;
+        const TColor Second = It.FrameStyle == fsLowered ? Hi : Sh;
+        Outline(First, {{Lf, Bt}, {Lf, Tp}, {Rt + 1, Tp}});
+        Outline(Second, {{Rt, Tp + 1}, {Rt, Bt}, {Lf, Bt}});
+        break;
+      }
+      case fsEmbossed:
+      case fsEngraved: {
+        const TColor First = It.FrameStyle == fsEmbossed ? Sh : Hi;
+        const TColor Second = It.FrameStyle == fsEmbossed ? Hi : Sh;
+        Outline(First, {{Lf + 1, Bt}, {Lf + 1, Tp + 1}, {Rt, Tp + 1}, {Rt, Bt}, {Lf + 1, Bt}});
+        Outline(Second, {{Lf, Bt - 1}, {Lf, Tp}, {Rt - 1, Tp}, {Rt - 1, Bt - 1}, {Lf, Bt - 1}});
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void Bar3D() {
+    const TPoint A = MapWorld(It, false), B = MapWorld(It, true);
+    int32_t X1 = std::min(A.X, B.X), X2 = std::max(A.X, B.X);
+    const int32_t Top = std::min(A.Y, B.Y), Bottom = std::max(A.Y, B.Y);
+    const double Ang = It.Param1 * std::numbers::pi / 180;
+    // Depths from a file may be anything; the faces stay within the clamped plane.
+    const int32_t EX = ClampPix(RoundInt(std::cos(Ang) * It.Param2));
+    const int32_t EY = ClampPix(RoundInt(std::sin(Ang) * It.Param2));
+    if (It.Param1 > 90) std::swap(X1, X2);
+    Pen(C, It.PenStyle);
+    Brush(F);
+    Canvas.Brush().SetStyle(bsSolid);
+    const TPoint TopFace[] = {{X1, Top}, {X1 + EX, Top - EY}, {X2 + EX, Top - EY}, {X2, Top}};
+    const TPoint SideFace[] = {{X2 + EX, Top - EY}, {X2, Top}, {X2, Bottom}, {X2 + EX, Bottom - EY}};
+    Canvas.Polygon(TopFace, 4);
+    Canvas.Polygon(SideFace, 4);
+    Canvas.Rectangle(std::min(X1, X2), Top, std::max(X1, X2) + 1, Bottom + 1);
+  }
+
+  void Text(int32_t Index) {
+    TPoint P = Map(false);
+    if (It.ItemKind == tkTextOfs) P = Shifted(P, RoundInt(It.x2), RoundInt(It.y2));
+    Chart.DrawTextItem(Canvas, It, Index, IsAnno, P, C, BlkWhite ? clWhite : It.FillColor);
+  }
+
+  void Arrow() {
+    const TPoint A = Map(false), B = Map(true);
+    Pen(C, It.PenStyle);
+    if (OnePixelIfDegenerate(A, B)) return;
+    Brush(F);
+    Canvas.Brush().SetStyle(It.Transp ? bsClear : bsSolid);
+    Canvas.MoveTo(A.X, A.Y);
+    Canvas.LineTo(B.X, B.Y);
+    const int32_t S = std::min(It.Param1, kClampPix);
+    if (S >= 1) {
+      const double DX = B.X - A.X, DY = B.Y - A.Y;
+      double Phi;
+      if (DX > 0) Phi = std::atan(DY / DX) + std::numbers::pi / 2;
+      else if (DX < 0) Phi = std::atan(DY / DX) + 3 * std::numbers::pi / 2;
+      else Phi = DY > 0 ? std::numbers::pi : 2 * std::numbers::pi;
+      const double W = 20 * std::numbers::pi / 180;
+      const auto Head = [&](TPoint Tip, int Sign) {
+        const TPoint W1{Tip.X - Sign * RoundInt(S * std::sin(Phi + W)), Tip.Y + Sign * RoundInt(S * std::cos(Phi + W))};
+        const TPoint W2{Tip.X - Sign * RoundInt(S * std::sin(Phi - W)), Tip.Y + Sign * RoundInt(S * std::cos(Phi - W))};
+        if (It.Transp) {
+          Canvas.MoveTo(Tip.X, Tip.Y);
+          Canvas.LineTo(W1.X, W1.Y);
+          Canvas.MoveTo(Tip.X, Tip.Y);
+          Canvas.LineTo(W2.X, W2.Y);
+        } else {
+          const TPoint Tri[] = {Tip, W1, W2};
+          Canvas.Polygon(Tri, 3);
+        }
+      };
+      Head(B, 1);
+      if (It.ItemKind == tkDoubleArrow) Head(A, -1);
+    }
+    Canvas.Brush().SetStyle(bsSolid);
+  }
+
+  void MarkErrorBar() {
+    const double Lo = std::abs(It.x2), Hi = std::abs(It.y2);
+    if (!Overlaps(It.x - Lo, It.x + Hi, Chart.FScaleX[L]->RangeLow(), Chart.FScaleX[L]->RangeHigh()) ||
+        !Overlaps(It.y - Lo, It.y + Hi, Chart.FScaleY[L]->RangeLow(), Chart.FScaleY[L]->RangeHigh()))
+      return;
+    Pen(C, It.PenStyle);
+    const TPoint P = MapWorld(It, false);
+    const bool Horiz = It.Param1 != 0;
+    for (const double End : {-Lo, Hi}) {
+      TrcChartItem E = It;
+      if (Horiz) E.x = It.x + End;
+      else E.y = It.y + End;
+      const TPoint Q = MapWorld(E, false);
+      Canvas.MoveTo(P.X, P.Y);
+      Canvas.LineTo(Q.X, Q.Y);
+      if (Horiz) {
+        Canvas.MoveTo(Q.X, Q.Y - 3);
+        Canvas.LineTo(Q.X, Q.Y + 4);
+      } else {
+        Canvas.MoveTo(Q.X - 3, Q.Y);
+        Canvas.LineTo(Q.X + 4, Q.Y);
+      }
+    }
+    Chart.DrawMark(Canvas, static_cast<uint8_t>(It.Param3), P.X, P.Y);
+  }
+
+  void Arc() {
+    TrcChartItem Corners = It;
+    Corners.x = It.x - It.x2, Corners.y = It.y - It.y2;
+    Corners.x2 = It.x + It.x2, Corners.y2 = It.y + It.y2;
+    const TPoint A = MapWorld(Corners, false), B = MapWorld(Corners, true);
+    Pen(C, It.PenStyle);
+    if (OnePixelIfDegenerate(A, B)) return;
+    const TPoint M = MapWorld(It, false);
+    const double A1 = It.Param1 / 1e8, A2 = It.Param2 / 1e8;
+    const TRect R = Box(A, B);
+    Canvas.Arc(R.Left, R.Top, R.Right, R.Bottom, M.X + RoundInt(1e8 * std::cos(A1)),
+               M.Y - RoundInt(1e8 * std::sin(A1)), M.X + RoundInt(1e8 * std::cos(A2)),
+               M.Y - RoundInt(1e8 * std::sin(A2)));
+  }
+
+  void LineRelPixOrig() {
+    const TPoint O = MapWorld(It, false);
+    const TPoint E = Shifted(O, RoundInt(It.x2), RoundInt(It.y2));
+    Pen(C, It.PenStyle);
+    Brush(F);
+    Rs.PenPos = O;
+    if (OnePixelIfDegenerate(O, E)) return;
+    Canvas.MoveTo(O.X, O.Y);
+    Chart.AddPolylinePoint(Canvas, E);
+  }
+
+  // A line across the whole data area through the item's x (Vertical) or y.
+  void Cursor(bool Vertical) {
+    const TPoint P = Map(false);
+    Pen(C, It.PenStyle);
+    if (Vertical) {
+      Canvas.MoveTo(P.X, YOffs);
+      Canvas.LineTo(P.X, YOffs + Chart.Height() - Chart.FBRim - Chart.FTRim);
+    } else {
+      Canvas.MoveTo(XOffs, P.Y);
+      Canvas.LineTo(XOffs + Chart.Width() - Chart.FLRim - Chart.FRRim, P.Y);
+    }
+  }
+};
+
 void TCustomRIrove::DrawContainerItemOnCanvas(TCanvas& Canvas, const TrcChartItem& It,
                                               int32_t Index, bool IsAnno, int32_t XOffs,
                                               int32_t YOffs, bool BlkWhite) {
-  FRS.XOffs = XOffs;
-  FRS.YOffs = YOffs;
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  Rs.XOffs = XOffs;
+  Rs.YOffs = YOffs;
   const TrcItem K = It.ItemKind;
   const bool Text = K == tkText || K == tkTextOfs;
   const bool LineTo = K == tkLineto || K == tkLineRelPix;
-  const TColor C = BlkWhite ? clBlack : It.Color;
   const bool FilledShape = K == tkRect || K == tkRectFrame || K == tk3DBar || K == tkEllipse ||
                            K == tkArrow || K == tkDoubleArrow || K == tkRectRelPix;
-  const TColor F = BlkWhite && FilledShape ? 0xC0C0C0 : It.FillColor;
-  if (!Text && It.LWid != FRS.LineWidth) {
+  if (!Text && It.LWid != Rs.LineWidth) {
     FlushPolyline(Canvas);
-    FRS.LineWidth = It.LWid;
+    Rs.LineWidth = It.LWid;
     Canvas.Pen().SetWidth(It.LWid);
   }
   if (!LineTo) FlushPolyline(Canvas);
 
-  const auto OnePixelIfDegenerate = [&](TPoint A, TPoint B) {
-    if (A.X != B.X || A.Y != B.Y) return false;
-    Canvas.SetPixels(A.X, A.Y, C);
-    return true;
-  };
-  // Corners ordered, the larger ones widened by 1 so both corners lie inside the shape.
-  const auto Box = [](TPoint A, TPoint B) {
-    return TRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1};
-  };
-  const std::size_t L = It.Layer >= 2 ? 1 : 0;
-
+  TItemPainter P{*this, Canvas, Rs, It, IsAnno, BlkWhite, XOffs, YOffs,
+                 BlkWhite ? clBlack : It.Color, BlkWhite && FilledShape ? 0xC0C0C0 : It.FillColor,
+                 static_cast<std::size_t>(It.Layer >= 2 ? 1 : 0)};
   switch (K) {
-    case tkMarkAt: {
-      const TCoordMode M = IsAnno ? It.CoordMode : cmAllWorld;
-      const bool Pix = M == cmAllScreen;
-      const bool Inside =
-          Pix ? InRange(It.x, 0, Width() - FLRim - FRRim) && InRange(It.y, 0, Height() - FTRim - FBRim)
-              : InRange(It.x, FScaleX[L]->RangeLow(), FScaleX[L]->RangeHigh()) &&
-                    InRange(It.y, FScaleY[L]->RangeLow(), FScaleY[L]->RangeHigh());
-      if (!Inside) break;
-      SetPenCached(Canvas, C, It.PenStyle);
-      const TPoint P = MapPoint(It, false, IsAnno);
-      if (FRS.DupOn) {
-        const int32_t D = FRS.DupD, CX = P.X + D, CY = P.Y + D;
-        if (CX >= 0 && CY >= 0 && CX < FRS.DupW && CY < FRS.DupH) {
-          if (FRS.DupMap[static_cast<std::size_t>(CY) * FRS.DupW + CX] == It.Param3) break;
-          for (int32_t YY = std::max(0, CY - D); YY <= std::min(FRS.DupH - 1, CY + D); ++YY)
-            for (int32_t XX = std::max(0, CX - D); XX <= std::min(FRS.DupW - 1, CX + D); ++XX)
-              FRS.DupMap[static_cast<std::size_t>(YY) * FRS.DupW + XX] = static_cast<int16_t>(It.Param3 & 0xFF);
-        }
-      }
-      DrawMark(Canvas, static_cast<uint8_t>(It.Param3), P.X, P.Y);
-      break;
-    }
+    case tkMarkAt: P.Mark(); break;
     case tkLine:
-    case tkLineOffs: {
-      TPoint A = MapPoint(It, false, IsAnno), B = MapPoint(It, true, IsAnno);
-      if (K == tkLineOffs) {
-        A = {ClampPix(int64_t(A.X) + It.Param1), ClampPix(int64_t(A.Y) + It.Param2)};
-        B = {ClampPix(int64_t(B.X) + It.Param1), ClampPix(int64_t(B.Y) + It.Param2)};
-      }
-      SetPenCached(Canvas, C, It.PenStyle);
-      if (OnePixelIfDegenerate(A, B)) break;
-      Canvas.MoveTo(A.X, A.Y);
-      Canvas.LineTo(B.X, B.Y);
-      break;
-    }
+    case tkLineOffs: P.Line(); break;
     case tkLineto:
-    case tkLineRelPix: {
-      if (BreaksLine(Canvas, It)) break;
-      if (C != FRS.PenColor || It.PenStyle != FRS.PenStyle || F != FRS.BrushColor) {
-        FlushPolyline(Canvas);
-        SetPenCached(Canvas, C, It.PenStyle);
-        SetBrushCached(Canvas, F);
-      }
-      const TPoint P = K == tkLineto ? MapPoint(It, false, IsAnno)
-                                     : TPoint{ClampPix(int64_t(FRS.PenPos.X) + RoundInt(It.x)),
-                                              ClampPix(int64_t(FRS.PenPos.Y) + RoundInt(It.y))};
-      AddPolylinePoint(Canvas, P);
-      break;
-    }
+    case tkLineRelPix: P.LineTo(); break;
     case tkMoveTo:
-    case tkMoveRelPix: {
-      if (BreaksLine(Canvas, It)) break;
-      FRS.PenLost = false;
-      FRS.PenPos = K == tkMoveTo ? MapPoint(It, false, IsAnno)
-                                 : TPoint{ClampPix(int64_t(FRS.PenPos.X) + RoundInt(It.x)),
-                                          ClampPix(int64_t(FRS.PenPos.Y) + RoundInt(It.y))};
-      Canvas.MoveTo(FRS.PenPos.X, FRS.PenPos.Y);
-      break;
-    }
+    case tkMoveRelPix: P.Move(); break;
     case tkRect:
     case tkEllipse:
-    case tkRectRelPix: {
-      TPoint A, B;
-      if (K == tkRect) {
-        A = MapPoint(It, false, IsAnno);
-        B = MapPoint(It, true, IsAnno);
-      } else if (K == tkEllipse) {
-        TrcChartItem Corners = It;
-        Corners.x = It.x - It.x2, Corners.y = It.y + It.y2;
-        Corners.x2 = It.x + It.x2, Corners.y2 = It.y - It.y2;
-        A = MapPoint(Corners, false, false);
-        B = MapPoint(Corners, true, false);
-      } else {
-        const TPoint M = MapPoint(It, false, IsAnno);
-        A = {ClampPix(int64_t(M.X) - It.Param1), ClampPix(int64_t(M.Y) - It.Param2)};
-        B = {ClampPix(int64_t(M.X) + It.Param1), ClampPix(int64_t(M.Y) + It.Param2)};
-      }
-      SetPenCached(Canvas, C, It.PenStyle);
-      if (OnePixelIfDegenerate(A, B)) break;
-      SetBrushCached(Canvas, F);
-      Canvas.Brush().SetStyle(It.Transp ? bsClear : bsSolid);
-      const TRect R = Box(A, B);
-      if (K == tkEllipse) Canvas.Ellipse(R);
-      else Canvas.Rectangle(R);
-      Canvas.Brush().SetStyle(bsSolid);
-      break;
-    }
-    case tkRectFrame: {
-      const TPoint A = MapPoint(It, false, IsAnno), B = MapPoint(It, true, IsAnno);
-      SetPenCached(Canvas, F, It.PenStyle);
-      if (A.X == B.X && A.Y == B.Y) {
-        Canvas.SetPixels(A.X, A.Y, C);
-        break;
-      }
-      SetBrushCached(Canvas, F);
-      Canvas.Brush().SetStyle(bsSolid);
-      Canvas.Rectangle(Box(A, B));
-      const int32_t Lf = std::min(A.X, B.X), Rt = std::max(A.X, B.X);
-      const int32_t Tp = std::min(A.Y, B.Y), Bt = std::max(A.Y, B.Y);
-      const TColor Sh = BlkWhite ? clBlack : It.ShadowColor;
-      const TColor Hi = BlkWhite ? clWhite : It.HiLightColor;
-      const auto Outline = [&](TColor Col, std::initializer_list<TPoint> Pts) {
-        SetPenCached(Canvas, Col, psSolid);
-        Canvas.Polyline(Pts.begin(), Pts.size());
-      };
-      switch (It.FrameStyle) {
-        case fsLowered:
-        case fsRaised: {
-          const TColor First = It.FrameStyle == fsLowered ? Sh : Hi;
-          const TColor Second = It.FrameStyle == fsLowered ? Hi : Sh;
-          Outline(First, {{Lf, Bt}, {Lf, Tp}, {Rt + 1, Tp}});
-          Outline(Second, {{Rt, Tp + 1}, {Rt, Bt}, {Lf, Bt}});
-          break;
-        }
-        case fsEmbossed:
-        case fsEngraved: {
-          const TColor First = It.FrameStyle == fsEmbossed ? Sh : Hi;
-          const TColor Second = It.FrameStyle == fsEmbossed ? Hi : Sh;
-          Outline(First, {{Lf + 1, Bt}, {Lf + 1, Tp + 1}, {Rt, Tp + 1}, {Rt, Bt}, {Lf + 1, Bt}});
-          Outline(Second, {{Lf, Bt - 1}, {Lf, Tp}, {Rt - 1, Tp}, {Rt - 1, Bt - 1}, {Lf, Bt - 1}});
-          break;
-        }
-        default: break;
-      }
-      break;
-    }
-    case tk3DBar: {
-      TPoint A = MapPoint(It, false, false), B = MapPoint(It, true, false);
-      int32_t X1 = std::min(A.X, B.X), X2 = std::max(A.X, B.X);
-      const int32_t Top = std::min(A.Y, B.Y), Bottom = std::max(A.Y, B.Y);
-      const double Ang = It.Param1 * std::numbers::pi / 180;
-      // Depths from a file may be anything; the faces stay within the clamped plane.
-      const int32_t EX = ClampPix(RoundInt(std::cos(Ang) * It.Param2));
-      const int32_t EY = ClampPix(RoundInt(std::sin(Ang) * It.Param2));
-      if (It.Param1 > 90) std::swap(X1, X2);
-      SetPenCached(Canvas, C, It.PenStyle);
-      SetBrushCached(Canvas, F);
-      Canvas.Brush().SetStyle(bsSolid);
-      const TPoint TopFace[] = {{X1, Top}, {X1 + EX, Top - EY}, {X2 + EX, Top - EY}, {X2, Top}};
-      const TPoint SideFace[] = {{X2 + EX, Top - EY}, {X2, Top}, {X2, Bottom}, {X2 + EX, Bottom - EY}};
-      Canvas.Polygon(TopFace, 4);
-      Canvas.Polygon(SideFace, 4);
-      Canvas.Rectangle(std::min(X1, X2), Top, std::max(X1, X2) + 1, Bottom + 1);
-      break;
-    }
+    case tkRectRelPix: P.Shape(); break;
+    case tkRectFrame: P.RectFrame(); break;
+    case tk3DBar: P.Bar3D(); break;
     case tkText:
-    case tkTextOfs: {
-      TPoint P = MapPoint(It, false, IsAnno);
-      if (K == tkTextOfs)
-        P = {ClampPix(int64_t(P.X) + RoundInt(It.x2)), ClampPix(int64_t(P.Y) + RoundInt(It.y2))};
-      DrawTextItem(Canvas, It, Index, IsAnno, P, C, BlkWhite ? clWhite : It.FillColor);
-      break;
-    }
+    case tkTextOfs: P.Text(Index); break;
     case tkArrow:
-    case tkDoubleArrow: {
-      const TPoint A = MapPoint(It, false, IsAnno), B = MapPoint(It, true, IsAnno);
-      SetPenCached(Canvas, C, It.PenStyle);
-      if (OnePixelIfDegenerate(A, B)) break;
-      SetBrushCached(Canvas, F);
-      Canvas.Brush().SetStyle(It.Transp ? bsClear : bsSolid);
-      Canvas.MoveTo(A.X, A.Y);
-      Canvas.LineTo(B.X, B.Y);
-      const int32_t S = std::min(It.Param1, kClampPix);
-      if (S >= 1) {
-        const double DX = B.X - A.X, DY = B.Y - A.Y;
-        double Phi;
-        if (DX > 0) Phi = std::atan(DY / DX) + std::numbers::pi / 2;
-        else if (DX < 0) Phi = std::atan(DY / DX) + 3 * std::numbers::pi / 2;
-        else Phi = DY > 0 ? std::numbers::pi : 2 * std::numbers::pi;
-        const double W = 20 * std::numbers::pi / 180;
-        const auto Head = [&](TPoint Tip, int Sign) {
-          const TPoint W1{Tip.X - Sign * RoundInt(S * std::sin(Phi + W)), Tip.Y + Sign * RoundInt(S * std::cos(Phi + W))};
-          const TPoint W2{Tip.X - Sign * RoundInt(S * std::sin(Phi - W)), Tip.Y + Sign * RoundInt(S * std::cos(Phi - W))};
-          if (It.Transp) {
-            Canvas.MoveTo(Tip.X, Tip.Y);
-            Canvas.LineTo(W1.X, W1.Y);
-            Canvas.MoveTo(Tip.X, Tip.Y);
-            Canvas.LineTo(W2.X, W2.Y);
-          } else {
-            const TPoint Tri[] = {Tip, W1, W2};
-            Canvas.Polygon(Tri, 3);
-          }
-        };
-        Head(B, 1);
-        if (K == tkDoubleArrow) Head(A, -1);
-      }
-      Canvas.Brush().SetStyle(bsSolid);
-      break;
-    }
-    case tkMarkEBar: {
-      const double Lo = std::abs(It.x2), Hi = std::abs(It.y2);
-      if (!Overlaps(It.x - Lo, It.x + Hi, FScaleX[L]->RangeLow(), FScaleX[L]->RangeHigh()) ||
-          !Overlaps(It.y - Lo, It.y + Hi, FScaleY[L]->RangeLow(), FScaleY[L]->RangeHigh()))
-        break;
-      SetPenCached(Canvas, C, It.PenStyle);
-      const TPoint P = MapPoint(It, false, false);
-      const bool Horiz = It.Param1 != 0;
-      for (const double End : {-Lo, Hi}) {
-        TrcChartItem E = It;
-        if (Horiz) E.x = It.x + End;
-        else E.y = It.y + End;
-        const TPoint Q = MapPoint(E, false, false);
-        Canvas.MoveTo(P.X, P.Y);
-        Canvas.LineTo(Q.X, Q.Y);
-        if (Horiz) {
-          Canvas.MoveTo(Q.X, Q.Y - 3);
-          Canvas.LineTo(Q.X, Q.Y + 4);
-        } else {
-          Canvas.MoveTo(Q.X - 3, Q.Y);
-          Canvas.LineTo(Q.X + 4, Q.Y);
-        }
-      }
-      DrawMark(Canvas, static_cast<uint8_t>(It.Param3), P.X, P.Y);
-      break;
-    }
-    case tkArc: {
-      TrcChartItem Corners = It;
-      Corners.x = It.x - It.x2, Corners.y = It.y - It.y2;
-      Corners.x2 = It.x + It.x2, Corners.y2 = It.y + It.y2;
-      const TPoint A = MapPoint(Corners, false, false), B = MapPoint(Corners, true, false);
-      SetPenCached(Canvas, C, It.PenStyle);
-      if (OnePixelIfDegenerate(A, B)) break;
-      const TPoint M = MapPoint(It, false, false);
-      const double A1 = It.Param1 / 1e8, A2 = It.Param2 / 1e8;
-      const TRect R = Box(A, B);
-      Canvas.Arc(R.Left, R.Top, R.Right, R.Bottom, M.X + RoundInt(1e8 * std::cos(A1)),
-                 M.Y - RoundInt(1e8 * std::sin(A1)), M.X + RoundInt(1e8 * std::cos(A2)),
-                 M.Y - RoundInt(1e8 * std::sin(A2)));
-      break;
-    }
-    case tkLineRelPixOrig: {
-      const TPoint O = MapPoint(It, false, false);
-      const TPoint E{ClampPix(int64_t(O.X) + RoundInt(It.x2)), ClampPix(int64_t(O.Y) + RoundInt(It.y2))};
-      SetPenCached(Canvas, C, It.PenStyle);
-      SetBrushCached(Canvas, F);
-      if (OnePixelIfDegenerate(O, E)) {
-        FRS.PenPos = O;
-        break;
-      }
-      FRS.PenPos = O;
-      Canvas.MoveTo(O.X, O.Y);
-      AddPolylinePoint(Canvas, E);
-      break;
-    }
-    case tkCursorVert: {
-      const TPoint P = MapPoint(It, false, IsAnno);
-      SetPenCached(Canvas, C, It.PenStyle);
-      Canvas.MoveTo(P.X, YOffs);
-      Canvas.LineTo(P.X, YOffs + Height() - FBRim - FTRim);
-      break;
-    }
-    case tkCursorHoriz: {
-      const TPoint P = MapPoint(It, false, IsAnno);
-      SetPenCached(Canvas, C, It.PenStyle);
-      Canvas.MoveTo(XOffs, P.Y);
-      Canvas.LineTo(XOffs + Width() - FLRim - FRRim, P.Y);
-      break;
-    }
+    case tkDoubleArrow: P.Arrow(); break;
+    case tkMarkEBar: P.MarkErrorBar(); break;
+    case tkArc: P.Arc(); break;
+    case tkLineRelPixOrig: P.LineRelPixOrig(); break;
+    case tkCursorVert: P.Cursor(true); break;
+    case tkCursorHoriz: P.Cursor(false); break;
     default: break;
   }
 }

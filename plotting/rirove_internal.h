@@ -1,9 +1,13 @@
-// Internal to the chart library (not installed): the pixel clamp and the coordinate-mode
-// rules shared by the renderer and the hit tests.
+// Internal to the chart library (not installed): the item containers, the renderer's state,
+// the pixel clamp and the coordinate-mode rules shared by the renderer and the hit tests.
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ZEF_rirove.h"
 #include "graphics/canvas.h"
@@ -48,4 +52,121 @@ private:
   TBrushStyle FBrushStyle;
 };
 
+// Values at or below this count as zero on a logarithmic axis.
+constexpr double kLogFloor = 1e-100;
+
+// The number of long-text slots of one container.
+constexpr int32_t kMaxLongTexts = 50;
+
+// Which items one pass of the replay draws.
+enum class TTextPass : uint8_t { All, SkipTexts, TextsOnly };
+
 } // namespace zef::rirove_internal
+
+namespace zef {
+
+// One item container with its allocated length and long-text table.
+struct TCustomRIrove::TStore {
+  std::vector<TrcChartItem> Items;
+  int32_t Alloc = 0;
+  std::array<int32_t, kNumItemKinds> KindCount{};
+  int32_t LastShown = 0;
+  std::array<std::string, rirove_internal::kMaxLongTexts> LongTexts;
+  int32_t NumLongTexts = 0;
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  // The full text of a text item: its long-text slot, or the short text in the record.
+  std::string TextOf(const TrcChartItem& It) const {
+    if (It.LWid >= 1 && It.LWid <= rirove_internal::kMaxLongTexts)
+      return LongTexts[static_cast<std::size_t>(It.LWid - 1)];
+    return ChartItemText(It);
+  }
+  void Clear();
+  // Makes room for Needed records: the allocated length grows by whole Step records (as
+  // AllocSize promises), the storage beneath it geometrically, so that appending stays
+  // linear whatever the step.
+  void Reserve(int64_t Needed, int32_t Step);
+};
+
+// One axis of a layer transform: pixel = round(k v + d), or round(k ln v + d) on a
+// logarithmic axis where values <= kLogFloor give the pixel Below.
+// The factors are the transform's extended-precision values rounded to double, which
+// keeps the replay's hot path in SSE arithmetic.
+struct TCustomRIrove::TAxisMap {
+  double k = 1, d = 0;
+  bool Log = false;
+  int32_t Below = 0;
+  int32_t Map(double v) const { return ToPixel(Exact(v)); }
+  // The unrounded pixel coordinate of v (Below on a logarithmic axis for v <= kLogFloor).
+  double Exact(double v) const {
+    if (!Log) return k * v + d;
+    if (v <= rirove_internal::kLogFloor) return Below;
+    return k * std::log(v) + d;
+  }
+  // Nearest pixel, ties to even, saturating at +-2147483647 (NaN gives 0). Adding and
+  // subtracting 1.5 * 2^52 rounds in the FPU's nearest-even mode, far faster than a
+  // library call on the replay's hot path.
+  static int32_t ToPixel(double P) {
+    if (!(P >= -2147483647.0)) return P != P ? 0 : -2147483647;
+    if (P > 2147483647.0) return 2147483647;
+    constexpr double kRoundingBias = 6755399441055744.0;
+    const double Sum = P + kRoundingBias;
+    return static_cast<int32_t>(Sum - kRoundingBias);
+  }
+};
+
+// How ReplayStore draws one container: the annotation container maps by each item's
+// coordinate mode; XOffs, YOffs place the data area's top left corner on the target.
+struct TCustomRIrove::TReplayOptions {
+  bool Annotations = false;
+  int32_t XOffs = 0, YOffs = 0;
+  bool BlkWhite = false;
+  rirove_internal::TTextPass Texts = rirove_internal::TTextPass::All;
+};
+
+// The chart's state that the installed header does not show: the annotation container, the
+// replay under way and the colours saved by BackupColorsAndMakeBW.
+struct TCustomRIrove::TPrivate {
+  // A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
+  // DrawMarkOnCanvas sets for one mark with one pen and brush.
+  struct TMarkStamp {
+    uint8_t Mark;
+    TColor PenColor, BrushColor;
+    TBrushStyle BrushStyle;
+    int32_t PenWidth;
+    std::vector<int32_t> DX, DY;
+    std::vector<uint32_t> Value;
+  };
+
+  // What one replay of the items remembers; reset by every ConstructDataBmpCanvas.
+  struct TReplayState {
+    TColor PenColor = 0, BrushColor = 0, FontColor = 0;
+    TPenStyle PenStyle = psSolid;
+    int32_t LineWidth = 1;
+    TPoint PenPos;
+    // The last move or line point was not a number: the next finite point starts a new line.
+    bool PenLost = false;
+    std::vector<TPoint> Poly, PolyOut;
+    std::vector<int16_t> DupMap;
+    int32_t DupW = 0, DupH = 0, DupD = 1;
+    bool DupOn = false;
+    int32_t XOffs = 0, YOffs = 0;
+    bool BlkWhite = false;
+    // A plain raster target: marks may be stamped straight into its pixels, and runs of
+    // polyline points within one pixel column or row may be reduced to their extremes.
+    bool Stamping = false;
+    std::array<TAxisMap, 2> MapX, MapY;  // the layers' transforms, fixed for the replay
+    std::vector<TMarkStamp> Stamps;
+  };
+
+  // The colours BackupColorsAndMakeBW replaces and ReloadBackupColors puts back.
+  struct TSavedColors {
+    TColor Wind, Frame, Chart, FontColor, Shadow, ShadowBak;
+    std::array<TColor, 4> Scale, ScaleFont;
+  };
+
+  TStore Annos;
+  TReplayState Replay;
+  TSavedColors Saved{};
+};
+
+} // namespace zef
