@@ -15,8 +15,9 @@
 //
 // Coordinates: world coordinates are the scale units of a layer; pixel coordinates of R2M
 // and M2R are control pixels (top left of the control is (0, 0)); pixel values stored in
-// annotation items count from the top left corner of the data area. Every drawn coordinate
-// is clamped into -30000..30000, so huge zoom factors never overflow the canvas.
+// annotation items count from the top left corner of the data area. Drawn coordinates stay
+// within -30000..30000, so huge zoom factors never overflow the canvas: lines are clipped to
+// that window (what is drawn lies on the true line), other coordinates are clamped into it.
 #pragma once
 
 #include <algorithm>
@@ -1004,6 +1005,7 @@ private:
     long double kx = 1, dx = 0, ky = 1, dy = 0;
   };
   struct TAxisMap;
+  struct TTargetPoint;
   struct TReplayOptions;
   struct TItemPainter;
   struct TPrivate;
@@ -1012,6 +1014,9 @@ private:
   // World to control pixel along one axis of layer index L (0 or 1), as R2M.
   int32_t WorldToPixX(std::size_t L, double x) const;
   int32_t WorldToPixY(std::size_t L, double y) const;
+  // An item's first (or Second) point in the replay's target pixels, by the item's layer
+  // and (for annotations) coordinate mode; MapPoint clamps it.
+  TTargetPoint MapTarget(const TrcChartItem& It, bool Second, bool IsAnno) const;
   TPoint MapPoint(const TrcChartItem& It, bool Second, bool IsAnno) const;
   void DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y);
   void SetPenCached(TCanvas& Canvas, TColor C, TPenStyle S);
@@ -1116,8 +1121,13 @@ private:
   void DrawTraceSegment(TCanvas& Canvas, const TColoredPoint& A, const TColoredPoint& B,
                         int32_t XOffs, int32_t YOffs);
   void ReplayStore(TCanvas& Canvas, const TStore& S, const TReplayOptions& Options);
-  void FlushPolyline(TCanvas& Canvas);
-  void AddPolylinePoint(TCanvas& Canvas, TPoint P);
+  // Draws the buffered polyline. Continued: the line goes on from its last point (the
+  // buffer was full), so a dash pattern carries on instead of restarting.
+  void FlushPolyline(TCanvas& Canvas, bool Continued = false);
+  // Extends the polyline to P; segments reaching outside the clamp window are clipped to it.
+  void AddPolylinePoint(TCanvas& Canvas, const TTargetPoint& P);
+  // Places the pen at P without drawing.
+  void SetPenAt(TCanvas& Canvas, const TTargetPoint& P);
   // Whether a move or line item has a coordinate that is not a number; such a point breaks
   // the line (what was drawn is flushed, the next finite point starts anew) instead of being
   // drawn at pixel 0.

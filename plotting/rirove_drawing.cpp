@@ -31,16 +31,34 @@ bool Overlaps(double Lo, double Hi, double A, double B) {
 
 } // namespace
 
-TPoint TCustomRIrove::MapPoint(const TrcChartItem& It, bool Second, bool IsAnno) const {
+TCustomRIrove::TTargetPoint TCustomRIrove::MapTarget(const TrcChartItem& It, bool Second,
+                                                     bool IsAnno) const {
   const TPrivate::TReplayState& Rs = FPriv->Replay;
   const std::size_t L = It.Layer >= 2 ? 1 : 0;
   const double X = Second ? It.x2 : It.x, Y = Second ? It.y2 : It.y;
   const TCoordMode M = IsAnno ? It.CoordMode : cmAllWorld;
-  const int64_t PX = ScreenX(M, Second) ? static_cast<int64_t>(RoundInt(X)) + Rs.XOffs
-                                        : static_cast<int64_t>(Rs.MapX[L].Map(X)) - FLRim + Rs.XOffs;
-  const int64_t PY = ScreenY(M, Second) ? static_cast<int64_t>(RoundInt(Y)) + Rs.YOffs
-                                        : static_cast<int64_t>(Rs.MapY[L].Map(Y)) - FTRim + Rs.YOffs;
-  return {ClampPix(PX), ClampPix(PY)};
+  TTargetPoint P;
+  if (ScreenX(M, Second)) {
+    P.PX = static_cast<int64_t>(RoundInt(X)) + Rs.XOffs;
+    P.X = static_cast<double>(P.PX);
+  } else {
+    const double E = Rs.MapX[L].Exact(X);
+    P.PX = static_cast<int64_t>(TAxisMap::ToPixel(E)) - FLRim + Rs.XOffs;
+    P.X = E - FLRim + Rs.XOffs;
+  }
+  if (ScreenY(M, Second)) {
+    P.PY = static_cast<int64_t>(RoundInt(Y)) + Rs.YOffs;
+    P.Y = static_cast<double>(P.PY);
+  } else {
+    const double E = Rs.MapY[L].Exact(Y);
+    P.PY = static_cast<int64_t>(TAxisMap::ToPixel(E)) - FTRim + Rs.YOffs;
+    P.Y = E - FTRim + Rs.YOffs;
+  }
+  return P;
+}
+
+TPoint TCustomRIrove::MapPoint(const TrcChartItem& It, bool Second, bool IsAnno) const {
+  return MapTarget(It, Second, IsAnno).Clamped();
 }
 
 void TCustomRIrove::SetPenCached(TCanvas& Canvas, TColor C, TPenStyle S) {
@@ -129,10 +147,20 @@ void ReduceRuns(const std::vector<TPoint>& In, std::vector<TPoint>& Out, int Axi
 
 } // namespace
 
-void TCustomRIrove::FlushPolyline(TCanvas& Canvas) {
+void TCustomRIrove::FlushPolyline(TCanvas& Canvas, bool Continued) {
   TPrivate::TReplayState& Rs = FPriv->Replay;
   if (Rs.Poly.empty()) return;
   const TPen& Pen = Canvas.Pen();
+  if (Pen.Width() <= 1 && (Pen.Style() == psDash || Pen.Style() == psDot ||
+                           Pen.Style() == psDashDot || Pen.Style() == psDashDotDot)) {
+    // A thin dashed pen: line by line from the canvas's pen, whose dash position carries
+    // from one line to the next, so the pattern runs on across a full buffer.
+    if (Canvas.PenPos() != Rs.Poly.front()) Canvas.MoveTo(Rs.Poly.front().X, Rs.Poly.front().Y);
+    for (std::size_t I = 1; I < Rs.Poly.size(); ++I) Canvas.LineTo(Rs.Poly[I].X, Rs.Poly[I].Y);
+    if (!Continued) Canvas.MoveTo(Rs.Poly.back().X, Rs.Poly.back().Y);
+    Rs.Poly.clear();
+    return;
+  }
   if (Rs.Stamping && Rs.Poly.size() > 3 && Pen.Mode() == pmCopy && Pen.Style() == psSolid &&
       Pen.Width() <= 1) {
     // Dense data puts many consecutive points into one pixel column (or row); drawing
@@ -141,8 +169,7 @@ void TCustomRIrove::FlushPolyline(TCanvas& Canvas) {
     ReduceRuns(Rs.PolyOut, Rs.Poly, 1);
   }
   Canvas.Polyline(Rs.Poly.data(), Rs.Poly.size());
-  Rs.PenPos = Rs.Poly.back();
-  Canvas.MoveTo(Rs.PenPos.X, Rs.PenPos.Y);
+  Canvas.MoveTo(Rs.Poly.back().X, Rs.Poly.back().Y);
   Rs.Poly.clear();
 }
 
@@ -154,20 +181,50 @@ bool TCustomRIrove::BreaksLine(TCanvas& Canvas, const TrcChartItem& It) {
   return true;
 }
 
-void TCustomRIrove::AddPolylinePoint(TCanvas& Canvas, TPoint P) {
+void TCustomRIrove::SetPenAt(TCanvas& Canvas, const TTargetPoint& P) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  Rs.PenLost = false;
+  Rs.PenInside = P.InWindow();
+  Rs.PenPos = P.Clamped();
+  // Inside the window the pen sits on its pixel, so that lines start where they did.
+  Rs.PenX = Rs.PenInside ? static_cast<double>(P.PX) : P.X;
+  Rs.PenY = Rs.PenInside ? static_cast<double>(P.PY) : P.Y;
+  Canvas.MoveTo(Rs.PenPos.X, Rs.PenPos.Y);
+}
+
+void TCustomRIrove::AddPolylinePoint(TCanvas& Canvas, const TTargetPoint& P) {
   TPrivate::TReplayState& Rs = FPriv->Replay;
   if (Rs.PenLost) {
-    Rs.PenLost = false;
-    Rs.PenPos = P;
-    Canvas.MoveTo(P.X, P.Y);
+    SetPenAt(Canvas, P);
     return;
   }
-  if (Rs.Poly.empty()) Rs.Poly.push_back(Rs.PenPos);
-  Rs.Poly.push_back(P);
-  Rs.PenPos = P;
+  TPoint End;
+  if (Rs.PenInside && P.InWindow()) {
+    End = {static_cast<int32_t>(P.PX), static_cast<int32_t>(P.PY)};
+    if (Rs.Poly.empty()) Rs.Poly.push_back(Rs.PenPos);
+    Rs.PenPos = End;
+    Rs.PenX = End.X;
+    Rs.PenY = End.Y;
+  } else {
+    // Clip the exact segment, so that what is drawn lies on the true line. A segment
+    // entering the window starts a new polyline.
+    const TTargetPoint Pen = TTargetPoint::At(Rs.PenX, Rs.PenY);
+    Rs.PenInside = P.InWindow();
+    Rs.PenPos = P.Clamped();
+    Rs.PenX = Rs.PenInside ? static_cast<double>(P.PX) : P.X;
+    Rs.PenY = Rs.PenInside ? static_cast<double>(P.PY) : P.Y;
+    TPoint Begin;
+    if (!TTargetPoint::Clip(Pen, P, Begin, End)) {
+      FlushPolyline(Canvas);
+      return;
+    }
+    if (!Rs.Poly.empty() && Rs.Poly.back() != Begin) FlushPolyline(Canvas);
+    if (Rs.Poly.empty()) Rs.Poly.push_back(Begin);
+  }
+  Rs.Poly.push_back(End);
   if (Rs.Poly.size() >= kPolyMax) {
-    FlushPolyline(Canvas);
-    Rs.Poly.push_back(P);
+    FlushPolyline(Canvas, true);
+    Rs.Poly.push_back(End);
   }
 }
 
@@ -335,11 +392,12 @@ void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, const TReplayO
         It.FillColor == Rs.BrushColor && (BlkWhite ? clBlack : It.Color) == Rs.PenColor) {
       if (BreaksLine(Canvas, It)) continue;
       if (IsAnno && It.CoordMode != cmAllWorld) {
-        AddPolylinePoint(Canvas, MapPoint(It, false, IsAnno));
+        AddPolylinePoint(Canvas, MapTarget(It, false, IsAnno));
       } else {
         const std::size_t L = It.Layer == 2 ? 1 : 0;
-        AddPolylinePoint(Canvas, {ClampPix(int64_t(Rs.MapX[L].Map(It.x)) + DX),
-                                  ClampPix(int64_t(Rs.MapY[L].Map(It.y)) + DY)});
+        const double EX = Rs.MapX[L].Exact(It.x), EY = Rs.MapY[L].Exact(It.y);
+        AddPolylinePoint(Canvas, {EX + DX, EY + DY, int64_t(TAxisMap::ToPixel(EX)) + DX,
+                                  int64_t(TAxisMap::ToPixel(EY)) + DY});
       }
       continue;
     }
@@ -361,6 +419,12 @@ struct TCustomRIrove::TItemPainter {
   std::size_t L;    // layer index
 
   TPoint Map(bool Second) const { return Chart.MapPoint(It, Second, IsAnno); }
+  TTargetPoint Target(bool Second) const { return Chart.MapTarget(It, Second, IsAnno); }
+  // The pen moved by the item's x and y, rounded to whole pixels.
+  TTargetPoint PenShifted() const {
+    return TTargetPoint{Rs.PenX, Rs.PenY, TAxisMap::ToPixel(Rs.PenX), TAxisMap::ToPixel(Rs.PenY)}
+        .Shifted(RoundInt(It.x), RoundInt(It.y));
+  }
   TPoint MapWorld(const TrcChartItem& Item, bool Second) const { return Chart.MapPoint(Item, Second, false); }
   TPoint Shifted(TPoint P, int64_t DX, int64_t DY) const {
     return {ClampPix(int64_t(P.X) + DX), ClampPix(int64_t(P.Y) + DY)};
@@ -402,15 +466,23 @@ struct TCustomRIrove::TItemPainter {
   }
 
   void Line() {
-    TPoint A = Map(false), B = Map(true);
+    TTargetPoint A = Target(false), B = Target(true);
     if (It.ItemKind == tkLineOffs) {
-      A = Shifted(A, It.Param1, It.Param2);
-      B = Shifted(B, It.Param1, It.Param2);
+      A = A.Shifted(It.Param1, It.Param2);
+      B = B.Shifted(It.Param1, It.Param2);
     }
     Pen(C, It.PenStyle);
-    if (OnePixelIfDegenerate(A, B)) return;
-    Canvas.MoveTo(A.X, A.Y);
-    Canvas.LineTo(B.X, B.Y);
+    if (A.InWindow() && B.InWindow()) {
+      if (OnePixelIfDegenerate(A.Clamped(), B.Clamped())) return;
+      Canvas.MoveTo(int32_t(A.PX), int32_t(A.PY));
+      Canvas.LineTo(int32_t(B.PX), int32_t(B.PY));
+      return;
+    }
+    // Reaching far outside: the part within the clamp window, on the true line.
+    TPoint From, To;
+    if (!TTargetPoint::Clip(A, B, From, To)) return;
+    Canvas.MoveTo(From.X, From.Y);
+    Canvas.LineTo(To.X, To.Y);
   }
 
   void LineTo() {
@@ -420,15 +492,12 @@ struct TCustomRIrove::TItemPainter {
       Pen(C, It.PenStyle);
       Brush(F);
     }
-    const TPoint P = It.ItemKind == tkLineto ? Map(false) : Shifted(Rs.PenPos, RoundInt(It.x), RoundInt(It.y));
-    Chart.AddPolylinePoint(Canvas, P);
+    Chart.AddPolylinePoint(Canvas, It.ItemKind == tkLineto ? Target(false) : PenShifted());
   }
 
   void Move() {
     if (Chart.BreaksLine(Canvas, It)) return;
-    Rs.PenLost = false;
-    Rs.PenPos = It.ItemKind == tkMoveTo ? Map(false) : Shifted(Rs.PenPos, RoundInt(It.x), RoundInt(It.y));
-    Canvas.MoveTo(Rs.PenPos.X, Rs.PenPos.Y);
+    Chart.SetPenAt(Canvas, It.ItemKind == tkMoveTo ? Target(false) : PenShifted());
   }
 
   // Rectangles, ellipses (centre and half axes) and rectangles of pixel half sizes.
@@ -599,13 +668,12 @@ struct TCustomRIrove::TItemPainter {
   }
 
   void LineRelPixOrig() {
-    const TPoint O = MapWorld(It, false);
-    const TPoint E = Shifted(O, RoundInt(It.x2), RoundInt(It.y2));
+    const TTargetPoint O = Chart.MapTarget(It, false, false);
+    const TTargetPoint E = O.Shifted(RoundInt(It.x2), RoundInt(It.y2));
     Pen(C, It.PenStyle);
     Brush(F);
-    Rs.PenPos = O;
-    if (OnePixelIfDegenerate(O, E)) return;
-    Canvas.MoveTo(O.X, O.Y);
+    Chart.SetPenAt(Canvas, O);
+    if (OnePixelIfDegenerate(O.Clamped(), E.Clamped())) return;
     Chart.AddPolylinePoint(Canvas, E);
   }
 

@@ -14,12 +14,45 @@
 
 namespace zef::rirove_internal {
 
-// Every drawn coordinate is clamped into -kClampPix..kClampPix, so huge zoom factors never
-// overflow the canvas; hit tests use the same clamped pixels to find items where they are
-// drawn.
+// Drawn coordinates are kept within -kClampPix..kClampPix, so huge zoom factors never
+// overflow the canvas: line segments are clipped to that window, every other coordinate is
+// clamped into it. Hit tests use the same clamped pixels to find items where they are drawn.
 constexpr int32_t kClampPix = 30000;
 inline int32_t ClampPix(int64_t V) {
   return static_cast<int32_t>(std::clamp<int64_t>(V, -kClampPix, kClampPix));
+}
+inline bool InClampWindow(int64_t X, int64_t Y) {
+  return X >= -kClampPix && X <= kClampPix && Y >= -kClampPix && Y <= kClampPix;
+}
+
+// Clips the segment (X0, Y0)-(X1, Y1) to the square -kClampPix..kClampPix (Liang-Barsky,
+// in doubles): T0 and T1 receive the parameters (0 at the first end, 1 at the second) of
+// the part inside. False when no part lies inside or a coordinate is not a number.
+// Infinite coordinates count as very far away.
+inline bool ClipToClampWindow(double X0, double Y0, double X1, double Y1, double& T0, double& T1) {
+  constexpr double kFar = 1e18;
+  if (X0 != X0 || Y0 != Y0 || X1 != X1 || Y1 != Y1) return false;
+  X0 = std::clamp(X0, -kFar, kFar);
+  Y0 = std::clamp(Y0, -kFar, kFar);
+  X1 = std::clamp(X1, -kFar, kFar);
+  Y1 = std::clamp(Y1, -kFar, kFar);
+  const double DX = X1 - X0, DY = Y1 - Y0;
+  T0 = 0;
+  T1 = 1;
+  // Each edge: the part with P t <= Q lies on the window's side of it.
+  const double P[4] = {-DX, DX, -DY, DY};
+  const double Q[4] = {X0 + kClampPix, kClampPix - X0, Y0 + kClampPix, kClampPix - Y0};
+  for (int I = 0; I < 4; ++I) {
+    if (P[I] == 0) {
+      if (Q[I] < 0) return false;
+      continue;
+    }
+    const double T = Q[I] / P[I];
+    if (P[I] < 0) T0 = std::max(T0, T);
+    else T1 = std::min(T1, T);
+    if (T0 > T1) return false;
+  }
+  return true;
 }
 
 // Which values of an annotation item are data-area pixels (the others are world values):
@@ -114,6 +147,36 @@ struct TCustomRIrove::TAxisMap {
   }
 };
 
+// A point in target pixels: its exact position and its nearest pixel (not clamped).
+struct TCustomRIrove::TTargetPoint {
+  double X = 0, Y = 0;
+  int64_t PX = 0, PY = 0;
+  bool InWindow() const { return rirove_internal::InClampWindow(PX, PY); }
+  TPoint Clamped() const { return {rirove_internal::ClampPix(PX), rirove_internal::ClampPix(PY)}; }
+  // Moved by whole pixels.
+  TTargetPoint Shifted(int64_t DX, int64_t DY) const {
+    return {X + static_cast<double>(DX), Y + static_cast<double>(DY), PX + DX, PY + DY};
+  }
+  // The point at exact position (X, Y).
+  static TTargetPoint At(double X, double Y) {
+    return {X, Y, TAxisMap::ToPixel(X), TAxisMap::ToPixel(Y)};
+  }
+  // The part of the segment A-B within the clamp window, From-To on the true line (an end
+  // inside the window keeps its pixel); false when no part of it lies inside.
+  static bool Clip(const TTargetPoint& A, const TTargetPoint& B, TPoint& From, TPoint& To) {
+    double T0 = 0, T1 = 1;
+    if (!rirove_internal::ClipToClampWindow(A.X, A.Y, B.X, B.Y, T0, T1)) return false;
+    const auto At = [&](const TTargetPoint& End, double T) {
+      if (End.InWindow() && (T == 0 || T == 1)) return End.Clamped();
+      return TPoint{rirove_internal::ClampPix(TAxisMap::ToPixel(A.X + T * (B.X - A.X))),
+                    rirove_internal::ClampPix(TAxisMap::ToPixel(A.Y + T * (B.Y - A.Y)))};
+    };
+    From = At(A, T0);
+    To = At(B, T1);
+    return true;
+  }
+};
+
 // How ReplayStore draws one container: the annotation container maps by each item's
 // coordinate mode; XOffs, YOffs place the data area's top left corner on the target.
 struct TCustomRIrove::TReplayOptions {
@@ -142,7 +205,11 @@ struct TCustomRIrove::TPrivate {
     TColor PenColor = 0, BrushColor = 0, FontColor = 0;
     TPenStyle PenStyle = psSolid;
     int32_t LineWidth = 1;
+    // The pen: its pixel (clamped), and its exact position in target pixels, a whole number
+    // while it lies inside the clamp window (PenInside).
     TPoint PenPos;
+    double PenX = 0, PenY = 0;
+    bool PenInside = true;
     // The last move or line point was not a number: the next finite point starts a new line.
     bool PenLost = false;
     std::vector<TPoint> Poly, PolyOut;

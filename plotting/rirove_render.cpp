@@ -468,6 +468,9 @@ void TCustomRIrove::ConstructDataBmpCanvas(TCanvas& Canvas, int32_t XOffs, int32
   Canvas.Font().SetColor(FChartColor);
   Canvas.Pen().SetStyle(psSolid);
   Rs.PenPos = {XOffs, YOffs};
+  Rs.PenX = XOffs;
+  Rs.PenY = YOffs;
+  Rs.PenInside = rirove_internal::InClampWindow(XOffs, YOffs);
   Rs.PenColor = Rs.BrushColor = Rs.FontColor = FChartColor;
   Rs.PenStyle = psSolid;
   Rs.LineWidth = FLineWidth;
@@ -673,15 +676,22 @@ void TCustomRIrove::DrawMouseTrace(TCanvas& Canvas, int32_t XOffs, int32_t YOffs
 // The segment to trace point B from the point before it, in B's colour and mode.
 void TCustomRIrove::DrawTraceSegment(TCanvas& Canvas, const TColoredPoint& A,
                                      const TColoredPoint& B, int32_t XOffs, int32_t YOffs) {
-  int32_t X1, Y1, X2, Y2;
-  R2M(FActiveLayer, A.X, A.Y, X1, Y1);
-  R2M(FActiveLayer, B.X, B.Y, X2, Y2);
+  const std::size_t L = FActiveLayer >= 2 ? 1 : 0;
+  const TAxisMap MX = AxisMapX(L), MY = AxisMapY(L);
+  const auto Target = [&](const TColoredPoint& P) {
+    const double EX = MX.Exact(P.X), EY = MY.Exact(P.Y);
+    return TTargetPoint{EX - FLRim + XOffs, EY - FTRim + YOffs,
+                        int64_t(TAxisMap::ToPixel(EX)) - FLRim + XOffs,
+                        int64_t(TAxisMap::ToPixel(EY)) - FTRim + YOffs};
+  };
+  TPoint From, To;
+  if (!TTargetPoint::Clip(Target(A), Target(B), From, To)) return;
   Canvas.Pen().SetColor(B.Color);
   Canvas.Pen().SetStyle(psSolid);
   Canvas.Pen().SetWidth(1);
   Canvas.Pen().SetMode(B.Flag & 2 ? pmXor : pmCopy);
-  Canvas.MoveTo(Clamp30k(X1) - FLRim + XOffs, Clamp30k(Y1) - FTRim + YOffs);
-  Canvas.LineTo(Clamp30k(X2) - FLRim + XOffs, Clamp30k(Y2) - FTRim + YOffs);
+  Canvas.MoveTo(From.X, From.Y);
+  Canvas.LineTo(To.X, To.Y);
   Canvas.Pen().SetMode(pmCopy);
 }
 

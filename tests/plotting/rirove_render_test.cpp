@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <functional>
 
 #include "ZEF_rirove.h"
 #include "controls/clipboard.h"
@@ -371,6 +372,69 @@ TEST_F(RIroveRender, HugeCoordinatesAreClamped) {
   C.Rectangle(-1e300, -1e300, 1e300, 1e300);
   const TBitmap& D = Shown();
   EXPECT_EQ(D.GetPixel(100, 70), kRed);
+}
+
+TEST_F(RIroveRender, DeepZoomLinesStayOnTheirTrueLine) {
+  // 2.1e6 pixels per unit in x, 1.4e5 in y: world y = 10 x is data-area row
+  // 140 - 2/3 column, and its ends lie some 1e8 pixels outside the view.
+  C.SetRange(1, 0, 0, 1e-4, 1e-3);
+  const struct {
+    const char* Name;
+    std::function<void(TRIrove&)> Draw;
+  } Cases[] = {
+      {"line item", [](TRIrove& R) { R.Line(-100.0, -1000.0, 100.0, 1000.0); }},
+      {"polyline through the view",
+       [](TRIrove& R) {
+         R.MoveTo(-100.0, -1000.0);
+         R.DrawTo(5e-5, 5e-4);  // on the line, inside the view
+         R.DrawTo(100.0, 1000.0);
+       }},
+      {"polyline entering from far away",
+       [](TRIrove& R) {
+         R.MoveTo(-100.0, -1000.0);
+         R.DrawTo(1e-4, 1e-3);
+       }},
+      {"offset line", [](TRIrove& R) { R.LineOffset(-100.0, -1000.0, 100.0, 1000.0, 0, 0); }},
+  };
+  for (const auto& Case : Cases) {
+    C.ClearGraf();
+    C.SetDataColor(kRed);
+    Case.Draw(C);
+    const TBitmap& D = Shown();
+    int Drawn = 0;
+    for (int32_t Y = 1; Y < D.Height() - 1; ++Y)
+      for (int32_t X = 1; X < D.Width() - 1; ++X)
+        if (D.GetPixel(X, Y) == kRed) {
+          ++Drawn;
+          EXPECT_LE(std::abs(Y - (140 - 2.0 * X / 3)), 1.0) << Case.Name << " at " << X << "," << Y;
+        }
+    // The line crosses the whole view diagonally: one pixel per column.
+    EXPECT_GE(Drawn, 200) << Case.Name;
+  }
+}
+
+TEST_F(RIroveRender, DashPatternRunsOnAcrossFullPolylineBuffers) {
+  // 230 points one pixel apart, from 20 pixels left of the view: the polyline buffer fills
+  // at 200 points, and the dashes must come out as from one straight dashed line.
+  C.SetDataColor(kBlue);
+  C.SetPenStyle(psDash);
+  C.MoveTo(-20 / 21.0, 50.0);
+  for (int I = -19; I <= 209; ++I) C.DrawTo(I / 21.0, 50.0);
+  const TBitmap& D = Shown();
+  TBitmap Ref(D.Width(), D.Height());
+  Ref.Canvas().Brush().SetColor(clWhite);
+  Ref.Canvas().FillRect({0, 0, Ref.Width(), Ref.Height()});
+  Ref.Canvas().Pen().SetColor(kBlue);
+  Ref.Canvas().Pen().SetStyle(psDash);
+  Ref.Canvas().MoveTo(-20, 70);
+  Ref.Canvas().LineTo(209, 70);
+  int Gaps = 0;
+  for (int32_t X = 1; X < 209; ++X) {
+    // (The gaps show the item's fill colour.)
+    EXPECT_EQ(D.GetPixel(X, 70) == kBlue, Ref.GetPixel(X, 70) == kBlue) << X;
+    Gaps += Ref.GetPixel(X, 70) != kBlue;
+  }
+  EXPECT_GT(Gaps, 30);
 }
 
 TEST_F(RIroveRender, BackgroundImageThatCannotLoadIsForgotten) {
