@@ -1126,6 +1126,10 @@ private:
   void FlushPolyline(TCanvas& Canvas, bool Continued = false);
   // Extends the polyline to P; segments reaching outside the clamp window are clipped to it.
   void AddPolylinePoint(TCanvas& Canvas, const TTargetPoint& P);
+  // Extends the polyline by the run of line-to items from index I on that need no clipping
+  // and share the current pen; returns the index of the first item it did not draw.
+  int32_t ReplayLineRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite, int32_t OffsX,
+                        int32_t OffsY);
   // Places the pen at P without drawing.
   void SetPenAt(TCanvas& Canvas, const TTargetPoint& P);
   // Whether a move or line item has a coordinate that is not a number; such a point breaks

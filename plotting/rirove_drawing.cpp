@@ -145,7 +145,163 @@ void ReduceRuns(const std::vector<TPoint>& In, std::vector<TPoint>& Out, int Axi
   }
 }
 
+// Reduces a stream of polyline points column by column as it arrives, with the same
+// result as ReduceRuns along columns: the points a run within one pixel column adds after
+// the point before it become at most three points covering exactly the same pixels and
+// ending at the same point. Out must end with the point the stream continues from; Finish
+// emits the pending run, after which Out ends with the last point added.
+class TColumnReducer {
+public:
+  explicit TColumnReducer(std::vector<TPoint>& Out) : FOut(Out) { Restart(Out.back()); }
+  // Continues after Q0, the point Out now ends with.
+  void Restart(TPoint Q0) {
+    FQ0 = FPrev = Q0;
+    FCount = 0;
+    FLo = FHi = Q0.Y;
+    FLoCount = FHiCount = 1;
+  }
+
+  void Add(TPoint P) {
+    if (P == FPrev) return;  // a zero-length segment draws nothing
+    FPrev = P;
+    if (P.X != FQ0.X) {
+      Finish();
+      FOut.push_back(P);
+      Restart(P);
+      return;
+    }
+    ++FCount;
+    FLast = P.Y;
+    if (P.Y < FLo) {
+      FLo = P.Y;
+      FLoCount = 1;
+    } else if (P.Y == FLo) {
+      ++FLoCount;
+    }
+    if (P.Y > FHi) {
+      FHi = P.Y;
+      FHiCount = 1;
+    } else if (P.Y == FHi) {
+      ++FHiCount;
+    }
+  }
+
+  void Finish() {
+    if (FCount == 1) {
+      FOut.push_back({FQ0.X, FLast});
+    } else if (FCount > 1) {
+      // Without zero-length segments every point but the last starts a segment, which
+      // covers it: the last point is covered when it lies strictly between the extremes
+      // or another point of the run shares its value.
+      const bool LastCovered = (FLo < FLast && FLast < FHi) || (FLast == FHi && FHiCount >= 2) ||
+                               (FLast == FLo && FLoCount >= 2);
+      int32_t Path[3];
+      int N;
+      if (LastCovered) {
+        const bool LowFirst = FLast < FHi || FQ0.Y == FHi;
+        Path[0] = LowFirst ? FLo : FHi;
+        Path[1] = LowFirst ? FHi : FLo;
+        Path[2] = FLast;
+        N = 3;
+      } else {
+        Path[0] = FLast == FHi ? FLo : FHi;
+        Path[1] = FLast;
+        N = 2;
+      }
+      int32_t At = FQ0.Y;
+      for (int K = 0; K < N; ++K) {
+        if (Path[K] == At) continue;
+        FOut.push_back({FQ0.X, Path[K]});
+        At = Path[K];
+      }
+    }
+    Restart(FPrev);
+  }
+
+private:
+  std::vector<TPoint>& FOut;
+  TPoint FQ0{0, 0}, FPrev{0, 0};
+  int32_t FCount = 0, FLast = 0, FLo = 0, FHi = 0, FLoCount = 0, FHiCount = 0;
+};
+
+// What a run of plain line-to items must share to extend the current polyline.
+struct TLineRun {
+  int32_t Layer;
+  TColor PenColor, BrushColor;
+  TPenStyle PenStyle;
+  int32_t LineWidth;
+  bool AnyColor;  // black and white: every colour draws black
+  const std::array<bool, 256>* Visible;
+  double kx, dx, ky, dy;  // the layer's linear transform
+  int32_t OffsX, OffsY;   // control pixels to target pixels
+};
+
+// Extends the polyline Poly (non-empty, ending at Pen) by the items from index I on while
+// they are visible line-to items of Run's layer and pen whose pixels lie inside the clamp
+// window; Flush draws a full buffer. Returns the index of the first item left over and
+// leaves Pen at the last point added. Reducing: runs within a pixel column are reduced as
+// they arrive.
+template <bool Reducing, class TFlush>
+int32_t ExtendLine(const TrcChartItem* Items, int32_t I, int32_t N, const TLineRun& Run,
+                   std::vector<TPoint>& Poly, TPoint& Pen, TFlush&& Flush) {
+  // Within this bound the rounding below cannot overflow.
+  constexpr double kLimit = 1e9;
+  constexpr double kRoundingBias = 6755399441055744.0;
+  const std::array<bool, 256>& Visible = *Run.Visible;
+  TColumnReducer Reducer(Poly);
+  for (; I < N; ++I) {
+    const TrcChartItem& It = Items[I];
+    if (It.ItemKind != tkLineto || It.Layer != Run.Layer || !Visible[It.ItemClass] ||
+        It.LWid != Run.LineWidth || It.PenStyle != Run.PenStyle ||
+        It.FillColor != Run.BrushColor || (!Run.AnyColor && It.Color != Run.PenColor))
+      break;
+    const double EX = Run.kx * It.x + Run.dx, EY = Run.ky * It.y + Run.dy;
+    if (!(std::abs(EX) < kLimit && std::abs(EY) < kLimit)) break;  // far away, or NaN
+    // Nearest pixel, ties to even, as TAxisMap::ToPixel.
+    const TPoint P{static_cast<int32_t>((EX + kRoundingBias) - kRoundingBias) + Run.OffsX,
+                   static_cast<int32_t>((EY + kRoundingBias) - kRoundingBias) + Run.OffsY};
+    if (!rirove_internal::InClampWindow(P.X, P.Y)) break;
+    Pen = P;
+    if constexpr (Reducing) {
+      Reducer.Add(P);
+      if (Poly.size() < kPolyMax) continue;
+      Reducer.Finish();
+    } else {
+      Poly.push_back(P);
+      if (Poly.size() < kPolyMax) continue;
+    }
+    Flush();
+    Poly.push_back(P);
+    if constexpr (Reducing) Reducer.Restart(P);
+  }
+  if constexpr (Reducing) Reducer.Finish();
+  return I;
+}
+
 } // namespace
+
+int32_t TCustomRIrove::ReplayLineRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite,
+                                     int32_t OffsX, int32_t OffsY) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  const TrcChartItem& First = S.Items[static_cast<std::size_t>(I)];
+  const std::size_t L = First.Layer == 2 ? 1 : 0;
+  const TAxisMap& MX = Rs.MapX[L];
+  const TAxisMap& MY = Rs.MapY[L];
+  if (MX.Log || MY.Log || Rs.PenLost || !Rs.PenInside) return I;
+  const TLineRun Run{First.Layer, Rs.PenColor, Rs.BrushColor, Rs.PenStyle, Rs.LineWidth, BlkWhite,
+                     &FClassVisible, MX.k, MX.d, MY.k, MY.d, OffsX, OffsY};
+  const TPen& Pen = Canvas.Pen();
+  const bool Reducing = Rs.Stamping && Pen.Mode() == pmCopy && Pen.Style() == psSolid && Pen.Width() <= 1;
+  if (Rs.Poly.empty()) Rs.Poly.push_back(Rs.PenPos);
+  const auto Flush = [&] { FlushPolyline(Canvas, true); };
+  TPoint End = Rs.PenPos;
+  const int32_t Next = Reducing ? ExtendLine<true>(S.Items.data(), I, S.Count(), Run, Rs.Poly, End, Flush)
+                                : ExtendLine<false>(S.Items.data(), I, S.Count(), Run, Rs.Poly, End, Flush);
+  Rs.PenPos = End;
+  Rs.PenX = End.X;
+  Rs.PenY = End.Y;
+  return Next;
+}
 
 void TCustomRIrove::FlushPolyline(TCanvas& Canvas, bool Continued) {
   TPrivate::TReplayState& Rs = FPriv->Replay;
@@ -390,6 +546,14 @@ void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, const TReplayO
     // The hot path of line charts: a line-to in the current pen only extends the polyline.
     if (It.ItemKind == tkLineto && It.LWid == Rs.LineWidth && It.PenStyle == Rs.PenStyle &&
         It.FillColor == Rs.BrushColor && (BlkWhite ? clBlack : It.Color) == Rs.PenColor) {
+      if (!IsAnno) {
+        // Long runs of such items go through a tight loop.
+        const int32_t Next = ReplayLineRun(Canvas, S, I, BlkWhite, DX, DY);
+        if (Next > I) {
+          I = Next - 1;
+          continue;
+        }
+      }
       if (BreaksLine(Canvas, It)) continue;
       if (IsAnno && It.CoordMode != cmAllWorld) {
         AddPolylinePoint(Canvas, MapTarget(It, false, IsAnno));

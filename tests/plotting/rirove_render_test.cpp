@@ -238,6 +238,39 @@ TEST_F(RIroveRender, DenseLinesKeepTheirExactPixels) {
   EXPECT_GT(Drawn, 2000);
 }
 
+TEST_F(RIroveRender, ShortColumnRunsKeepTheirExactPixels) {
+  // Short lines over a few pixels: repeated points, runs ending on an extreme reached
+  // before or not, runs of one point, and many line ends (whose last pixel is not drawn).
+  // Each seed's picture on the raster target (reduced runs) must equal the recording
+  // canvas's (every segment).
+  for (uint64_t Seed = 1; Seed <= 40; ++Seed) {
+    uint64_t S = Seed;
+    const auto Next = [&S](int Range) {
+      S = S * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<int>((S >> 33) % static_cast<uint64_t>(Range));
+    };
+    C.ClearGraf();
+    C.SetDataColor(kBlue);
+    // Data-area pixel (X, Y) is world (X / 21, 100 - Y / 1.4).
+    const auto At = [](int X, int Y) { return std::pair{X / 21.0, 100 - Y / 1.4}; };
+    for (int Line = 0; Line < 40; ++Line) {
+      const int Col = 5 + 5 * Line;
+      const auto [X0, Y0] = At(Col, 60 + Next(4));
+      C.MoveTo(X0, Y0);
+      for (int I = 1 + Next(7); I > 0; --I) {
+        const auto [X, Y] = At(Col + (Next(4) == 0 ? 1 : 0), 60 + Next(4));
+        C.DrawTo(X, Y);
+      }
+    }
+    const TBitmap& D = Shown();
+    Rec.Polys.clear();
+    Replay();
+    for (int32_t Y = 55; Y < 70; ++Y)
+      for (int32_t X = 1; X < 209; ++X)
+        ASSERT_EQ(D.GetPixel(X, Y), Bmp.GetPixel(X, Y)) << "seed " << Seed << " at " << X << "," << Y;
+  }
+}
+
 TEST_F(RIroveRender, MarksOutsideTheRangeAreSkipped) {
   C.SetDataColor(kRed);
   C.MarkAt(-0.5, 50.0, 9);
