@@ -18,6 +18,10 @@
 #include "controls/forms.h"
 #include "host/headless.h"
 
+#ifdef ZEF_BENCH_WITH_QWT
+#include "plotting_qwt_peer.h"
+#endif
+
 namespace {
 
 constexpr int kW = 1000, kH = 700;
@@ -33,7 +37,7 @@ const std::vector<double>& Signal(int N) {
     double V = 50;
     for (double& Out : Y) {
       S = S * 6364136223846793005ULL + 1442695040888963407ULL;
-      V += ((S >> 40) % 2001 - 1000) / 1000.0;
+      V += (static_cast<int64_t>((S >> 40) % 2001) - 1000) / 1000.0;
       V = std::clamp(V, 5.0, 95.0);
       Out = V;
     }
@@ -140,6 +144,26 @@ void CairoShowGraf(benchmark::State& State, bool Marks, bool Stamped = false) {
   cairo_surface_destroy(Sym);
 }
 
+#ifdef ZEF_BENCH_WITH_QWT
+// The same data area with Qwt (see plotting_qwt_peer.h).
+void QwtShowGraf(benchmark::State& State, bool Marks) {
+  const int N = static_cast<int>(State.range(0));
+  const auto C = MakeChart(N, Marks);
+  double kx, dx, ky, dy;
+  C->GetTransformParams(1, kx, dx, ky, dy);
+  const std::vector<double>& Y = Signal(N);
+  std::vector<double> X(static_cast<std::size_t>(N));
+  for (int I = 0; I < N; ++I) X[static_cast<std::size_t>(I)] = 10.0 * I / N;
+  TQwtPeer Peer(X.data(), Y.data(), N, Marks, kx, dx - C->LRim(), ky, dy - C->TRim(),
+                C->DataAreaWidth() + 1, C->DataAreaHeight() + 1);
+  for (auto _ : State) {
+    Peer.Draw();
+    benchmark::DoNotOptimize(Peer.Bits());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+}
+#endif
+
 // Each iteration is one mouse move of a pan drag, alternately one pixel right and left.
 void ZefPanStep(benchmark::State& State) {
   const int N = static_cast<int>(State.range(0));
@@ -212,8 +236,17 @@ void CairoLine(benchmark::State& S) { CairoShowGraf(S, false); }
 void ZefMarks(benchmark::State& S) { ZefShowGraf(S, true); }
 void CairoMarks(benchmark::State& S) { CairoShowGraf(S, true); }
 void CairoStampedMarks(benchmark::State& S) { CairoShowGraf(S, true, true); }
+#ifdef ZEF_BENCH_WITH_QWT
+void QwtLine(benchmark::State& S) { QwtShowGraf(S, false); }
+void QwtMarks(benchmark::State& S) { QwtShowGraf(S, true); }
+#endif
 
 } // namespace
+
+#ifdef ZEF_BENCH_WITH_QWT
+BENCHMARK(QwtLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QwtMarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK(ZefLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefLineNewRange)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
