@@ -1008,6 +1008,7 @@ private:
   struct TTargetPoint;
   struct TReplayOptions;
   struct TItemPainter;
+  struct TMarkStamp;
   struct TPrivate;
   TAxisMap AxisMapX(std::size_t L) const;
   TAxisMap AxisMapY(std::size_t L) const;
@@ -1019,6 +1020,11 @@ private:
   TTargetPoint MapTarget(const TrcChartItem& It, bool Second, bool IsAnno) const;
   TPoint MapPoint(const TrcChartItem& It, bool Second, bool IsAnno) const;
   void DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y);
+  // The pre-drawn pixels of Mark in the canvas's pen and brush (made on first use), or
+  // nullptr when the mark is drawn by DrawMarkOnCanvas instead. Valid until the next call.
+  TMarkStamp* StampFor(TCanvas& Canvas, uint8_t Mark);
+  // Sets the stamp's pixels about target pixel (X, Y), within the canvas's clip.
+  static void Stamp(TCanvas& Canvas, TMarkStamp& St, int32_t X, int32_t Y);
   void SetPenCached(TCanvas& Canvas, TColor C, TPenStyle S);
   void SetBrushCached(TCanvas& Canvas, TColor C);
 
@@ -1129,6 +1135,10 @@ private:
   // Extends the polyline by the run of line-to items from index I on that need no clipping
   // and share the current pen; returns the index of the first item it did not draw.
   int32_t ReplayLineRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite, int32_t OffsX,
+                        int32_t OffsY);
+  // Draws the run of mark items from index I on that share one stamp and the current pen;
+  // returns the index of the first item it did not draw.
+  int32_t ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite, int32_t OffsX,
                         int32_t OffsY);
   // Places the pen at P without drawing.
   void SetPenAt(TCanvas& Canvas, const TTargetPoint& P);

@@ -384,77 +384,167 @@ void TCustomRIrove::AddPolylinePoint(TCanvas& Canvas, const TTargetPoint& P) {
   }
 }
 
-// Marks 0..kLastStampedMark are stamped from a cached copy of DrawMarkOnCanvas's pixels when the target
-// is a plain raster canvas: a million marks then cost a few pixel writes each.
+// Marks 0..kLastStampedMark are stamped from a cached copy of DrawMarkOnCanvas's pixels when
+// the target is a plain raster canvas: a million marks then cost a few pixel writes each.
 void TCustomRIrove::DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y) {
+  TMarkStamp* St = StampFor(Canvas, Mark);
+  if (St == nullptr) DrawMarkOnCanvas(Canvas, Mark, X, Y);
+  else Stamp(Canvas, *St, X, Y);
+}
+
+TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark) {
   TPrivate::TReplayState& Rs = FPriv->Replay;
   const TPen& Pen = Canvas.Pen();
-  if (!Rs.Stamping || Mark > kLastStampedMark || Pen.Mode() != pmCopy || Pen.Width() > 8) {
-    DrawMarkOnCanvas(Canvas, Mark, X, Y);
-    return;
-  }
+  if (!Rs.Stamping || Mark > kLastStampedMark || Pen.Mode() != pmCopy || Pen.Width() > 8)
+    return nullptr;
   const TColor BrushC = Canvas.Brush().Color();
   const TBrushStyle BrushS = Canvas.Brush().Style();
-  using TMarkStamp = TPrivate::TMarkStamp;
-  const TMarkStamp* St = nullptr;
-  for (const TMarkStamp& S : Rs.Stamps)
+  for (TMarkStamp& S : Rs.Stamps)
     if (S.Mark == Mark && S.PenColor == Pen.Color() && S.BrushColor == BrushC &&
-        S.BrushStyle == BrushS && S.PenWidth == Pen.Width()) {
-      St = &S;
-      break;
-    }
-  if (St == nullptr) {
-    if (Rs.Stamps.size() >= kMaxStamps) Rs.Stamps.clear();
-    // Draw the mark on two backgrounds; pixels that agree belong to the mark.
-    constexpr int32_t R = kStampRadius, Size = 2 * R + 1;
-    TBitmap A(Size, Size), B(Size, Size);
-    const auto Render = [&](TBitmap& Bmp, TColor Back) {
-      TCanvas& C = Bmp.Canvas();
-      C.Brush().SetColor(Back);
-      C.FillRect({0, 0, Size, Size});
-      C.SetPen(Pen);
-      C.Brush().SetColor(BrushC);
-      C.Brush().SetStyle(BrushS);
-      C.SetFont(Canvas.Font());
-      DrawMarkOnCanvas(C, Mark, R, R);
-    };
-    Render(A, 0x000000);
-    Render(B, 0xFFFFFF);
-    TMarkStamp S{Mark, Pen.Color(), BrushC, BrushS, Pen.Width(), {}, {}, {}};
-    for (int32_t Y0 = 0; Y0 < Size; ++Y0) {
-      const uint32_t* RA = A.ScanLine(Y0);
-      const uint32_t* RB = B.ScanLine(Y0);
-      for (int32_t X0 = 0; X0 < Size; ++X0)
-        if (RA[X0] == RB[X0]) {
-          S.DX.push_back(X0 - R);
-          S.DY.push_back(Y0 - R);
-          S.Value.push_back(RA[X0]);
-        }
-    }
-    Rs.Stamps.push_back(std::move(S));
-    St = &Rs.Stamps.back();
+        S.BrushStyle == BrushS && S.PenWidth == Pen.Width())
+      return &S;
+  if (Rs.Stamps.size() >= kMaxStamps) Rs.Stamps.clear();
+  // Draw the mark on two backgrounds; pixels that agree belong to the mark.
+  constexpr int32_t R = kStampRadius, Size = 2 * R + 1;
+  TBitmap A(Size, Size), B(Size, Size);
+  const auto Render = [&](TBitmap& Bmp, TColor Back) {
+    TCanvas& C = Bmp.Canvas();
+    C.Brush().SetColor(Back);
+    C.FillRect({0, 0, Size, Size});
+    C.SetPen(Pen);
+    C.Brush().SetColor(BrushC);
+    C.Brush().SetStyle(BrushS);
+    C.SetFont(Canvas.Font());
+    DrawMarkOnCanvas(C, Mark, R, R);
+  };
+  Render(A, 0x000000);
+  Render(B, 0xFFFFFF);
+  TMarkStamp S;
+  S.Mark = Mark;
+  S.PenColor = Pen.Color();
+  S.BrushColor = BrushC;
+  S.BrushStyle = BrushS;
+  S.PenWidth = Pen.Width();
+  for (int32_t Y0 = 0; Y0 < Size; ++Y0) {
+    const uint32_t* RA = A.ScanLine(Y0);
+    const uint32_t* RB = B.ScanLine(Y0);
+    for (int32_t X0 = 0; X0 < Size; ++X0)
+      if (RA[X0] == RB[X0]) {
+        S.DX.push_back(X0 - R);
+        S.DY.push_back(Y0 - R);
+        S.Value.push_back(RA[X0]);
+      }
   }
-  TBitmap& T = *Canvas.Target();
-  const TRect Clip = Canvas.ClipRect();
-  const TPoint O = Canvas.Origin();
-  uint32_t* Bits = T.Bits();
-  const std::size_t Stride = static_cast<std::size_t>(T.Width());
-  const std::size_t N = St->DX.size();
-  const int32_t* DX = St->DX.data();
-  const int32_t* DY = St->DY.data();
-  const uint32_t* V = St->Value.data();
+  S.OneValue = std::all_of(S.Value.begin(), S.Value.end(), [&](uint32_t V) { return V == S.Value.front(); });
+  Rs.Stamps.push_back(std::move(S));
+  return &Rs.Stamps.back();
+}
+
+namespace {
+
+// Where stamps go: the target's pixels, its clip (logical) and origin.
+struct TStampTarget {
+  uint32_t* Bits;
+  std::size_t Stride;
+  TRect Clip;
+  TPoint O;
+  explicit TStampTarget(TCanvas& Canvas)
+      : Bits(Canvas.Target()->Bits()), Stride(static_cast<std::size_t>(Canvas.Target()->Width())),
+        Clip(Canvas.ClipRect()), O(Canvas.Origin()) {}
+};
+
+// Sets N stamp pixels (offsets DX, DY, or Off in rows of T.Stride, values V) about logical
+// pixel (X, Y), within the clip.
+void StampPixels(const TStampTarget& T, const int32_t* DX, const int32_t* DY,
+                 const std::ptrdiff_t* Off, const uint32_t* V, std::size_t N, int32_t X, int32_t Y) {
+  const TRect& Clip = T.Clip;
   // Stamps lie within +-kStampRadius pixels; a mark that far inside the clip needs no tests.
   if (X - kStampRadius >= Clip.Left && X + kStampRadius < Clip.Right && Y - kStampRadius >= Clip.Top &&
       Y + kStampRadius < Clip.Bottom) {
-    uint32_t* Centre = Bits + static_cast<std::size_t>(Y + O.Y) * Stride + static_cast<std::size_t>(X + O.X);
-    for (std::size_t I = 0; I < N; ++I) Centre[static_cast<std::ptrdiff_t>(DY[I]) * static_cast<std::ptrdiff_t>(Stride) + DX[I]] = V[I];
+    uint32_t* Centre = T.Bits + static_cast<std::size_t>(Y + T.O.Y) * T.Stride + static_cast<std::size_t>(X + T.O.X);
+    for (std::size_t I = 0; I < N; ++I) Centre[Off[I]] = V[I];
     return;
   }
   for (std::size_t I = 0; I < N; ++I) {
     const int32_t PX = X + DX[I], PY = Y + DY[I];
     if (PX < Clip.Left || PX >= Clip.Right || PY < Clip.Top || PY >= Clip.Bottom) continue;
-    Bits[static_cast<std::size_t>(PY + O.Y) * Stride + static_cast<std::size_t>(PX + O.X)] = V[I];
+    T.Bits[static_cast<std::size_t>(PY + T.O.Y) * T.Stride + static_cast<std::size_t>(PX + T.O.X)] = V[I];
   }
+}
+
+} // namespace
+
+void TCustomRIrove::Stamp(TCanvas& Canvas, TMarkStamp& St, int32_t X, int32_t Y) {
+  const TStampTarget T(Canvas);
+  StampPixels(T, St.DX.data(), St.DY.data(), St.OffsetsFor(T.Stride), St.Value.data(), St.DX.size(), X, Y);
+}
+
+int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite,
+                                     int32_t OffsX, int32_t OffsY) {
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  const TrcChartItem& First = S.Items[static_cast<std::size_t>(I)];
+  const std::size_t L = First.Layer == 2 ? 1 : 0;
+  const TAxisMap& MX = Rs.MapX[L];
+  const TAxisMap& MY = Rs.MapY[L];
+  // The run keeps the canvas's pen as it is: the first item must already match it.
+  if (!Rs.Stamping || MX.Log || MY.Log || First.LWid != Rs.LineWidth || First.PenStyle != Rs.PenStyle ||
+      (BlkWhite ? clBlack : First.Color) != Rs.PenColor || First.Param3 < 0 || First.Param3 > 255)
+    return I;
+  TMarkStamp* St = StampFor(Canvas, static_cast<uint8_t>(First.Param3));
+  if (St == nullptr) return I;
+  const double XMin = std::min(FScaleX[L]->RangeLow(), FScaleX[L]->RangeHigh());
+  const double XMax = std::max(FScaleX[L]->RangeLow(), FScaleX[L]->RangeHigh());
+  const double YMin = std::min(FScaleY[L]->RangeLow(), FScaleY[L]->RangeHigh());
+  const double YMax = std::max(FScaleY[L]->RangeLow(), FScaleY[L]->RangeHigh());
+  // Stamps of one value may go in any order, so a place stamped before in this run needs
+  // no second stamp; other stamps skip only a repeat of the one just drawn.
+  const TBitmap& T = *Canvas.Target();
+  const TPoint O = Canvas.Origin();
+  const int32_t W = T.Width(), H = T.Height();
+  uint16_t Gen = 0;
+  if (St->OneValue) {
+    std::vector<uint16_t>& Seen = FPriv->Stamped;
+    const std::size_t Need = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+    if (Seen.size() != Need || FPriv->Generation == UINT16_MAX) {
+      Seen.assign(Need, 0);
+      FPriv->Generation = 0;
+    }
+    Gen = ++FPriv->Generation;
+  }
+  uint16_t* Seen = FPriv->Stamped.data();
+  const TStampTarget Target(Canvas);
+  const int32_t* SDX = St->DX.data();
+  const int32_t* SDY = St->DY.data();
+  const std::ptrdiff_t* SOff = St->OffsetsFor(Target.Stride);
+  const uint32_t* SV = St->Value.data();
+  const std::size_t SN = St->DX.size();
+  const std::array<bool, 256>& Visible = FClassVisible;
+  const TrcChartItem* Items = S.Items.data();
+  const int32_t N = S.Count();
+  TPoint Last{INT32_MIN, INT32_MIN};
+  for (; I < N; ++I) {
+    const TrcChartItem& It = Items[I];
+    if (It.ItemKind != tkMarkAt || It.Layer != First.Layer || !Visible[It.ItemClass] ||
+        It.LWid != First.LWid || It.PenStyle != First.PenStyle || It.Param3 != First.Param3 ||
+        (!BlkWhite && It.Color != First.Color))
+      break;
+    if (!(It.x >= XMin && It.x <= XMax && It.y >= YMin && It.y <= YMax)) continue;
+    const TPoint P{ClampPix(int64_t(TAxisMap::ToPixel(MX.k * It.x + MX.d)) + OffsX),
+                   ClampPix(int64_t(TAxisMap::ToPixel(MY.k * It.y + MY.d)) + OffsY)};
+    if (Rs.DupOn && Rs.SuppressDuplicate(P, It.Param3)) continue;
+    if (P == Last) continue;
+    Last = P;
+    if (Gen != 0) {
+      const int32_t SX = P.X + O.X, SY = P.Y + O.Y;
+      if (SX >= 0 && SY >= 0 && SX < W && SY < H) {
+        uint16_t& Mark = Seen[static_cast<std::size_t>(SY) * static_cast<std::size_t>(W) + static_cast<std::size_t>(SX)];
+        if (Mark == Gen) continue;
+        Mark = Gen;
+      }
+    }
+    StampPixels(Target, SDX, SDY, SOff, SV, SN, P.X, P.Y);
+  }
+  return I;
 }
 
 int32_t TCustomRIrove::CalcTextExtents(const std::string& Text, TCanvas& Canvas,
@@ -565,6 +655,15 @@ void TCustomRIrove::ReplayStore(TCanvas& Canvas, const TStore& S, const TReplayO
       }
       continue;
     }
+    if (It.ItemKind == tkMarkAt && !IsAnno) {
+      // Long runs of marks in one pen go through a tight loop.
+      FlushPolyline(Canvas);
+      const int32_t Next = ReplayMarkRun(Canvas, S, I, BlkWhite, DX, DY);
+      if (Next > I) {
+        I = Next - 1;
+        continue;
+      }
+    }
     DrawContainerItemOnCanvas(Canvas, It, I, IsAnno, XOffs, YOffs, BlkWhite);
   }
   FlushPolyline(Canvas);
@@ -617,15 +716,7 @@ struct TCustomRIrove::TItemPainter {
     if (!Inside) return;
     Pen(C, It.PenStyle);
     const TPoint P = Map(false);
-    if (Rs.DupOn) {
-      const int32_t D = Rs.DupD, CX = P.X + D, CY = P.Y + D;
-      if (CX >= 0 && CY >= 0 && CX < Rs.DupW && CY < Rs.DupH) {
-        if (Rs.DupMap[static_cast<std::size_t>(CY) * Rs.DupW + CX] == It.Param3) return;
-        for (int32_t YY = std::max(0, CY - D); YY <= std::min(Rs.DupH - 1, CY + D); ++YY)
-          for (int32_t XX = std::max(0, CX - D); XX <= std::min(Rs.DupW - 1, CX + D); ++XX)
-            Rs.DupMap[static_cast<std::size_t>(YY) * Rs.DupW + XX] = static_cast<int16_t>(It.Param3 & 0xFF);
-      }
-    }
+    if (Rs.DupOn && Rs.SuppressDuplicate(P, It.Param3)) return;
     Chart.DrawMark(Canvas, static_cast<uint8_t>(It.Param3), P.X, P.Y);
   }
 

@@ -177,6 +177,31 @@ struct TCustomRIrove::TTargetPoint {
   }
 };
 
+// A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
+// DrawMarkOnCanvas sets for one mark with one pen and brush.
+struct TCustomRIrove::TMarkStamp {
+  uint8_t Mark = 0;
+  TColor PenColor = 0, BrushColor = 0;
+  TBrushStyle BrushStyle = bsSolid;
+  int32_t PenWidth = 1;
+  std::vector<int32_t> DX, DY;
+  std::vector<uint32_t> Value;
+  // Every pixel has the same value: stamps of it may be drawn in any order.
+  bool OneValue = false;
+  // The offsets in a surface of Stride pixels per row (made by OffsetsFor).
+  std::vector<std::ptrdiff_t> Offset;
+  std::size_t Stride = 0;
+  const std::ptrdiff_t* OffsetsFor(std::size_t RowStride) {
+    if (Stride != RowStride || Offset.size() != DX.size()) {
+      Stride = RowStride;
+      Offset.resize(DX.size());
+      for (std::size_t I = 0; I < DX.size(); ++I)
+        Offset[I] = static_cast<std::ptrdiff_t>(DY[I]) * static_cast<std::ptrdiff_t>(RowStride) + DX[I];
+    }
+    return Offset.data();
+  }
+};
+
 // How ReplayStore draws one container: the annotation container maps by each item's
 // coordinate mode; XOffs, YOffs place the data area's top left corner on the target.
 struct TCustomRIrove::TReplayOptions {
@@ -189,17 +214,6 @@ struct TCustomRIrove::TReplayOptions {
 // The chart's state that the installed header does not show: the annotation container, the
 // replay under way and the colours saved by BackupColorsAndMakeBW.
 struct TCustomRIrove::TPrivate {
-  // A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
-  // DrawMarkOnCanvas sets for one mark with one pen and brush.
-  struct TMarkStamp {
-    uint8_t Mark;
-    TColor PenColor, BrushColor;
-    TBrushStyle BrushStyle;
-    int32_t PenWidth;
-    std::vector<int32_t> DX, DY;
-    std::vector<uint32_t> Value;
-  };
-
   // What one replay of the items remembers; reset by every ConstructDataBmpCanvas.
   struct TReplayState {
     TColor PenColor = 0, BrushColor = 0, FontColor = 0;
@@ -223,6 +237,18 @@ struct TCustomRIrove::TPrivate {
     bool Stamping = false;
     std::array<TAxisMap, 2> MapX, MapY;  // the layers' transforms, fixed for the replay
     std::vector<TMarkStamp> Stamps;
+
+    // With duplicate marks avoided: whether a mark Mark at target pixel P repeats one drawn
+    // within the minimum distance (then it is not drawn); otherwise records it.
+    bool SuppressDuplicate(TPoint P, int32_t Mark) {
+      const int32_t D = DupD, CX = P.X + D, CY = P.Y + D;
+      if (CX < 0 || CY < 0 || CX >= DupW || CY >= DupH) return false;
+      if (DupMap[static_cast<std::size_t>(CY) * DupW + CX] == Mark) return true;
+      for (int32_t YY = std::max(0, CY - D); YY <= std::min(DupH - 1, CY + D); ++YY)
+        for (int32_t XX = std::max(0, CX - D); XX <= std::min(DupW - 1, CX + D); ++XX)
+          DupMap[static_cast<std::size_t>(YY) * DupW + XX] = static_cast<int16_t>(Mark & 0xFF);
+      return false;
+    }
   };
 
   // The colours BackupColorsAndMakeBW replaces and ReloadBackupColors puts back.
@@ -234,6 +260,10 @@ struct TCustomRIrove::TPrivate {
   TStore Annos;
   TReplayState Replay;
   TSavedColors Saved{};
+  // Target pixels a run of one-coloured stamps has stamped: those equal to Generation.
+  // Kept from replay to replay, so that it is not allocated for each.
+  std::vector<uint16_t> Stamped;
+  uint16_t Generation = 0;
 };
 
 } // namespace zef

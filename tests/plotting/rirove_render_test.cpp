@@ -209,6 +209,54 @@ TEST_F(RIroveRender, StampedMarksMatchDrawnMarks) {
       ASSERT_EQ(D.GetPixel(X, Y), Bmp.GetPixel(X, Y)) << X << "," << Y;
 }
 
+TEST_F(RIroveRender, RunsOfMarksMatchMarksDrawnOneByOne) {
+  // Long runs of one mark, overlapping, repeated, partly outside the range or the data
+  // area, with and without duplicate suppression: the raster target (stamps, each place
+  // once per run) must equal the recording canvas (every mark drawn).
+  const struct {
+    uint8_t Mark;
+    bool AvoidDuplicates;
+  } Cases[] = {{mkCircleFilled, false}, {mkCircle, false}, {mkStar, false}, {mkCircleFilled, true}};
+  for (const auto& Case : Cases) {
+    C.ClearGraf();
+    C.SetAvoidDuplicateMarks(Case.AvoidDuplicates);
+    C.SetDataColor(kBlue);
+    uint64_t S = 11;
+    const auto Next = [&S] {
+      S = S * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<double>(S >> 40) / 16777216.0;
+    };
+    // A walk on a 2-pixel lattice (data-area pixel (x, y) is world (x / 21, 100 - y / 1.4)):
+    // marks come back to places drawn before, after neighbours overlapped them.
+    int PX = 100, PY = 70;
+    for (int I = 0; I < 3000; ++I) {
+      PX = std::clamp(PX + (Next() < 0.5 ? -2 : 2), -8, 218);
+      PY = std::clamp(PY + (Next() < 0.5 ? -2 : 2), -8, 148);
+      C.MarkAt(PX / 21.0, 100 - PY / 1.4, Case.Mark);
+      if (I % 500 == 0) {
+        C.MarkAt(0.05, 99.5, Case.Mark);  // at the corner, cut by the clip
+        // Just outside the range: skipped, though they would reach into the data area.
+        C.MarkAt(-0.1, 50.0, Case.Mark);
+        C.MarkAt(5.0, -1.0, Case.Mark);
+        C.MarkAt(5.0, 101.0, Case.Mark);
+      }
+    }
+    C.SetDataColor(kRed);
+    C.MarkAt(5.0, 50.0, Case.Mark);  // another colour ends the run
+    const TBitmap& D = Shown();
+    Rec.Polys.clear();
+    Replay();
+    int Drawn = 0;
+    for (int32_t Yp = 0; Yp < Bmp.Height(); ++Yp)
+      for (int32_t Xp = 0; Xp < Bmp.Width(); ++Xp) {
+        ASSERT_EQ(D.GetPixel(Xp, Yp), Bmp.GetPixel(Xp, Yp))
+            << int(Case.Mark) << " " << Case.AvoidDuplicates << " at " << Xp << "," << Yp;
+        Drawn += D.GetPixel(Xp, Yp) != clWhite;
+      }
+    EXPECT_GT(Drawn, 1000);
+  }
+}
+
 TEST_F(RIroveRender, DenseLinesKeepTheirExactPixels) {
   // Many points per pixel column and row: the raster target draws reduced runs, the
   // recording canvas every segment; the pictures must agree pixel for pixel.
