@@ -37,23 +37,22 @@ TCustomRIrove::TTargetPoint TCustomRIrove::MapTarget(const TrcChartItem& It, boo
   const std::size_t L = It.Layer >= 2 ? 1 : 0;
   const double X = Second ? It.x2 : It.x, Y = Second ? It.y2 : It.y;
   const TCoordMode M = IsAnno ? It.CoordMode : cmAllWorld;
+  // One coordinate: a data-area pixel as it is, or a world value through the layer's map.
+  const auto Axis = [](bool Screen, double V, const TAxisMap& Map, int32_t Shift, double& Exact,
+                       int64_t& Pixel) {
+    if (Screen) {
+      Pixel = static_cast<int64_t>(RoundInt(V)) + Shift;
+      Exact = static_cast<double>(Pixel);
+    } else {
+      const double E = Map.Exact(V);
+      Pixel = static_cast<int64_t>(TAxisMap::ToPixel(E)) + Shift;
+      Exact = E + Shift;
+    }
+  };
   TTargetPoint P;
-  if (ScreenX(M, Second)) {
-    P.PX = static_cast<int64_t>(RoundInt(X)) + Rs.XOffs;
-    P.X = static_cast<double>(P.PX);
-  } else {
-    const double E = Rs.MapX[L].Exact(X);
-    P.PX = static_cast<int64_t>(TAxisMap::ToPixel(E)) - FLRim + Rs.XOffs;
-    P.X = E - FLRim + Rs.XOffs;
-  }
-  if (ScreenY(M, Second)) {
-    P.PY = static_cast<int64_t>(RoundInt(Y)) + Rs.YOffs;
-    P.Y = static_cast<double>(P.PY);
-  } else {
-    const double E = Rs.MapY[L].Exact(Y);
-    P.PY = static_cast<int64_t>(TAxisMap::ToPixel(E)) - FTRim + Rs.YOffs;
-    P.Y = E - FTRim + Rs.YOffs;
-  }
+  const bool SX = ScreenX(M, Second), SY = ScreenY(M, Second);
+  Axis(SX, X, Rs.MapX[L], SX ? Rs.XOffs : Rs.XOffs - FLRim, P.X, P.PX);
+  Axis(SY, Y, Rs.MapY[L], SY ? Rs.YOffs : Rs.YOffs - FTRim, P.Y, P.PY);
   return P;
 }
 
