@@ -1,8 +1,11 @@
-// ShowGraf of a 1000 x 700 chart holding a line of N points or N marks, beside cairo
-// drawing the same picture (same transform, aliased, 1-pixel line, 7-pixel round marks);
-// one step of panning such a chart with the mouse (the ranges move, the chart on its form
-// repaints); and appending such a series point by point against at once (PlotLine,
-// PlotMarks).
+// ShowGraf of a 1000 x 700 chart holding a line of N points or N marks (also right after a
+// range change), beside cairo drawing the same picture (same transform, aliased, 1-pixel
+// line, 7-pixel round marks): the line stroked every 1,000 points as a cairo user would (one
+// path of millions of points is cairo's slowest way), the marks as one filled path of
+// circles and, as a cached-symbol renderer draws them, by painting a pre-drawn symbol
+// surface at each mark; one step of panning such a chart with the mouse (the ranges move,
+// the chart on its form repaints); and appending such a series point by point against at
+// once (PlotLine, PlotMarks).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -14,6 +17,10 @@
 #include "ZEF_rirove.h"
 #include "controls/forms.h"
 #include "host/headless.h"
+
+#ifdef ZEF_BENCH_WITH_QWT
+#include "plotting_qwt_peer.h"
+#endif
 
 namespace {
 
@@ -30,7 +37,7 @@ const std::vector<double>& Signal(int N) {
     double V = 50;
     for (double& Out : Y) {
       S = S * 6364136223846793005ULL + 1442695040888963407ULL;
-      V += ((S >> 40) % 2001 - 1000) / 1000.0;
+      V += (static_cast<int64_t>((S >> 40) % 2001) - 1000) / 1000.0;
       V = std::clamp(V, 5.0, 95.0);
       Out = V;
     }
@@ -55,18 +62,26 @@ std::unique_ptr<zef::TRIrove> MakeChart(int N, bool Marks) {
   return C;
 }
 
-void ZefShowGraf(benchmark::State& State, bool Marks) {
+// NewRange: each redraw follows a change of the x range (alternately shifted by 1/1000).
+void ZefShowGraf(benchmark::State& State, bool Marks, bool NewRange = false) {
   const int N = static_cast<int>(State.range(0));
   const auto C = MakeChart(N, Marks);
+  bool Shifted = false;
   for (auto _ : State) {
+    if (NewRange) {
+      Shifted = !Shifted;
+      const double O = Shifted ? 0.01 : 0;
+      C->SetRange(1, O, 0, 10 + O, 100);
+    }
     C->ShowGraf();
     benchmark::DoNotOptimize(C->DataAreaBitmap().Bits());
   }
   State.SetItemsProcessed(State.iterations() * N);
 }
 
-// The same data area with cairo: background, the line or the marks, the frame.
-void CairoShowGraf(benchmark::State& State, bool Marks) {
+// The same data area with cairo: background, the line or the marks, the frame. Stamped:
+// each mark paints a symbol surface drawn once beforehand.
+void CairoShowGraf(benchmark::State& State, bool Marks, bool Stamped = false) {
   const int N = static_cast<int>(State.range(0));
   const auto C = MakeChart(N, Marks);
   const int W = C->DataAreaWidth() + 1, H = C->DataAreaHeight() + 1;
@@ -79,6 +94,17 @@ void CairoShowGraf(benchmark::State& State, bool Marks) {
   cairo_t* Cr = cairo_create(S);
   cairo_set_antialias(Cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_width(Cr, 1);
+  // The symbol: a 7-pixel filled circle on a transparent 8 x 8 surface.
+  cairo_surface_t* Sym = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  {
+    cairo_t* SC = cairo_create(Sym);
+    cairo_set_antialias(SC, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgb(SC, 0, 0, 0.5);
+    cairo_arc(SC, 4, 4, 3.5, 0, 2 * M_PI);
+    cairo_fill(SC);
+    cairo_destroy(SC);
+  }
+  constexpr int kStrokeEvery = 1000;
   for (auto _ : State) {
     cairo_set_source_rgb(Cr, 1, 1, 1);
     cairo_paint(Cr);
@@ -87,17 +113,25 @@ void CairoShowGraf(benchmark::State& State, bool Marks) {
     for (int I = 0; I < N; ++I) {
       const double PX = std::nearbyint(kx * (10.0 * I / N) + dx) + 0.5;
       const double PY = std::nearbyint(ky * Y[static_cast<std::size_t>(I)] + dy) + 0.5;
-      if (Marks) {
+      if (Marks && Stamped) {
+        cairo_set_source_surface(Cr, Sym, PX - 4.5, PY - 4.5);
+        cairo_rectangle(Cr, PX - 4.5, PY - 4.5, 8, 8);
+        cairo_fill(Cr);
+      } else if (Marks) {
         cairo_new_sub_path(Cr);
         cairo_arc(Cr, PX, PY, 3.5, 0, 2 * M_PI);
       } else if (I == 0) {
         cairo_move_to(Cr, PX, PY);
       } else {
         cairo_line_to(Cr, PX, PY);
+        if (I % kStrokeEvery == 0) {
+          cairo_stroke(Cr);
+          cairo_move_to(Cr, PX, PY);
+        }
       }
     }
-    if (Marks) cairo_fill(Cr);
-    else cairo_stroke(Cr);
+    if (Marks && !Stamped) cairo_fill(Cr);
+    else if (!Marks) cairo_stroke(Cr);
     cairo_set_source_rgb(Cr, 0, 0, 0);
     cairo_rectangle(Cr, 0.5, 0.5, W - 1, H - 1);
     cairo_stroke(Cr);
@@ -107,7 +141,28 @@ void CairoShowGraf(benchmark::State& State, bool Marks) {
   State.SetItemsProcessed(State.iterations() * N);
   cairo_destroy(Cr);
   cairo_surface_destroy(S);
+  cairo_surface_destroy(Sym);
 }
+
+#ifdef ZEF_BENCH_WITH_QWT
+// The same data area with Qwt (see plotting_qwt_peer.h).
+void QwtShowGraf(benchmark::State& State, bool Marks) {
+  const int N = static_cast<int>(State.range(0));
+  const auto C = MakeChart(N, Marks);
+  double kx, dx, ky, dy;
+  C->GetTransformParams(1, kx, dx, ky, dy);
+  const std::vector<double>& Y = Signal(N);
+  std::vector<double> X(static_cast<std::size_t>(N));
+  for (int I = 0; I < N; ++I) X[static_cast<std::size_t>(I)] = 10.0 * I / N;
+  TQwtPeer Peer(X.data(), Y.data(), N, Marks, kx, dx - C->LRim(), ky, dy - C->TRim(),
+                C->DataAreaWidth() + 1, C->DataAreaHeight() + 1);
+  for (auto _ : State) {
+    Peer.Draw();
+    benchmark::DoNotOptimize(Peer.Bits());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+}
+#endif
 
 // Each iteration is one mouse move of a pan drag, alternately one pixel right and left.
 void ZefPanStep(benchmark::State& State) {
@@ -176,16 +231,29 @@ void MarksPointByPoint(benchmark::State& S) { AppendSeries(S, true, false); }
 void MarksAtOnce(benchmark::State& S) { AppendSeries(S, true, true); }
 
 void ZefLine(benchmark::State& S) { ZefShowGraf(S, false); }
+void ZefLineNewRange(benchmark::State& S) { ZefShowGraf(S, false, true); }
 void CairoLine(benchmark::State& S) { CairoShowGraf(S, false); }
 void ZefMarks(benchmark::State& S) { ZefShowGraf(S, true); }
 void CairoMarks(benchmark::State& S) { CairoShowGraf(S, true); }
+void CairoStampedMarks(benchmark::State& S) { CairoShowGraf(S, true, true); }
+#ifdef ZEF_BENCH_WITH_QWT
+void QwtLine(benchmark::State& S) { QwtShowGraf(S, false); }
+void QwtMarks(benchmark::State& S) { QwtShowGraf(S, true); }
+#endif
 
 } // namespace
 
-BENCHMARK(ZefLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(CairoLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+#ifdef ZEF_BENCH_WITH_QWT
+BENCHMARK(QwtLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QwtMarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+#endif
+
+BENCHMARK(ZefLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZefLineNewRange)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefMarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoMarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CairoStampedMarks)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LinePointByPoint)->Apply(AppendArgs);
 BENCHMARK(LineAtOnce)->Apply(AppendArgs);
 BENCHMARK(MarksPointByPoint)->Apply(AppendArgs);

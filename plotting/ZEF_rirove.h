@@ -16,8 +16,9 @@
 //
 // Coordinates: world coordinates are the scale units of a layer; pixel coordinates of R2M
 // and M2R are control pixels (top left of the control is (0, 0)); pixel values stored in
-// annotation items count from the top left corner of the data area. Every drawn coordinate
-// is clamped into -30000..30000, so huge zoom factors never overflow the canvas.
+// annotation items count from the top left corner of the data area. Drawn coordinates stay
+// within -30000..30000, so huge zoom factors never overflow the canvas: lines are clipped to
+// that window (what is drawn lies on the true line), other coordinates are clamped into it.
 #pragma once
 
 #include <algorithm>
@@ -472,7 +473,7 @@ public:
 
   // ==== Containers ====
   int32_t NumItems() const;
-  int32_t NumAnnos() const { return FAnnos.Count(); }
+  int32_t NumAnnos() const;
   // Reading outside 0..count-1 gives a tkNone record; writing outside is ignored. Writing
   // copies all fields and leaves the per-kind counters alone.
   TrcChartItem DataContainer(int32_t Idx) const;
@@ -481,7 +482,7 @@ public:
   void SetAnnoContainer(int32_t Idx, const TrcChartItem& Item);
   // The allocated lengths (they grow by AllocSize records).
   int32_t DataAllocated() const;
-  int32_t AnnoAllocated() const { return FAnnos.Alloc; }
+  int32_t AnnoAllocated() const;
   // Data item Item (a tkNone record outside the container).
   TrcChartItem GetItemParams(int32_t Item) const { return DataContainer(Item); }
   // Ignores kinds tkNone and tkEverything and indices outside the container; otherwise
@@ -492,7 +493,7 @@ public:
   TrcItem TypeOfLastItem() const;
   // The full text of a text item; empty outside the container or for other kinds.
   std::string DataLongText(int32_t Idx) const;
-  std::string AnnoLongText(int32_t Idx) const { return LongTextOf(FAnnos, Idx); }
+  std::string AnnoLongText(int32_t Idx) const;
   void SetDataLongText(int32_t Idx, const std::string& Value);
   void SetAnnoLongText(int32_t Idx, const std::string& Value);
 
@@ -603,7 +604,7 @@ public:
   // at least one pixel in each direction; a click does nothing.
   //
   // With WheelZoom on, each wheel notch (WheelDelta 120) over the data area zooms the
-  // layers the mouse affects about the point under the mouse by WheelZoomStep: away from
+  // layers the mouse affects about the point under the mouse by kWheelZoomStep: away from
   // the user narrows the ranges, towards the user widens them (logarithmic axes zoom in
   // their logarithms). The point under the mouse stays where it is, one zoom-history entry
   // is recorded per notch, and OnZoomPan fires. An OnMouseWheel handler that sets Handled
@@ -611,7 +612,7 @@ public:
   // raises the control's wheel events.
   bool WheelZoom() const { return FMouseOpts.WheelZoom; }
   void SetWheelZoom(bool Value) { FMouseOpts.WheelZoom = Value; }
-  static constexpr double WheelZoomStep = 1.25;
+  static constexpr double kWheelZoomStep = 1.25;
   //
   // maPanGrid snaps the lower ends to multiples of PanGridDx/Dy plus the offsets (a step
   // <= 0 switches snapping off for that axis); it works on linear axes only.
@@ -765,9 +766,9 @@ public:
     TPenStyle PenStyle = psSolid;  // of the line sample
     int32_t LineWidth = 1;         // of the line sample, or the mark's pen
   };
-  static constexpr uint8_t DefaultLegendClass = 254;
+  static constexpr uint8_t kDefaultLegendClass = 254;
   int32_t ShowLegend(const std::vector<TLegendEntry>& Entries, TLegendCorner Corner,
-                     uint8_t LegendClass = DefaultLegendClass);
+                     uint8_t LegendClass = kDefaultLegendClass);
   void RemoveLegend();
   // The box of the legend shown, in control pixels (empty when none is shown).
   TRect LegendBounds() const { return FLegend.Bounds; }
@@ -1015,89 +1016,33 @@ protected:
   std::vector<TColoredPoint> FMTrace;
 
 private:
-  // One item container with its allocated length and long-text table.
-  struct TStore {
-    std::vector<TrcChartItem> Items;
-    int32_t Alloc = 0;
-    std::array<int32_t, kNumItemKinds> KindCount{};
-    int32_t LastShown = 0;
-    std::array<std::string, 50> LongTexts;
-    int32_t NumLongTexts = 0;
-    int32_t Count() const { return static_cast<int32_t>(Items.size()); }
-    void Clear();
-    // Makes room for Needed records: the allocated length grows by whole Step records (as
-    // AllocSize promises), the storage beneath it geometrically, so that appending stays
-    // linear whatever the step.
-    void Reserve(int64_t Needed, int32_t Step);
-  };
+  // The item containers and the renderer's state are defined in the library's internal
+  // header; the chart holds them through FPriv (and the shared data container).
+  struct TStore;
   struct TLayerTransform {
     long double kx = 1, dx = 0, ky = 1, dy = 0;
   };
-  // One axis of a layer transform: pixel = round(k v + d), or round(k ln v + d) on a
-  // logarithmic axis where values <= 1e-100 give the pixel Below.
-  // The factors are the transform's extended-precision values rounded to double, which
-  // keeps the replay's hot path in SSE arithmetic.
-  struct TAxisMap {
-    double k = 1, d = 0;
-    bool Log = false;
-    int32_t Below = 0;
-    int32_t Map(double v) const {
-      if (!Log) return ToPixel(k * v + d);
-      if (v <= 1e-100) return Below;
-      return ToPixel(k * std::log(v) + d);
-    }
-    // Nearest pixel, ties to even, saturating at +-2147483647 (NaN gives 0). Adding and
-    // subtracting 1.5 * 2^52 rounds in the FPU's nearest-even mode, far faster than a
-    // library call on the replay's hot path.
-    static int32_t ToPixel(double P) {
-      if (!(P >= -2147483647.0)) return P != P ? 0 : -2147483647;
-      if (P > 2147483647.0) return 2147483647;
-      constexpr double kMagic = 6755399441055744.0;
-      const double Sum = P + kMagic;
-      return static_cast<int32_t>(Sum - kMagic);
-    }
-  };
+  struct TAxisMap;
+  struct TTargetPoint;
+  struct TReplayOptions;
+  struct TItemPainter;
+  struct TMarkStamp;
+  struct TPrivate;
   TAxisMap AxisMapX(std::size_t L) const;
   TAxisMap AxisMapY(std::size_t L) const;
   // World to control pixel along one axis of layer index L (0 or 1), as R2M.
-  int32_t WorldToPixX(std::size_t L, double x) const { return AxisMapX(L).Map(x); }
-  int32_t WorldToPixY(std::size_t L, double y) const { return AxisMapY(L).Map(y); }
-  // A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
-  // DrawMarkOnCanvas sets for one mark with one pen and brush.
-  struct TMarkStamp {
-    uint8_t Mark;
-    TColor PenColor, BrushColor;
-    TBrushStyle BrushStyle;
-    int32_t PenWidth;
-    std::vector<int32_t> DX, DY;
-    std::vector<uint32_t> Value;
-  };
-  // What one replay of the items remembers; reset by every ConstructDataBmpCanvas.
-  struct TRenderState {
-    TColor PenColor = 0, BrushColor = 0, FontColor = 0;
-    TPenStyle PenStyle = psSolid;
-    int32_t LineWidth = 1;
-    TPoint PenPos;
-    // The last move or line point was not a number: the next finite point starts a new line.
-    bool PenLost = false;
-    std::vector<TPoint> Poly, PolyOut;
-    std::vector<int16_t> DupMap;
-    int32_t DupW = 0, DupH = 0, DupD = 1;
-    bool DupOn = false;
-    int32_t XOffs = 0, YOffs = 0;
-    bool BlkWhite = false;
-    // A plain raster target: marks may be stamped straight into its pixels, and runs of
-    // polyline points within one pixel column or row may be reduced to their extremes.
-    bool Stamping = false;
-    std::array<TAxisMap, 2> MapX, MapY;  // the layers' transforms, fixed for the replay
-    std::vector<TMarkStamp> Stamps;
-  };
-  struct TSavedColors {
-    TColor Wind, Frame, Chart, FontColor, Shadow, ShadowBak;
-    std::array<TColor, 4> Scale, ScaleFont;
-  };
+  int32_t WorldToPixX(std::size_t L, double x) const;
+  int32_t WorldToPixY(std::size_t L, double y) const;
+  // An item's first (or Second) point in the replay's target pixels, by the item's layer
+  // and (for annotations) coordinate mode; MapPoint clamps it.
+  TTargetPoint MapTarget(const TrcChartItem& It, bool Second, bool IsAnno) const;
   TPoint MapPoint(const TrcChartItem& It, bool Second, bool IsAnno) const;
   void DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y);
+  // The pre-drawn pixels of Mark in the canvas's pen and brush (made on first use), or
+  // nullptr when the mark is drawn by DrawMarkOnCanvas instead. Valid until the next call.
+  TMarkStamp* StampFor(TCanvas& Canvas, uint8_t Mark);
+  // Sets the stamp's pixels about target pixel (X, Y), within the canvas's clip.
+  static void Stamp(TCanvas& Canvas, TMarkStamp& St, int32_t X, int32_t Y);
   void SetPenCached(TCanvas& Canvas, TColor C, TPenStyle S);
   void SetBrushCached(TCanvas& Canvas, TColor C);
 
@@ -1111,7 +1056,7 @@ private:
   void ArrowItem(TrcItem Kind, double x1, double y1, double x2, double y2, int32_t HeadSize,
                  TCoordMode Mode);
   void TwoPoint(TrcItem Kind, double x1, double y1, double x2, double y2, TCoordMode Mode);
-  TStore& Target() { return FAnnoMode ? FAnnos : *FData; }
+  TStore& Target();
   static std::string LongTextOf(const TStore& S, int32_t Idx);
   static void SetLongTextOf(TStore& S, int32_t Idx, const std::string& Value);
   static void RemoveFrom(TStore& S, int32_t Index, bool Counted);
@@ -1163,7 +1108,7 @@ private:
   struct TLegendState {
     std::vector<TLegendEntry> Entries;
     TLegendCorner Corner = lcTopRight;
-    uint8_t Class = DefaultLegendClass;
+    uint8_t Class = kDefaultLegendClass;
     std::vector<int32_t> Labels;
     TRect Bounds{0, 0, 0, 0};
   };
@@ -1199,10 +1144,22 @@ private:
   void DrawMouseTrace(TCanvas& Canvas, int32_t XOffs, int32_t YOffs);
   void DrawTraceSegment(TCanvas& Canvas, const TColoredPoint& A, const TColoredPoint& B,
                         int32_t XOffs, int32_t YOffs);
-  void ReplayStore(TCanvas& Canvas, const TStore& S, bool IsAnno, int32_t XOffs, int32_t YOffs,
-                   bool BlkWhite, bool TextsOnly, bool SkipTexts);
-  void FlushPolyline(TCanvas& Canvas);
-  void AddPolylinePoint(TCanvas& Canvas, TPoint P);
+  void ReplayStore(TCanvas& Canvas, const TStore& S, const TReplayOptions& Options);
+  // Draws the buffered polyline. Continued: the line goes on from its last point (the
+  // buffer was full), so a dash pattern carries on instead of restarting.
+  void FlushPolyline(TCanvas& Canvas, bool Continued = false);
+  // Extends the polyline to P; segments reaching outside the clamp window are clipped to it.
+  void AddPolylinePoint(TCanvas& Canvas, const TTargetPoint& P);
+  // Extends the polyline by the run of line-to items from index I on that need no clipping
+  // and share the current pen; returns the index of the first item it did not draw.
+  int32_t ReplayLineRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite, int32_t OffsX,
+                        int32_t OffsY);
+  // Draws the run of mark items from index I on that share one stamp and the current pen;
+  // returns the index of the first item it did not draw.
+  int32_t ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite, int32_t OffsX,
+                        int32_t OffsY);
+  // Places the pen at P without drawing.
+  void SetPenAt(TCanvas& Canvas, const TTargetPoint& P);
   // Whether a move or line item has a coordinate that is not a number; such a point breaks
   // the line (what was drawn is flushed, the next finite point starts anew) instead of being
   // drawn at pixel 0.
@@ -1215,10 +1172,12 @@ private:
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   bool LoadingNow() const { return ComponentState().Contains(csLoading); }
 
+  // The annotation container, the state of the replay under way and the colours saved by
+  // BackupColorsAndMakeBW.
+  std::unique_ptr<TPrivate> FPriv;
   // Containers: FData points at FOwnData or at the data owner's container.
   std::shared_ptr<TStore> FOwnData;
   std::shared_ptr<TStore> FData;
-  TStore FAnnos;
   int32_t FAllocSize = 1000;
   TCustomRIrove* FDataOwner = nullptr;
   std::vector<TCustomRIrove*> FDataUsers;
@@ -1319,8 +1278,6 @@ private:
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
   TBitmap FChartBmp, FDataBmp, FImageBmp;
-  TRenderState FRS;
-  TSavedColors FSaved{};
 };
 
 // ---- 4. TRIrove --------------------------------------------------------------------------

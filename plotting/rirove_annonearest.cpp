@@ -90,9 +90,7 @@ int32_t TCustomRIrove::FindNearestAnnoElem(double mx, double my, TrcItem ItemID,
     F.SetName(FTextFont.Name());
     F.SetStyle(FTextFont.Style());
     F.SetSize(std::clamp(It.Param1, 1, 1000));
-    std::string Txt = It.LWid >= 1 && It.LWid <= 50
-                          ? FAnnos.LongTexts[static_cast<std::size_t>(It.LWid - 1)]
-                          : ChartItemText(It);
+    std::string Txt = FPriv->Annos.TextOf(It);
     if (OnBeforeRenderText) OnBeforeRenderText(this, Txt, Index, true);
     int32_t LH = 0, TH = 0, MW = 0;
     CalcTextExtents(Txt, Canvas, LH, TH, MW);
@@ -196,8 +194,8 @@ int32_t TCustomRIrove::FindNearestAnnoElem(double mx, double my, TrcItem ItemID,
   double Best = std::numeric_limits<double>::max();
   int32_t BestIx = -1;
   // The text event may change the container: the count is read again and the item copied.
-  for (int32_t I = 0; I < FAnnos.Count(); ++I) {
-    const TrcChartItem It = FAnnos.Items[static_cast<std::size_t>(I)];
+  for (int32_t I = 0; I < FPriv->Annos.Count(); ++I) {
+    const TrcChartItem It = FPriv->Annos.Items[static_cast<std::size_t>(I)];
     if (!AnnoKindMatches(ItemID, It.ItemKind)) continue;
     if (ClassNumber != 255 && It.ItemClass != ClassNumber) continue;
     // Items on a layer other than 1 and 2 are never drawn, and have no transform.

@@ -5,6 +5,7 @@
 
 #include "ZEF_math1.h"
 #include "ZEF_rirove.h"
+#include "rirove_internal.h"
 #include "controls/forms.h"
 #include "rtl/numconv.h"
 #include "rtl/strings.h"
@@ -59,6 +60,7 @@ void TCustomRIrove::TStore::Clear() {
 
 TCustomRIrove::TCustomRIrove(TComponent* AOwner)
     : TCustomControl(AOwner),
+      FPriv(std::make_unique<TPrivate>()),
       FOwnData(std::make_shared<TStore>()),
       FData(FOwnData),
       FJointLayers(std::make_unique<TJointLayers>(this)),
@@ -108,7 +110,7 @@ void TCustomRIrove::ResetComp() {
   FSuppressPaint = true;
   if (FDataOwner != nullptr) DetachFromOwner(false);
   FOwnData->Clear();
-  FAnnos.Clear();
+  FPriv->Annos.Clear();
   FAllocSize = 1000;
   FDataColor = clBlack;
   FPenStyle = psSolid;
@@ -227,8 +229,8 @@ void TCustomRIrove::Assign(const TPersistent& Source) {
   // The copy keeps its own data: sharing is a link between charts, not a setting.
   if (FDataOwner != nullptr) DetachFromOwner(false);
   *FOwnData = *Src->FData;
-  FAnnos = Src->FAnnos;
-  for (TStore* S : {FOwnData.get(), &FAnnos}) {
+  FPriv->Annos = Src->FPriv->Annos;
+  for (TStore* S : {FOwnData.get(), &FPriv->Annos}) {
     S->Alloc = (S->Count() / FAllocSize + 1) * FAllocSize;
     S->Items.reserve(static_cast<std::size_t>(S->Alloc));
   }
@@ -375,6 +377,9 @@ void TCustomRIrove::SetActiveLayer(int32_t Value) {
 
 int32_t TCustomRIrove::NumItems() const { return FData->Count(); }
 int32_t TCustomRIrove::DataAllocated() const { return FData->Alloc; }
+int32_t TCustomRIrove::NumAnnos() const { return FPriv->Annos.Count(); }
+int32_t TCustomRIrove::AnnoAllocated() const { return FPriv->Annos.Alloc; }
+TCustomRIrove::TStore& TCustomRIrove::Target() { return FAnnoMode ? FPriv->Annos : *FData; }
 int32_t TCustomRIrove::LastShownIndex() const { return FData->LastShown; }
 
 TrcChartItem TCustomRIrove::DataContainer(int32_t Idx) const {
@@ -387,12 +392,12 @@ void TCustomRIrove::SetDataContainer(int32_t Idx, const TrcChartItem& Item) {
 }
 
 TrcChartItem TCustomRIrove::AnnoContainer(int32_t Idx) const {
-  if (Idx < 0 || Idx >= FAnnos.Count()) return TrcChartItem();
-  return FAnnos.Items[static_cast<std::size_t>(Idx)];
+  if (Idx < 0 || Idx >= FPriv->Annos.Count()) return TrcChartItem();
+  return FPriv->Annos.Items[static_cast<std::size_t>(Idx)];
 }
 
 void TCustomRIrove::SetAnnoContainer(int32_t Idx, const TrcChartItem& Item) {
-  if (Idx >= 0 && Idx < FAnnos.Count()) FAnnos.Items[static_cast<std::size_t>(Idx)] = Item;
+  if (Idx >= 0 && Idx < FPriv->Annos.Count()) FPriv->Annos.Items[static_cast<std::size_t>(Idx)] = Item;
 }
 
 void TCustomRIrove::SetItemParams(int32_t Item, const TrcChartItem& ItParams) {
@@ -421,8 +426,7 @@ std::string TCustomRIrove::LongTextOf(const TStore& S, int32_t Idx) {
   if (Idx < 0 || Idx >= S.Count()) return std::string();
   const TrcChartItem& It = S.Items[static_cast<std::size_t>(Idx)];
   if (!IsTextKind(It.ItemKind)) return std::string();
-  if (It.LWid >= 1 && It.LWid <= 50) return S.LongTexts[static_cast<std::size_t>(It.LWid - 1)];
-  return ChartItemText(It);
+  return S.TextOf(It);
 }
 
 void TCustomRIrove::SetLongTextOf(TStore& S, int32_t Idx, const std::string& Value) {
@@ -436,7 +440,7 @@ void TCustomRIrove::SetLongTextOf(TStore& S, int32_t Idx, const std::string& Val
   }
   if (It.LWid < 1 || It.LWid > S.NumLongTexts) {
     It.LWid = 0;
-    if (S.NumLongTexts >= 50) return;
+    if (S.NumLongTexts >= rirove_internal::kMaxLongTexts) return;
     It.LWid = ++S.NumLongTexts;
   }
   S.LongTexts[static_cast<std::size_t>(It.LWid - 1)] = Value;
@@ -446,8 +450,9 @@ std::string TCustomRIrove::DataLongText(int32_t Idx) const { return LongTextOf(*
 void TCustomRIrove::SetDataLongText(int32_t Idx, const std::string& Value) {
   SetLongTextOf(*FData, Idx, Value);
 }
+std::string TCustomRIrove::AnnoLongText(int32_t Idx) const { return LongTextOf(FPriv->Annos, Idx); }
 void TCustomRIrove::SetAnnoLongText(int32_t Idx, const std::string& Value) {
-  SetLongTextOf(FAnnos, Idx, Value);
+  SetLongTextOf(FPriv->Annos, Idx, Value);
 }
 
 // ---- Removing and clearing ----------------------------------------------------------------
@@ -470,7 +475,7 @@ void TCustomRIrove::RemoveLastItem() {
   if (FData->Count() > 0) RemoveFrom(*FData, FData->Count() - 1, true);
 }
 
-void TCustomRIrove::RemoveAnnoItem(int32_t Index) { RemoveFrom(FAnnos, Index, false); }
+void TCustomRIrove::RemoveAnnoItem(int32_t Index) { RemoveFrom(FPriv->Annos, Index, false); }
 
 template <class TPred>
 int32_t TCustomRIrove::RemoveWhere(TPred Pred) {
@@ -501,7 +506,7 @@ void TCustomRIrove::ClearGraf() {
 }
 
 void TCustomRIrove::ClearAnnotations() {
-  FAnnos.Clear();
+  FPriv->Annos.Clear();
   RepaintNow();
 }
 
@@ -528,21 +533,21 @@ int32_t TCustomRIrove::SearchDataItem(int32_t StartIx, int32_t Tag, uint32_t Tag
 
 int32_t TCustomRIrove::SearchAnnoItem(int32_t StartIx, int32_t Tag, uint32_t TagMask,
                                       int32_t ItemClass, TrcItem ItemKind) const {
-  return Search(FAnnos, StartIx, Tag, TagMask, ItemClass, ItemKind);
+  return Search(FPriv->Annos, StartIx, Tag, TagMask, ItemClass, ItemKind);
 }
 
 int32_t TCustomRIrove::CountAnnos(int32_t Tag, uint32_t TagMask, int32_t ItemClass,
                                   TrcItem ItemKind) const {
   int32_t N = 0;
-  for (int32_t I = Search(FAnnos, 0, Tag, TagMask, ItemClass, ItemKind); I >= 0;
-       I = Search(FAnnos, I + 1, Tag, TagMask, ItemClass, ItemKind))
+  for (int32_t I = Search(FPriv->Annos, 0, Tag, TagMask, ItemClass, ItemKind); I >= 0;
+       I = Search(FPriv->Annos, I + 1, Tag, TagMask, ItemClass, ItemKind))
     ++N;
   return N;
 }
 
 int32_t TCustomRIrove::CountAnnoByClass(const std::vector<uint8_t>& ClList) const {
   std::array<int32_t, 256> PerClass{};
-  for (const TrcChartItem& It : FAnnos.Items) ++PerClass[It.ItemClass];
+  for (const TrcChartItem& It : FPriv->Annos.Items) ++PerClass[It.ItemClass];
   int32_t Sum = 0;
   for (uint8_t C : ClList) Sum += PerClass[C];
   return Sum;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ZEF_rirove.h"
+#include "rirove_internal.h"
 #include "ZEF_stringl.h"
 #include "ZEF_streams.h"
 #include "rtl/files.h"
@@ -16,7 +17,7 @@ namespace zef {
 
 namespace {
 
-constexpr int32_t kMaxLongTexts = 50;
+using rirove_internal::kMaxLongTexts;
 constexpr std::size_t kTagLength = 12;
 const char kDataFormat[] = "[DATAFORMAT]";
 const char kAnnoFormat[] = "[ANNOFORMAT]";
@@ -76,7 +77,7 @@ void TCustomRIrove::SaveStore(const TStore& S, const std::string& FName, const c
 }
 
 void TCustomRIrove::SaveData(const std::string& FName) { SaveStore(*FData, FName, kDataFormat); }
-void TCustomRIrove::SaveAnno(const std::string& FName) { SaveStore(FAnnos, FName, kAnnoFormat); }
+void TCustomRIrove::SaveAnno(const std::string& FName) { SaveStore(FPriv->Annos, FName, kAnnoFormat); }
 
 // A text item referring to a long text takes the next free slot, or keeps only its short
 // text once all slots are in use.
@@ -189,21 +190,21 @@ int32_t TCustomRIrove::LoadData(const std::string& FName, bool AppendIt) {
 }
 
 int32_t TCustomRIrove::LoadAnno(const std::string& FName, bool AppendIt) {
-  return LoadStore(FAnnos, FName, kAnnoFormat, AppendIt, false);
+  return LoadStore(FPriv->Annos, FName, kAnnoFormat, AppendIt, false);
 }
 
 // ---- Copying annotations ------------------------------------------------------------------
 
 void TCustomRIrove::CopyAnnoFrom(const TCustomRIrove& SrcChart,
                                  const std::vector<uint8_t>& ClassFilter, bool AppendIt) {
-  const TStore& Src = SrcChart.FAnnos;
+  const TStore& Src = SrcChart.FPriv->Annos;
   std::vector<TrcChartItem> Taken;
   for (const TrcChartItem& It : Src.Items)
     if (ClassFilter.empty() ||
         std::find(ClassFilter.begin(), ClassFilter.end(), It.ItemClass) != ClassFilter.end())
       Taken.push_back(It);
   TStore New;
-  if (AppendIt) New = FAnnos;
+  if (AppendIt) New = FPriv->Annos;
   New.Alloc = New.Count() + static_cast<int32_t>(Taken.size());
   New.Items.reserve(static_cast<std::size_t>(New.Alloc));
   for (TrcChartItem It : Taken) {
@@ -216,7 +217,7 @@ void TCustomRIrove::CopyAnnoFrom(const TCustomRIrove& SrcChart,
               : std::string();
     New.Items.push_back(It);
   }
-  std::swap(FAnnos, New);
+  std::swap(FPriv->Annos, New);
   ShowGraf();
 }
 

@@ -1,21 +1,58 @@
-// Internal to the chart library (not installed): the pixel clamp and the coordinate-mode
-// rules shared by the renderer and the hit tests.
+// Internal to the chart library (not installed): the item containers, the renderer's state,
+// the pixel clamp and the coordinate-mode rules shared by the renderer and the hit tests.
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ZEF_rirove.h"
 #include "graphics/canvas.h"
 
 namespace zef::rirove_internal {
 
-// Every drawn coordinate is clamped into -kClampPix..kClampPix, so huge zoom factors never
-// overflow the canvas; hit tests use the same clamped pixels to find items where they are
-// drawn.
+// Drawn coordinates are kept within -kClampPix..kClampPix, so huge zoom factors never
+// overflow the canvas: line segments are clipped to that window, every other coordinate is
+// clamped into it. Hit tests use the same clamped pixels to find items where they are drawn.
 constexpr int32_t kClampPix = 30000;
 inline int32_t ClampPix(int64_t V) {
   return static_cast<int32_t>(std::clamp<int64_t>(V, -kClampPix, kClampPix));
+}
+inline bool InClampWindow(int64_t X, int64_t Y) {
+  return X >= -kClampPix && X <= kClampPix && Y >= -kClampPix && Y <= kClampPix;
+}
+
+// Clips the segment (X0, Y0)-(X1, Y1) to the square -kClampPix..kClampPix (Liang-Barsky,
+// in doubles): T0 and T1 receive the parameters (0 at the first end, 1 at the second) of
+// the part inside. False when no part lies inside or a coordinate is not a number.
+// Infinite coordinates count as very far away.
+inline bool ClipToClampWindow(double X0, double Y0, double X1, double Y1, double& T0, double& T1) {
+  constexpr double kFar = 1e18;
+  if (X0 != X0 || Y0 != Y0 || X1 != X1 || Y1 != Y1) return false;
+  X0 = std::clamp(X0, -kFar, kFar);
+  Y0 = std::clamp(Y0, -kFar, kFar);
+  X1 = std::clamp(X1, -kFar, kFar);
+  Y1 = std::clamp(Y1, -kFar, kFar);
+  const double DX = X1 - X0, DY = Y1 - Y0;
+  T0 = 0;
+  T1 = 1;
+  // Each edge: the part with P t <= Q lies on the window's side of it.
+  const double P[4] = {-DX, DX, -DY, DY};
+  const double Q[4] = {X0 + kClampPix, kClampPix - X0, Y0 + kClampPix, kClampPix - Y0};
+  for (int I = 0; I < 4; ++I) {
+    if (P[I] == 0) {
+      if (Q[I] < 0) return false;
+      continue;
+    }
+    const double T = Q[I] / P[I];
+    if (P[I] < 0) T0 = std::max(T0, T);
+    else T1 = std::min(T1, T);
+    if (T0 > T1) return false;
+  }
+  return true;
 }
 
 // Which values of an annotation item are data-area pixels (the others are world values):
@@ -48,4 +85,185 @@ private:
   TBrushStyle FBrushStyle;
 };
 
+// Values at or below this count as zero on a logarithmic axis.
+constexpr double kLogFloor = 1e-100;
+
+// The number of long-text slots of one container.
+constexpr int32_t kMaxLongTexts = 50;
+
+// Which items one pass of the replay draws.
+enum class TTextPass : uint8_t { All, SkipTexts, TextsOnly };
+
 } // namespace zef::rirove_internal
+
+namespace zef {
+
+// One item container with its allocated length and long-text table.
+struct TCustomRIrove::TStore {
+  std::vector<TrcChartItem> Items;
+  int32_t Alloc = 0;
+  std::array<int32_t, kNumItemKinds> KindCount{};
+  int32_t LastShown = 0;
+  std::array<std::string, rirove_internal::kMaxLongTexts> LongTexts;
+  int32_t NumLongTexts = 0;
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  // The full text of a text item: its long-text slot, or the short text in the record.
+  std::string TextOf(const TrcChartItem& It) const {
+    if (It.LWid >= 1 && It.LWid <= rirove_internal::kMaxLongTexts)
+      return LongTexts[static_cast<std::size_t>(It.LWid - 1)];
+    return ChartItemText(It);
+  }
+  void Clear();
+  // Makes room for Needed records: the allocated length grows by whole Step records (as
+  // AllocSize promises), the storage beneath it geometrically, so that appending stays
+  // linear whatever the step.
+  void Reserve(int64_t Needed, int32_t Step);
+};
+
+// One axis of a layer transform: pixel = round(k v + d), or round(k ln v + d) on a
+// logarithmic axis where values <= kLogFloor give the pixel Below.
+// The factors are the transform's extended-precision values rounded to double, which
+// keeps the replay's hot path in SSE arithmetic.
+struct TCustomRIrove::TAxisMap {
+  double k = 1, d = 0;
+  bool Log = false;
+  int32_t Below = 0;
+  int32_t Map(double v) const { return ToPixel(Exact(v)); }
+  // The unrounded pixel coordinate of v (Below on a logarithmic axis for v <= kLogFloor).
+  double Exact(double v) const {
+    if (!Log) return k * v + d;
+    if (v <= rirove_internal::kLogFloor) return Below;
+    return k * std::log(v) + d;
+  }
+  // Nearest pixel, ties to even, saturating at +-2147483647 (NaN gives 0). Adding and
+  // subtracting 1.5 * 2^52 rounds in the FPU's nearest-even mode, far faster than a
+  // library call on the replay's hot path.
+  static int32_t ToPixel(double P) {
+    if (!(P >= -2147483647.0)) return P != P ? 0 : -2147483647;
+    if (P > 2147483647.0) return 2147483647;
+    constexpr double kRoundingBias = 6755399441055744.0;
+    const double Sum = P + kRoundingBias;
+    return static_cast<int32_t>(Sum - kRoundingBias);
+  }
+};
+
+// A point in target pixels: its exact position and its nearest pixel (not clamped).
+struct TCustomRIrove::TTargetPoint {
+  double X = 0, Y = 0;
+  int64_t PX = 0, PY = 0;
+  bool InWindow() const { return rirove_internal::InClampWindow(PX, PY); }
+  TPoint Clamped() const { return {rirove_internal::ClampPix(PX), rirove_internal::ClampPix(PY)}; }
+  // Moved by whole pixels.
+  TTargetPoint Shifted(int64_t DX, int64_t DY) const {
+    return {X + static_cast<double>(DX), Y + static_cast<double>(DY), PX + DX, PY + DY};
+  }
+  // The point at exact position (X, Y).
+  static TTargetPoint At(double X, double Y) {
+    return {X, Y, TAxisMap::ToPixel(X), TAxisMap::ToPixel(Y)};
+  }
+  // The part of the segment A-B within the clamp window, From-To on the true line (an end
+  // inside the window keeps its pixel); false when no part of it lies inside.
+  static bool Clip(const TTargetPoint& A, const TTargetPoint& B, TPoint& From, TPoint& To) {
+    double T0 = 0, T1 = 1;
+    if (!rirove_internal::ClipToClampWindow(A.X, A.Y, B.X, B.Y, T0, T1)) return false;
+    const auto At = [&](const TTargetPoint& End, double T) {
+      if (End.InWindow() && (T == 0 || T == 1)) return End.Clamped();
+      return TPoint{rirove_internal::ClampPix(TAxisMap::ToPixel(A.X + T * (B.X - A.X))),
+                    rirove_internal::ClampPix(TAxisMap::ToPixel(A.Y + T * (B.Y - A.Y)))};
+    };
+    From = At(A, T0);
+    To = At(B, T1);
+    return true;
+  }
+};
+
+// A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
+// DrawMarkOnCanvas sets for one mark with one pen and brush.
+struct TCustomRIrove::TMarkStamp {
+  uint8_t Mark = 0;
+  TColor PenColor = 0, BrushColor = 0;
+  TBrushStyle BrushStyle = bsSolid;
+  int32_t PenWidth = 1;
+  std::vector<int32_t> DX, DY;
+  std::vector<uint32_t> Value;
+  // Every pixel has the same value: stamps of it may be drawn in any order.
+  bool OneValue = false;
+  // The offsets in a surface of Stride pixels per row (made by OffsetsFor).
+  std::vector<std::ptrdiff_t> Offset;
+  std::size_t Stride = 0;
+  const std::ptrdiff_t* OffsetsFor(std::size_t RowStride) {
+    if (Stride != RowStride || Offset.size() != DX.size()) {
+      Stride = RowStride;
+      Offset.resize(DX.size());
+      for (std::size_t I = 0; I < DX.size(); ++I)
+        Offset[I] = static_cast<std::ptrdiff_t>(DY[I]) * static_cast<std::ptrdiff_t>(RowStride) + DX[I];
+    }
+    return Offset.data();
+  }
+};
+
+// How ReplayStore draws one container: the annotation container maps by each item's
+// coordinate mode; XOffs, YOffs place the data area's top left corner on the target.
+struct TCustomRIrove::TReplayOptions {
+  bool Annotations = false;
+  int32_t XOffs = 0, YOffs = 0;
+  bool BlkWhite = false;
+  rirove_internal::TTextPass Texts = rirove_internal::TTextPass::All;
+};
+
+// The chart's state that the installed header does not show: the annotation container, the
+// replay under way and the colours saved by BackupColorsAndMakeBW.
+struct TCustomRIrove::TPrivate {
+  // What one replay of the items remembers; reset by every ConstructDataBmpCanvas.
+  struct TReplayState {
+    TColor PenColor = 0, BrushColor = 0, FontColor = 0;
+    TPenStyle PenStyle = psSolid;
+    int32_t LineWidth = 1;
+    // The pen: its pixel (clamped), and its exact position in target pixels, a whole number
+    // while it lies inside the clamp window (PenInside).
+    TPoint PenPos;
+    double PenX = 0, PenY = 0;
+    bool PenInside = true;
+    // The last move or line point was not a number: the next finite point starts a new line.
+    bool PenLost = false;
+    std::vector<TPoint> Poly, PolyOut;
+    std::vector<int16_t> DupMap;
+    int32_t DupW = 0, DupH = 0, DupD = 1;
+    bool DupOn = false;
+    int32_t XOffs = 0, YOffs = 0;
+    bool BlkWhite = false;
+    // A plain raster target: marks may be stamped straight into its pixels, and runs of
+    // polyline points within one pixel column or row may be reduced to their extremes.
+    bool Stamping = false;
+    std::array<TAxisMap, 2> MapX, MapY;  // the layers' transforms, fixed for the replay
+    std::vector<TMarkStamp> Stamps;
+
+    // With duplicate marks avoided: whether a mark Mark at target pixel P repeats one drawn
+    // within the minimum distance (then it is not drawn); otherwise records it.
+    bool SuppressDuplicate(TPoint P, int32_t Mark) {
+      const int32_t D = DupD, CX = P.X + D, CY = P.Y + D;
+      if (CX < 0 || CY < 0 || CX >= DupW || CY >= DupH) return false;
+      if (DupMap[static_cast<std::size_t>(CY) * DupW + CX] == Mark) return true;
+      for (int32_t YY = std::max(0, CY - D); YY <= std::min(DupH - 1, CY + D); ++YY)
+        for (int32_t XX = std::max(0, CX - D); XX <= std::min(DupW - 1, CX + D); ++XX)
+          DupMap[static_cast<std::size_t>(YY) * DupW + XX] = static_cast<int16_t>(Mark & 0xFF);
+      return false;
+    }
+  };
+
+  // The colours BackupColorsAndMakeBW replaces and ReloadBackupColors puts back.
+  struct TSavedColors {
+    TColor Wind, Frame, Chart, FontColor, Shadow, ShadowBak;
+    std::array<TColor, 4> Scale, ScaleFont;
+  };
+
+  TStore Annos;
+  TReplayState Replay;
+  TSavedColors Saved{};
+  // Target pixels a run of one-coloured stamps has stamped: those equal to Generation.
+  // Kept from replay to replay, so that it is not allocated for each.
+  std::vector<uint16_t> Stamped;
+  uint16_t Generation = 0;
+};
+
+} // namespace zef

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "ZEF_rirove.h"
+#include "rirove_internal.h"
 #include "rtl/mathfn.h"
 #include "rtl/strings.h"
 

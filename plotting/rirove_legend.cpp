@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ZEF_rirove.h"
+#include "rirove_internal.h"
 
 namespace zef {
 
@@ -38,8 +39,8 @@ void TCustomRIrove::RemoveLegend() {
 
 void TCustomRIrove::TakeLegendAway() {
   for (int32_t I = NumAnnos() - 1; I >= 0; --I)
-    if (FAnnos.Items[static_cast<std::size_t>(I)].ItemClass == FLegend.Class)
-      RemoveFrom(FAnnos, I, false);
+    if (FPriv->Annos.Items[static_cast<std::size_t>(I)].ItemClass == FLegend.Class)
+      RemoveFrom(FPriv->Annos, I, false);
   for (const int32_t Ix : FLegend.Labels) TextLabels(Ix).SetTxtLblMode(tlOff);
   FLegend.Labels.clear();
   FLegend.Bounds = TRect{0, 0, 0, 0};
@@ -71,8 +72,8 @@ void TCustomRIrove::PlaceLegend() {
   const auto Add = [&](TrcChartItem It) {
     It.ItemClass = FLegend.Class;
     It.CoordMode = cmAllScreen;
-    FAnnos.Reserve(int64_t{FAnnos.Count()} + 1, FAllocSize);
-    FAnnos.Items.push_back(It);
+    FPriv->Annos.Reserve(int64_t{FPriv->Annos.Count()} + 1, FAllocSize);
+    FPriv->Annos.Items.push_back(It);
   };
   TrcChartItem Box = NewItem(tkRect, Left, Top, Left + BoxW, Top + BoxH);
   Box.Color = FChartFrameColor;

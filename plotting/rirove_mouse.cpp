@@ -704,7 +704,7 @@ bool TCustomRIrove::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint M
   const TPoint P = ScreenToClient(MousePos);
   if (!FMouseOpts.WheelZoom || WheelDelta == 0 || !InDataArea(P.X, P.Y)) return false;
   // Away from the user (positive delta) narrows the ranges.
-  const double F = std::pow(WheelZoomStep, -WheelDelta / 120.0);
+  const double F = std::pow(kWheelZoomStep, -WheelDelta / 120.0);
   const TPaintHold Hold(FSuppressPaint);
   bool Zoomed = false;
   for (int32_t L = 1; L <= 2; ++L) {

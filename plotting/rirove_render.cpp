@@ -454,21 +454,22 @@ void TCustomRIrove::ConstructDataBmpCanvas(TCanvas& Canvas, int32_t XOffs, int32
 
 void TCustomRIrove::ReplayItemsAndLabels(TCanvas& Canvas, int32_t XOffs, int32_t YOffs,
                                          bool BlkWhite, bool AvoidDuplicates) {
-  FRS = TRenderState();
-  FRS.XOffs = XOffs;
-  FRS.YOffs = YOffs;
-  FRS.BlkWhite = BlkWhite;
-  FRS.Stamping = Canvas.Target() != nullptr && typeid(Canvas) == typeid(TCanvas) &&
+  TPrivate::TReplayState& Rs = FPriv->Replay;
+  FPriv->Replay = TPrivate::TReplayState();
+  Rs.XOffs = XOffs;
+  Rs.YOffs = YOffs;
+  Rs.BlkWhite = BlkWhite;
+  Rs.Stamping = Canvas.Target() != nullptr && typeid(Canvas) == typeid(TCanvas) &&
                  !Canvas.IsPrinterCanvas();
-  FRS.Poly.reserve(200);
-  FRS.MapX = {AxisMapX(0), AxisMapX(1)};
-  FRS.MapY = {AxisMapY(0), AxisMapY(1)};
+  Rs.Poly.reserve(200);
+  Rs.MapX = {AxisMapX(0), AxisMapX(1)};
+  Rs.MapY = {AxisMapY(0), AxisMapY(1)};
   if (FAvoidDuplicateMarks && AvoidDuplicates) {
-    FRS.DupD = FMinDupMarkDist;
-    FRS.DupW = Width() + 2 * FRS.DupD;
-    FRS.DupH = Height() + 2 * FRS.DupD;
-    FRS.DupMap.assign(static_cast<std::size_t>(FRS.DupW) * static_cast<std::size_t>(FRS.DupH), -1);
-    FRS.DupOn = true;
+    Rs.DupD = FMinDupMarkDist;
+    Rs.DupW = Width() + 2 * Rs.DupD;
+    Rs.DupH = Height() + 2 * Rs.DupD;
+    Rs.DupMap.assign(static_cast<std::size_t>(Rs.DupW) * static_cast<std::size_t>(Rs.DupH), -1);
+    Rs.DupOn = true;
   }
   Canvas.Pen().SetWidth(FLineWidth);
   Canvas.Pen().SetMode(pmCopy);
@@ -478,25 +479,35 @@ void TCustomRIrove::ReplayItemsAndLabels(TCanvas& Canvas, int32_t XOffs, int32_t
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Font().SetColor(FChartColor);
   Canvas.Pen().SetStyle(psSolid);
-  FRS.PenPos = {XOffs, YOffs};
-  FRS.PenColor = FRS.BrushColor = FRS.FontColor = FChartColor;
-  FRS.PenStyle = psSolid;
-  FRS.LineWidth = FLineWidth;
+  Rs.PenPos = {XOffs, YOffs};
+  Rs.PenX = XOffs;
+  Rs.PenY = YOffs;
+  Rs.PenInside = rirove_internal::InClampWindow(XOffs, YOffs);
+  Rs.PenColor = Rs.BrushColor = Rs.FontColor = FChartColor;
+  Rs.PenStyle = psSolid;
+  Rs.LineWidth = FLineWidth;
 
-  if (!FAnnoBelowChart) ReplayStore(Canvas, *FData, false, XOffs, YOffs, BlkWhite, false, false);
+  using rirove_internal::TTextPass;
+  const TReplayOptions Data{.XOffs = XOffs, .YOffs = YOffs, .BlkWhite = BlkWhite};
+  TReplayOptions Annos = Data;
+  Annos.Annotations = true;
+  if (!FAnnoBelowChart) ReplayStore(Canvas, *FData, Data);
   if (FAnnosVisible) {
     if (FAnnoTextOnTop) {
-      ReplayStore(Canvas, FAnnos, true, XOffs, YOffs, BlkWhite, false, true);
-      ReplayStore(Canvas, FAnnos, true, XOffs, YOffs, BlkWhite, true, false);
+      // Annotation texts go over every other annotation.
+      Annos.Texts = TTextPass::SkipTexts;
+      ReplayStore(Canvas, FPriv->Annos, Annos);
+      Annos.Texts = TTextPass::TextsOnly;
+      ReplayStore(Canvas, FPriv->Annos, Annos);
     } else {
-      ReplayStore(Canvas, FAnnos, true, XOffs, YOffs, BlkWhite, false, false);
+      ReplayStore(Canvas, FPriv->Annos, Annos);
     }
   }
-  if (FAnnoBelowChart) ReplayStore(Canvas, *FData, false, XOffs, YOffs, BlkWhite, false, false);
+  if (FAnnoBelowChart) ReplayStore(Canvas, *FData, Data);
   Canvas.Pen().SetWidth(1);
   DrawTextLabels(Canvas, XOffs, YOffs);
-  FRS.DupMap = std::vector<int16_t>();
-  FRS.Stamps.clear();
+  Rs.DupMap = std::vector<int16_t>();
+  Rs.Stamps.clear();
 }
 
 // ---- Text labels --------------------------------------------------------------------------
@@ -670,27 +681,34 @@ void TCustomRIrove::DrawMouseTrace(TCanvas& Canvas, int32_t XOffs, int32_t YOffs
 // The segment to trace point B from the point before it, in B's colour and mode.
 void TCustomRIrove::DrawTraceSegment(TCanvas& Canvas, const TColoredPoint& A,
                                      const TColoredPoint& B, int32_t XOffs, int32_t YOffs) {
-  int32_t X1, Y1, X2, Y2;
-  R2M(FActiveLayer, A.X, A.Y, X1, Y1);
-  R2M(FActiveLayer, B.X, B.Y, X2, Y2);
+  const std::size_t L = FActiveLayer >= 2 ? 1 : 0;
+  const TAxisMap MX = AxisMapX(L), MY = AxisMapY(L);
+  const auto Target = [&](const TColoredPoint& P) {
+    const double EX = MX.Exact(P.X), EY = MY.Exact(P.Y);
+    return TTargetPoint{EX - FLRim + XOffs, EY - FTRim + YOffs,
+                        int64_t(TAxisMap::ToPixel(EX)) - FLRim + XOffs,
+                        int64_t(TAxisMap::ToPixel(EY)) - FTRim + YOffs};
+  };
+  TPoint From, To;
+  if (!TTargetPoint::Clip(Target(A), Target(B), From, To)) return;
   Canvas.Pen().SetColor(B.Color);
   Canvas.Pen().SetStyle(psSolid);
   Canvas.Pen().SetWidth(1);
   Canvas.Pen().SetMode(B.Flag & 2 ? pmXor : pmCopy);
-  Canvas.MoveTo(Clamp30k(X1) - FLRim + XOffs, Clamp30k(Y1) - FTRim + YOffs);
-  Canvas.LineTo(Clamp30k(X2) - FLRim + XOffs, Clamp30k(Y2) - FTRim + YOffs);
+  Canvas.MoveTo(From.X, From.Y);
+  Canvas.LineTo(To.X, To.Y);
   Canvas.Pen().SetMode(pmCopy);
 }
 
 // ---- Black and white ----------------------------------------------------------------------
 
 void TCustomRIrove::BackupColorsAndMakeBW() {
-  FSaved.Wind = FWindColor;
-  FSaved.Frame = FChartFrameColor;
-  FSaved.Chart = FChartColor;
-  FSaved.FontColor = Font().Color();
-  FSaved.Shadow = FShadowColor;
-  FSaved.ShadowBak = FShadowBakColor;
+  FPriv->Saved.Wind = FWindColor;
+  FPriv->Saved.Frame = FChartFrameColor;
+  FPriv->Saved.Chart = FChartColor;
+  FPriv->Saved.FontColor = Font().Color();
+  FPriv->Saved.Shadow = FShadowColor;
+  FPriv->Saved.ShadowBak = FShadowBakColor;
   FWindColor = FChartColor = 0xFFFFFF;
   FChartFrameColor = clBlack;
   FShadowColor = 0xC0C0C0;
@@ -698,8 +716,8 @@ void TCustomRIrove::BackupColorsAndMakeBW() {
   Font().SetColor(clBlack);
   for (std::size_t I = 0; I < 4; ++I) {
     TScaleProps& S = I < 2 ? static_cast<TScaleProps&>(*FScaleX[I]) : *FScaleY[I - 2];
-    FSaved.Scale[I] = S.ColorScale();
-    FSaved.ScaleFont[I] = S.Font().Color();
+    FPriv->Saved.Scale[I] = S.ColorScale();
+    FPriv->Saved.ScaleFont[I] = S.Font().Color();
     const TNotifyEvent Handler = S.OnChange;
     S.OnChange = nullptr;
     S.SetColorScale(clBlack);
@@ -710,18 +728,18 @@ void TCustomRIrove::BackupColorsAndMakeBW() {
 }
 
 void TCustomRIrove::ReloadBackupColors() {
-  FWindColor = FSaved.Wind;
-  FChartFrameColor = FSaved.Frame;
-  FChartColor = FSaved.Chart;
-  Font().SetColor(FSaved.FontColor);
-  FShadowColor = FSaved.Shadow;
-  FShadowBakColor = FSaved.ShadowBak;
+  FWindColor = FPriv->Saved.Wind;
+  FChartFrameColor = FPriv->Saved.Frame;
+  FChartColor = FPriv->Saved.Chart;
+  Font().SetColor(FPriv->Saved.FontColor);
+  FShadowColor = FPriv->Saved.Shadow;
+  FShadowBakColor = FPriv->Saved.ShadowBak;
   for (std::size_t I = 0; I < 4; ++I) {
     TScaleProps& S = I < 2 ? static_cast<TScaleProps&>(*FScaleX[I]) : *FScaleY[I - 2];
     const TNotifyEvent Handler = S.OnChange;
     S.OnChange = nullptr;
-    S.SetColorScale(FSaved.Scale[I]);
-    S.Font().SetColor(FSaved.ScaleFont[I]);
+    S.SetColorScale(FPriv->Saved.Scale[I]);
+    S.Font().SetColor(FPriv->Saved.ScaleFont[I]);
     S.OnChange = Handler;
   }
   ApplyScaleSettings();

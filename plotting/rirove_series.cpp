@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ZEF_rirove.h"
+#include "rirove_internal.h"
 
 namespace zef {
 

@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "ZEF_rirove.h"
+#include "rirove_internal.h"
 #include "rtl/files.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
 
 namespace {
-constexpr double kLogFloor = 1e-100;
+using rirove_internal::kLogFloor;
 } // namespace
 
 // ---- TScaleProps --------------------------------------------------------------------------
@@ -350,6 +351,9 @@ TCustomRIrove::TAxisMap TCustomRIrove::AxisMapY(std::size_t L) const {
           S.RangeHigh() >= S.RangeLow() ? Height() : 0};
 }
 
+int32_t TCustomRIrove::WorldToPixX(std::size_t L, double x) const { return AxisMapX(L).Map(x); }
+int32_t TCustomRIrove::WorldToPixY(std::size_t L, double y) const { return AxisMapY(L).Map(y); }
+
 void TCustomRIrove::R2M(int32_t Layer, double xin, double yin, int32_t& xout,
                         int32_t& yout) const {
   const std::size_t L = Layer >= 2 ? 1 : 0;
@@ -472,8 +476,8 @@ bool StoreAxis(TScaleProps& S, double Lo, double Hi) {
     return false;
   double NewLo = S.RangeLow(), NewHi = S.RangeHigh();
   if (S.Logarithmic()) {
-    if (Lo >= 1e-100) NewLo = Lo;
-    if (Hi >= 1e-100) NewHi = Hi;
+    if (Lo >= kLogFloor) NewLo = Lo;
+    if (Hi >= kLogFloor) NewHi = Hi;
   } else {
     NewLo = Lo;
     NewHi = Hi;

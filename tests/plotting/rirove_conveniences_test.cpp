@@ -160,7 +160,7 @@ TEST_F(ChartConveniences, LegendSitsInItsCornerAndShowsItsEntries) {
   EXPECT_EQ(A.TextLabels(1).Caption(), "measured");
   EXPECT_EQ(A.TextLabels(2).Caption(), "fit");
   EXPECT_EQ(A.TextLabels(1).AttachToData(), tlamNone);
-  EXPECT_EQ(A.CountAnnoByClass({TCustomRIrove::DefaultLegendClass}), 3);
+  EXPECT_EQ(A.CountAnnoByClass({TCustomRIrove::kDefaultLegendClass}), 3);
 
   TBitmap Bmp;
   A.CopyToBitmap(Bmp, false);
@@ -176,7 +176,7 @@ TEST_F(ChartConveniences, LegendSitsInItsCornerAndShowsItsEntries) {
   // A resize keeps the corner; removing takes everything away.
   A.SetBounds(0, 0, 400, 300);
   EXPECT_EQ(A.LRim() + A.DataAreaWidth() - A.LegendBounds().Right, 5);
-  EXPECT_EQ(A.CountAnnoByClass({TCustomRIrove::DefaultLegendClass}), 3);
+  EXPECT_EQ(A.CountAnnoByClass({TCustomRIrove::kDefaultLegendClass}), 3);
   A.RemoveLegend();
   EXPECT_EQ(A.NumAnnos(), 0);
   EXPECT_EQ(A.TextLabels(1).Mode(), tlOff);

@@ -450,8 +450,8 @@ TEST_F(ChartMouse, WheelZoomsAboutTheMouseWhenSwitchedOn) {
   Host.MouseWheel(Form, 150, 100, 120);
   const TScaleProps& SX = C->Scale1X();
   const TScaleProps& SY = C->Scale1Y();
-  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 / TCustomRIrove::WheelZoomStep, 1e-9);
-  EXPECT_NEAR(SY.RangeHigh() - SY.RangeLow(), 10 / TCustomRIrove::WheelZoomStep, 1e-9);
+  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 / TCustomRIrove::kWheelZoomStep, 1e-9);
+  EXPECT_NEAR(SY.RangeHigh() - SY.RangeLow(), 10 / TCustomRIrove::kWheelZoomStep, 1e-9);
   double X1, Y1;
   C->M2R(1, 150, 100, X1, Y1);
   EXPECT_NEAR(X1, X0, 0.05);
@@ -460,9 +460,9 @@ TEST_F(ChartMouse, WheelZoomsAboutTheMouseWhenSwitchedOn) {
   EXPECT_EQ(ZoomPans, 1);
 
   Host.MouseWheel(Form, 150, 100, -240);  // two notches back out
-  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 * TCustomRIrove::WheelZoomStep, 1e-9);
+  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 * TCustomRIrove::kWheelZoomStep, 1e-9);
   C->ZoomHistory(-1);
-  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 / TCustomRIrove::WheelZoomStep, 1e-9);
+  EXPECT_NEAR(SX.RangeHigh() - SX.RangeLow(), 10 / TCustomRIrove::kWheelZoomStep, 1e-9);
 
   // Outside the data area, or taken by the application's handler: no zoom.
   const double Span = SX.RangeHigh() - SX.RangeLow();
@@ -479,7 +479,7 @@ TEST_F(ChartMouse, WheelZoomOnALogarithmicAxisScalesTheDecades) {
   Host.MouseWheel(Form, 200, 100, -120);
   const TScaleProps& SX = C->Scale1X();
   EXPECT_GT(SX.RangeLow(), 0);
-  EXPECT_NEAR(std::log10(SX.RangeHigh() / SX.RangeLow()), 4 * TCustomRIrove::WheelZoomStep, 1e-9);
+  EXPECT_NEAR(std::log10(SX.RangeHigh() / SX.RangeLow()), 4 * TCustomRIrove::kWheelZoomStep, 1e-9);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <functional>
 
 #include "ZEF_rirove.h"
 #include "controls/clipboard.h"
@@ -208,6 +209,54 @@ TEST_F(RIroveRender, StampedMarksMatchDrawnMarks) {
       ASSERT_EQ(D.GetPixel(X, Y), Bmp.GetPixel(X, Y)) << X << "," << Y;
 }
 
+TEST_F(RIroveRender, RunsOfMarksMatchMarksDrawnOneByOne) {
+  // Long runs of one mark, overlapping, repeated, partly outside the range or the data
+  // area, with and without duplicate suppression: the raster target (stamps, each place
+  // once per run) must equal the recording canvas (every mark drawn).
+  const struct {
+    uint8_t Mark;
+    bool AvoidDuplicates;
+  } Cases[] = {{mkCircleFilled, false}, {mkCircle, false}, {mkStar, false}, {mkCircleFilled, true}};
+  for (const auto& Case : Cases) {
+    C.ClearGraf();
+    C.SetAvoidDuplicateMarks(Case.AvoidDuplicates);
+    C.SetDataColor(kBlue);
+    uint64_t S = 11;
+    const auto Next = [&S] {
+      S = S * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<double>(S >> 40) / 16777216.0;
+    };
+    // A walk on a 2-pixel lattice (data-area pixel (x, y) is world (x / 21, 100 - y / 1.4)):
+    // marks come back to places drawn before, after neighbours overlapped them.
+    int PX = 100, PY = 70;
+    for (int I = 0; I < 3000; ++I) {
+      PX = std::clamp(PX + (Next() < 0.5 ? -2 : 2), -8, 218);
+      PY = std::clamp(PY + (Next() < 0.5 ? -2 : 2), -8, 148);
+      C.MarkAt(PX / 21.0, 100 - PY / 1.4, Case.Mark);
+      if (I % 500 == 0) {
+        C.MarkAt(0.05, 99.5, Case.Mark);  // at the corner, cut by the clip
+        // Just outside the range: skipped, though they would reach into the data area.
+        C.MarkAt(-0.1, 50.0, Case.Mark);
+        C.MarkAt(5.0, -1.0, Case.Mark);
+        C.MarkAt(5.0, 101.0, Case.Mark);
+      }
+    }
+    C.SetDataColor(kRed);
+    C.MarkAt(5.0, 50.0, Case.Mark);  // another colour ends the run
+    const TBitmap& D = Shown();
+    Rec.Polys.clear();
+    Replay();
+    int Drawn = 0;
+    for (int32_t Yp = 0; Yp < Bmp.Height(); ++Yp)
+      for (int32_t Xp = 0; Xp < Bmp.Width(); ++Xp) {
+        ASSERT_EQ(D.GetPixel(Xp, Yp), Bmp.GetPixel(Xp, Yp))
+            << int(Case.Mark) << " " << Case.AvoidDuplicates << " at " << Xp << "," << Yp;
+        Drawn += D.GetPixel(Xp, Yp) != clWhite;
+      }
+    EXPECT_GT(Drawn, 1000);
+  }
+}
+
 TEST_F(RIroveRender, DenseLinesKeepTheirExactPixels) {
   // Many points per pixel column and row: the raster target draws reduced runs, the
   // recording canvas every segment; the pictures must agree pixel for pixel.
@@ -235,6 +284,39 @@ TEST_F(RIroveRender, DenseLinesKeepTheirExactPixels) {
       Drawn += D.GetPixel(X, Yp) != clWhite;
     }
   EXPECT_GT(Drawn, 2000);
+}
+
+TEST_F(RIroveRender, ShortColumnRunsKeepTheirExactPixels) {
+  // Short lines over a few pixels: repeated points, runs ending on an extreme reached
+  // before or not, runs of one point, and many line ends (whose last pixel is not drawn).
+  // Each seed's picture on the raster target (reduced runs) must equal the recording
+  // canvas's (every segment).
+  for (uint64_t Seed = 1; Seed <= 40; ++Seed) {
+    uint64_t S = Seed;
+    const auto Next = [&S](int Range) {
+      S = S * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<int>((S >> 33) % static_cast<uint64_t>(Range));
+    };
+    C.ClearGraf();
+    C.SetDataColor(kBlue);
+    // Data-area pixel (X, Y) is world (X / 21, 100 - Y / 1.4).
+    const auto At = [](int X, int Y) { return std::pair{X / 21.0, 100 - Y / 1.4}; };
+    for (int Line = 0; Line < 40; ++Line) {
+      const int Col = 5 + 5 * Line;
+      const auto [X0, Y0] = At(Col, 60 + Next(4));
+      C.MoveTo(X0, Y0);
+      for (int I = 1 + Next(7); I > 0; --I) {
+        const auto [X, Y] = At(Col + (Next(4) == 0 ? 1 : 0), 60 + Next(4));
+        C.DrawTo(X, Y);
+      }
+    }
+    const TBitmap& D = Shown();
+    Rec.Polys.clear();
+    Replay();
+    for (int32_t Y = 55; Y < 70; ++Y)
+      for (int32_t X = 1; X < 209; ++X)
+        ASSERT_EQ(D.GetPixel(X, Y), Bmp.GetPixel(X, Y)) << "seed " << Seed << " at " << X << "," << Y;
+  }
 }
 
 TEST_F(RIroveRender, MarksOutsideTheRangeAreSkipped) {
@@ -371,6 +453,69 @@ TEST_F(RIroveRender, HugeCoordinatesAreClamped) {
   C.Rectangle(-1e300, -1e300, 1e300, 1e300);
   const TBitmap& D = Shown();
   EXPECT_EQ(D.GetPixel(100, 70), kRed);
+}
+
+TEST_F(RIroveRender, DeepZoomLinesStayOnTheirTrueLine) {
+  // 2.1e6 pixels per unit in x, 1.4e5 in y: world y = 10 x is data-area row
+  // 140 - 2/3 column, and its ends lie some 1e8 pixels outside the view.
+  C.SetRange(1, 0, 0, 1e-4, 1e-3);
+  const struct {
+    const char* Name;
+    std::function<void(TRIrove&)> Draw;
+  } Cases[] = {
+      {"line item", [](TRIrove& R) { R.Line(-100.0, -1000.0, 100.0, 1000.0); }},
+      {"polyline through the view",
+       [](TRIrove& R) {
+         R.MoveTo(-100.0, -1000.0);
+         R.DrawTo(5e-5, 5e-4);  // on the line, inside the view
+         R.DrawTo(100.0, 1000.0);
+       }},
+      {"polyline entering from far away",
+       [](TRIrove& R) {
+         R.MoveTo(-100.0, -1000.0);
+         R.DrawTo(1e-4, 1e-3);
+       }},
+      {"offset line", [](TRIrove& R) { R.LineOffset(-100.0, -1000.0, 100.0, 1000.0, 0, 0); }},
+  };
+  for (const auto& Case : Cases) {
+    C.ClearGraf();
+    C.SetDataColor(kRed);
+    Case.Draw(C);
+    const TBitmap& D = Shown();
+    int Drawn = 0;
+    for (int32_t Y = 1; Y < D.Height() - 1; ++Y)
+      for (int32_t X = 1; X < D.Width() - 1; ++X)
+        if (D.GetPixel(X, Y) == kRed) {
+          ++Drawn;
+          EXPECT_LE(std::abs(Y - (140 - 2.0 * X / 3)), 1.0) << Case.Name << " at " << X << "," << Y;
+        }
+    // The line crosses the whole view diagonally: one pixel per column.
+    EXPECT_GE(Drawn, 200) << Case.Name;
+  }
+}
+
+TEST_F(RIroveRender, DashPatternRunsOnAcrossFullPolylineBuffers) {
+  // 230 points one pixel apart, from 20 pixels left of the view: the polyline buffer fills
+  // at 200 points, and the dashes must come out as from one straight dashed line.
+  C.SetDataColor(kBlue);
+  C.SetPenStyle(psDash);
+  C.MoveTo(-20 / 21.0, 50.0);
+  for (int I = -19; I <= 209; ++I) C.DrawTo(I / 21.0, 50.0);
+  const TBitmap& D = Shown();
+  TBitmap Ref(D.Width(), D.Height());
+  Ref.Canvas().Brush().SetColor(clWhite);
+  Ref.Canvas().FillRect({0, 0, Ref.Width(), Ref.Height()});
+  Ref.Canvas().Pen().SetColor(kBlue);
+  Ref.Canvas().Pen().SetStyle(psDash);
+  Ref.Canvas().MoveTo(-20, 70);
+  Ref.Canvas().LineTo(209, 70);
+  int Gaps = 0;
+  for (int32_t X = 1; X < 209; ++X) {
+    // (The gaps show the item's fill colour.)
+    EXPECT_EQ(D.GetPixel(X, 70) == kBlue, Ref.GetPixel(X, 70) == kBlue) << X;
+    Gaps += Ref.GetPixel(X, 70) != kBlue;
+  }
+  EXPECT_GT(Gaps, 30);
 }
 
 TEST_F(RIroveRender, BackgroundImageThatCannotLoadIsForgotten) {
