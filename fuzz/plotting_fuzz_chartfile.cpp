@@ -1,12 +1,15 @@
 // libFuzzer target for the chart data and annotation file readers. The input is loaded as a
 // data file (appending to a chart that already holds items) and as an annotation file
 // (replacing). A failed load must leave the chart byte for byte as it was; a successful one
-// must add exactly the items it reports. Every temporary file is removed after each input.
+// must add exactly the items it reports. Whatever was loaded is then drawn, at the loaded range
+// and zoomed far in, so that arbitrary items go through the renderer's clipping and its line
+// and mark loops. Every temporary file is removed after each input.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "ZEF_rirove.h"
+#include "graphics/bitmap.h"
 #include "fuzz_tempfile.h"
 #include "host/headless.h"
 
@@ -55,5 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } else if (C.NumAnnos() != R) {
     std::abort();
   }
+  TBitmap Picture;
+  C.CopyToBitmap(Picture, false);
+  C.SetRange(1, 4.999, 4.999, 5.001, 5.001);
+  C.CopyToBitmap(Picture, true);
   return 0;
 }
