@@ -270,6 +270,70 @@ public:
   // fit.
   void LinkFragment(const TCTab& CtabSource);
 
+  // ---- Rings and substructures ----
+  // None of these calls Changed. The ring searches keep their marks in local arrays and leave
+  // AtFlag 0 on every valid atom. A bond recorded on either of its atoms counts (with the
+  // lower-numbered atom's type where the sides disagree); each atom's own slots are followed
+  // first, in slot order. Partner indexes outside 1..NAtoms are ignored. FragmentCode,
+  // FragmentCount, StripfromChains, FindNextEndAtom and MatchAtomTemplate read the slots as
+  // they are.
+
+  // The fragment code of atom AtIx: bits 0..3 its index in the fragment element list
+  // (H B C N O F Si P S Cl As Br Sn I, 15 = element 0), then for its k-th neighbour
+  // (k = 1..4, neighbours by descending neighbour code) bits 6k-2..6k+3 hold
+  // 4 * (neighbour's element index) + (bond type mod 4). NOuterBonds is the sum over the
+  // partners of their bonds minus one. -1 when the atom or a partner is of an element outside
+  // the list (or AtIx is invalid), -2 when the atom has more than four bonds.
+  int32_t FragmentCode(int32_t AtIx, int32_t& NOuterBonds) const;
+  // How often the fragment kind FrgCode occurs (bond kinds count bonds, the others atoms).
+  int32_t FragmentCount(FrgType FrgCode) const;
+  // The cycle rank: bonds - atoms + connected fragments (0 for an empty table). Bonds are
+  // counted from both ends and halved.
+  int32_t RingsInMolecule() const;
+  // Every smallest ring through atom AtomIx, each as its atoms in ring order starting with
+  // AtomIx; the result is the number of rings (0 for an invalid index or no ring). Rings with
+  // the same atoms as a listed one are not listed again. A search that fills the 100 entries
+  // of the list (or reaches its work bound) stops there and sets RingSearchTruncated.
+  int32_t FindShortestRings(uint16_t AtomIx, RingListType& RingList);
+  // The symmetrised smallest set of smallest rings: every ring that is not the sum (in the
+  // cycle space) of smaller rings. This contains the smallest rings through each atom and a
+  // minimum cycle basis, so there are never fewer rings than RingsInMolecule, and it does not
+  // depend on the atom numbering (cubane gives its six faces, bicyclo[2.2.2]octane its three
+  // six-rings, C60 its 12 pentagons and 20 hexagons). Rings are listed by size, each starting
+  // with its lowest atom index. A result that would exceed the 100 entries keeps the smallest
+  // rings (the basis first at each size) and sets RingSearchTruncated.
+  int32_t FindSSSR(RingListType& RingList);
+  // Whether the last FindShortestRings, FindSSSR or CalcAttributes stopped short of the
+  // complete answer (ring list full or work bound reached).
+  bool RingSearchTruncated() const { return FRingsTruncated; }
+  // Rewrites Attrib from FindSSSR: $20 ring atom with $02 (ring of 3, 4 or more than 6 atoms),
+  // $04 (five-ring) or $08 (six-ring), $80 in more than one ring, $01 in no ring, $40 chain end
+  // (with $01), $10 more than two bonds. Result: the number of rings.
+  int32_t CalcAttributes();
+  // Deletes atoms with exactly one bond until none is left (a single remaining atom goes as
+  // well); what remains are the ring atoms and the links between ring systems. Result NAtoms.
+  int32_t StripfromChains();
+  // The first index from AtIx on whose atom has exactly one bond; 0 when none.
+  int32_t FindNextEndAtom(int32_t AtIx) const;
+  // Whether this table has at least as many atoms of each element as CTabSmall.
+  bool SumForContained(const TCTab& CTabSmall) const;
+  // Whether the query CTabSmall occurs in this structure: a one-to-one map of query atoms to
+  // structure atoms of the same element, carrying every query bond onto a structure bond (of
+  // the same type with CompareBonds), each structure atom having at least the bonds of its
+  // query atom and, where the query atom's Attrib is non-zero, all its bits. MatchedAtoms
+  // marks the structure atoms of the match found (all 0 otherwise). An empty query is not
+  // found. The search does at most SubStrucWorkLimit steps; beyond that it answers false
+  // and SubStrucStatus tells the difference.
+  bool SearchSubStruc(const TCTab& CTabSmall, AtFlagType& MatchedAtoms, bool CompareBonds);
+  enum TSubStrucStatus : uint8_t { ssFound, ssNotFound, ssWorkLimit };
+  TSubStrucStatus SubStrucStatus() const { return FSubStrucStatus; }
+  static constexpr int64_t SubStrucWorkLimit = 2000000;
+  // The atoms fitting a template, in ascending order: An > 0 only element An, An < 0 all but
+  // element -An; Nb > 0 only atoms with exactly Nb bonds, Nb < 0 all but those; each non-zero
+  // entry of TypB needs a bond of its own of that type on the atom (0 = no filter).
+  void MatchAtomTemplate(int8_t An, int8_t Nb, const BondListType& TypB,
+                         AtListType& AtomsMatched) const;
+
 private:
   // NAtoms read as 0..63.
   int32_t Count() const;
@@ -288,6 +352,21 @@ private:
 
   std::string FStrucName;
   std::array<CTElem, MaxNAtoms> FAtoms{};
+
+  // ---- Rings and substructures ----
+  // The ring list of the last ring search was cut short.
+  bool FRingsTruncated = false;
+  TSubStrucStatus FSubStrucStatus = ssNotFound;
+  // AtFlag := 0 on every valid atom, as the ring searches leave it.
+  void ClearAtFlags();
 };
+
+// ---- Rings and substructures ----
+
+// A fragment code as text: the atom's symbol, then bond character and symbol of each
+// neighbour ("C2O1O1C" for a carboxyl carbon); "ERROR" for a negative code.
+std::string FragmentStr(int32_t code);
+// Whether some ring of RingList contains every atom of Ring (sizes are not compared).
+bool RingInRingList(const RingType& Ring, const RingListType& RingList);
 
 } // namespace zef
