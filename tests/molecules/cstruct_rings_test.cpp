@@ -339,3 +339,52 @@ TEST(CTabFragments, FunctionalGroupCounts) {
 }
 
 } // namespace
+
+namespace {
+
+// Random structures from sparse (molecule-like) to dense: the ring set must be made of
+// cycles, span the cycle space and not depend on the numbering, and the search must stay
+// quick.
+TEST(CTabRings, RandomStructures) {
+  std::mt19937 Gen(4711);
+  for (int32_t Round = 0; Round < 60; ++Round) {
+    const int32_t N = 8 + static_cast<int32_t>(Gen() % 56);
+    const int32_t MaxDeg = Round % 3 == 0 ? 10 : 4;
+    const int32_t Extra = static_cast<int32_t>(Gen() % (Round % 3 == 0 ? 60 : 12));
+    Molecule Tab("C*" + std::to_string(N), "");
+    // A random tree, then extra bonds that close rings.
+    for (int32_t A = 2; A <= N; ++A) {
+      const int32_t B = 1 + static_cast<int32_t>(Gen() % static_cast<uint32_t>(A - 1));
+      if (Tab.NBonds(B) < MaxDeg) Tab.MakeConnection(A, B, btSingle);
+    }
+    for (int32_t K = 0; K < Extra; ++K) {
+      const int32_t A = 1 + static_cast<int32_t>(Gen() % static_cast<uint32_t>(N));
+      const int32_t B = 1 + static_cast<int32_t>(Gen() % static_cast<uint32_t>(N));
+      if (A != B && Tab.NBonds(A) < MaxDeg && Tab.NBonds(B) < MaxDeg) Tab.MakeConnection(A, B, btSingle);
+    }
+    SCOPED_TRACE("round " + std::to_string(Round) + ", " + std::to_string(N) + " atoms");
+    const auto T0 = std::chrono::steady_clock::now();
+    RingListType L;
+    const int32_t NRings = Tab.FindSSSR(L);
+    ExpectRingsAreCycles(Tab, L);
+    const int32_t Rank = Tab.RingsInMolecule();
+    EXPECT_GE(NRings, std::min(Rank, MaxRings));
+    if (!Tab.RingSearchTruncated()) {
+      const auto Perm = RandomPermutation(N, static_cast<uint32_t>(Round));
+      Molecule P(Tab, Perm);
+      RingListType PL;
+      P.FindSSSR(PL);
+      EXPECT_EQ(RingSets(PL, &Perm), RingSets(L));
+    }
+    // Every atom's smallest rings are among them (up to the list's limit).
+    for (int32_t A = 1; A <= N && !Tab.RingSearchTruncated(); A += 7) {
+      RingListType S;
+      Tab.FindShortestRings(static_cast<uint16_t>(A), S);
+      const auto All = RingSets(L);
+      for (const auto& Ring : RingSets(S)) EXPECT_TRUE(All.count(Ring)) << "atom " << A;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - T0, std::chrono::seconds(5));
+  }
+}
+
+} // namespace
