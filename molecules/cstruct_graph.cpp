@@ -37,6 +37,11 @@ void TBondGraph::Build(const TCTab& Tab) {
       if (!Seen) Nb[A][Deg[A]++] = static_cast<uint8_t>(B);
     }
   }
+  // Bonds recorded on the partner's side only: present when the lists hold fewer entries than
+  // both ends of every bond.
+  int32_t Entries = 0;
+  for (int32_t A = 1; A <= N; ++A) Entries += Deg[A];
+  if (Entries == 2 * NEdges) return;
   for (int32_t A = 1; A <= N; ++A)
     for (int32_t B = 1; B <= N; ++B) {
       if (Type[A][B] == 0) continue;

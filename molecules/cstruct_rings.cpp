@@ -194,17 +194,28 @@ struct TBasis {
 
 // A ring found by the search: its atoms in ring order and its bonds.
 struct TCycle {
-  std::vector<uint8_t> Atoms;
+  int32_t Size = 0;
+  std::array<uint8_t, MaxNAtoms> Atoms;
   TEdgeSet Edges;
+  // Puts the ring in its canonical form: starting at its lowest atom and going on towards
+  // the lower of that atom's two ring partners.
+  void Canonical() {
+    const auto End = Atoms.begin() + Size;
+    std::rotate(Atoms.begin(), std::min_element(Atoms.begin(), End), End);
+    if (Size > 2 && Atoms[static_cast<std::size_t>(Size - 1)] < Atoms[1]) std::reverse(Atoms.begin() + 1, End);
+  }
+  // Smaller rings first, then by atoms.
+  bool operator<(const TCycle& O) const {
+    if (Size != O.Size) return Size < O.Size;
+    return std::lexicographical_compare(Atoms.begin(), Atoms.begin() + Size, O.Atoms.begin(), O.Atoms.begin() + O.Size);
+  }
 };
 
-// Puts the ring in its canonical form: starting at its lowest atom and going on towards the
-// lower of that atom's two ring partners.
-void Canonical(std::vector<uint8_t>& Atoms) {
-  const auto Low = std::min_element(Atoms.begin(), Atoms.end());
-  std::rotate(Atoms.begin(), Low, Atoms.end());
-  if (Atoms.size() > 2 && Atoms.back() < Atoms[1]) std::reverse(Atoms.begin() + 1, Atoms.end());
-}
+// A candidate ring seen from its highest atom R: two shortest paths from R, within the atoms
+// up to R, ending at the bond X-Y (odd size) or at X and Y, both bonded to Apex (even size).
+struct TPrototype {
+  uint8_t Size, R, X, Y, Apex;
+};
 
 } // namespace
 
@@ -482,154 +493,152 @@ int32_t TCTab::FindSSSR(RingListType& RingList) {
   const int32_t Rank = G.NEdges - G.N + G.Fragments();
   if (Rank <= 0) return 0;
 
-  // Bond numbers for the bit vectors.
+  // Bond numbers for the bit vectors; only bonded pairs are read.
   std::array<std::array<int16_t, MaxNAtoms + 1>, MaxNAtoms + 1> EdgeNo;
-  int32_t NEdges = 0;
-  for (int32_t A = 1; A <= G.N; ++A)
-    for (int32_t B = A + 1; B <= G.N; ++B)
-      if (G.Bonded(A, B)) EdgeNo[A][B] = EdgeNo[B][A] = static_cast<int16_t>(NEdges++);
+  for (int32_t A = 1, Next = 0; A <= G.N; ++A)
+    for (int32_t K = 0; K < G.Deg[A]; ++K)
+      if (const int32_t B = G.Nb[A][K]; B > A) EdgeNo[A][B] = EdgeNo[B][A] = static_cast<int16_t>(Next++);
 
   const uint64_t Core = CoreMask(G);
+  auto InCore = [Core](int32_t A) { return (Core >> (A - 1) & 1u) != 0; };
   std::vector<int32_t> CoreAtoms;
   for (int32_t A = 1; A <= G.N; ++A)
-    if (Core >> (A - 1) & 1u) CoreAtoms.push_back(A);
+    if (InCore(A)) CoreAtoms.push_back(A);
+
+  // A ring that is not the sum of smaller rings has, between any two of its atoms, a
+  // shortest path of the graph as one of its arcs. Seen from its highest atom R, it is two
+  // shortest paths from R over the atoms up to R that meet only at R and end at the two ends
+  // of a bond (odd size) or at two partners of one atom (even size). These candidates are
+  // taken by increasing size; a ring of size L is kept when it is independent of all smaller
+  // rings (the smaller kept rings span all smaller rings), and the search ends with the first
+  // size at which the kept rings span the cycle space.
   std::array<std::array<uint8_t, MaxNAtoms + 1>, MaxNAtoms + 1> Dist;
-  for (int32_t R : CoreAtoms) Distances(G, R, Core, Dist[R]);
+  std::vector<TPrototype> Protos;
+  for (int32_t R : CoreAtoms) {
+    const uint64_t Upto = Core & (R == 64 ? ~0ull : ((1ull << R) - 1));
+    auto& D = Dist[static_cast<std::size_t>(R)];
+    Distances(G, R, Upto, D);
+    for (int32_t X : CoreAtoms) {
+      if (X >= R) break;
+      if (D[X] == kNoDist) continue;
+      for (int32_t K = 0; K < G.Deg[X]; ++K) {
+        const int32_t Y = G.Nb[X][K];
+        if (Y >= R || D[Y] == kNoDist) continue;
+        if (D[Y] == D[X] && Y > X) {
+          Protos.push_back({static_cast<uint8_t>(2 * D[X] + 1), static_cast<uint8_t>(R), static_cast<uint8_t>(X),
+                            static_cast<uint8_t>(Y), 0});
+        } else if (D[Y] == D[X] + 1) {
+          for (int32_t K2 = 0; K2 < G.Deg[Y]; ++K2) {
+            const int32_t X2 = G.Nb[Y][K2];
+            if (X2 > X && X2 < R && D[X2] == D[X])
+              Protos.push_back({static_cast<uint8_t>(2 * D[Y]), static_cast<uint8_t>(R), static_cast<uint8_t>(X),
+                                static_cast<uint8_t>(X2), static_cast<uint8_t>(Y)});
+          }
+        }
+      }
+    }
+  }
+  std::stable_sort(Protos.begin(), Protos.end(),
+                   [](const TPrototype& A, const TPrototype& B) { return A.Size < B.Size; });
 
-  // A ring in the cycle space that is not the sum of smaller rings has, between any two of
-  // its atoms, a shortest path of the graph as one of its arcs. So every such ring of L atoms
-  // is, seen from any of its atoms R, two shortest paths from R that meet only at R and end
-  // at the two ends of a bond (L odd) or at two partners of one atom (L even). Sizes are
-  // taken in increasing order; a ring of size L is kept when it is independent of all
-  // smaller rings, and the search ends once the kept rings span the cycle space.
-  TBasis Smaller;
-  std::vector<TCycle> Kept;
-  int64_t Work = 0;
-  bool OutOfWork = false;
-
-  // All shortest paths from R to X (each as its atoms from R to X, and as an atom mask).
+  // All shortest paths from R to X within the atoms up to R, as atoms from R on and a mask.
   struct TPath {
     std::array<uint8_t, MaxNAtoms> At;
     uint64_t Mask;
   };
+  int64_t Work = 0;
+  bool OutOfWork = false;
   auto ShortestPaths = [&](int32_t R, int32_t X, std::vector<TPath>& Out) {
     Out.clear();
-    const std::array<uint8_t, MaxNAtoms + 1>& D = Dist[R];
+    const auto& D = Dist[static_cast<std::size_t>(R)];
     TPath P{};
-    const int32_t Len = D[X];
     auto Walk = [&](auto& Self, int32_t Cur) -> void {
       if (OutOfWork) return;
       if (++Work > kSSSRPathWork) {
         OutOfWork = true;
         return;
       }
-      P.At[static_cast<std::size_t>(D[Cur])] = static_cast<uint8_t>(Cur);
+      P.At[D[Cur]] = static_cast<uint8_t>(Cur);
       P.Mask |= 1ull << (Cur - 1);
       if (Cur == R) {
         Out.push_back(P);
       } else {
         for (int32_t K = 0; K < G.Deg[Cur]; ++K) {
           const int32_t B = G.Nb[Cur][K];
-          if ((Core >> (B - 1) & 1u) && D[B] + 1 == D[Cur]) Self(Self, B);
+          if (D[B] != kNoDist && D[B] + 1 == D[Cur]) Self(Self, B);
         }
       }
       P.Mask &= ~(1ull << (Cur - 1));
     };
-    (void)Len;
     Walk(Walk, X);
   };
-
-  std::vector<TPath> PX, PY;
-  std::vector<TCycle> Level;
-  auto Emit = [&](const TPath& A, int32_t LenA, const TPath& B, int32_t LenB, int32_t Apex) {
-    // The ring R .. A-end [Apex] B-end .. back to R.
+  // The ring R .. A's end [Apex] B's end .. back to R.
+  auto MakeCycle = [&](const TPath& A, int32_t LenA, const TPath& B, int32_t LenB, int32_t Apex) {
     TCycle C;
-    for (int32_t I = 0; I <= LenA; ++I) C.Atoms.push_back(A.At[static_cast<std::size_t>(I)]);
-    if (Apex != 0) C.Atoms.push_back(static_cast<uint8_t>(Apex));
-    for (int32_t I = LenB; I >= 1; --I) C.Atoms.push_back(B.At[static_cast<std::size_t>(I)]);
-    const std::size_t S = C.Atoms.size();
-    for (std::size_t I = 0; I < S; ++I) C.Edges.Flip(EdgeNo[C.Atoms[I]][C.Atoms[(I + 1) % S]]);
-    Level.push_back(std::move(C));
+    for (int32_t I = 0; I <= LenA; ++I) C.Atoms[static_cast<std::size_t>(C.Size++)] = A.At[static_cast<std::size_t>(I)];
+    if (Apex != 0) C.Atoms[static_cast<std::size_t>(C.Size++)] = static_cast<uint8_t>(Apex);
+    for (int32_t I = LenB; I >= 1; --I) C.Atoms[static_cast<std::size_t>(C.Size++)] = B.At[static_cast<std::size_t>(I)];
+    for (int32_t I = 0; I < C.Size; ++I)
+      C.Edges.Flip(EdgeNo[C.Atoms[static_cast<std::size_t>(I)]][C.Atoms[static_cast<std::size_t>((I + 1) % C.Size)]]);
+    return C;
   };
 
-  const int32_t MaxL = static_cast<int32_t>(CoreAtoms.size());
-  for (int32_t L = 3; L <= MaxL && Smaller.Rank() < Rank && !OutOfWork; ++L) {
+  TBasis Smaller;
+  std::vector<TCycle> Kept, Level;
+  std::vector<TPath> PX, PY;
+  for (std::size_t First = 0; First < Protos.size() && Smaller.Rank() < Rank && !OutOfWork;) {
+    const int32_t L = Protos[First].Size;
+    std::size_t Last = First;
     Level.clear();
-    const int32_t Half = L / 2;
-    for (int32_t R : CoreAtoms) {
-      const auto& D = Dist[R];
-      for (int32_t X : CoreAtoms) {
-        if (D[X] != (L % 2 ? Half : Half - 1) || X == R) continue;
-        for (int32_t K = 0; K < G.Deg[X]; ++K) {
-          const int32_t Y = G.Nb[X][K];
-          if (!(Core >> (Y - 1) & 1u)) continue;
-          if (L % 2) {
-            // Odd ring: the bond X-Y closes two paths of Half bonds.
-            if (Y <= X || D[Y] != Half) continue;
-            ShortestPaths(R, X, PX);
-            ShortestPaths(R, Y, PY);
-            for (const TPath& A : PX)
-              for (const TPath& B : PY)
-                if ((A.Mask & B.Mask) == (1ull << (R - 1))) Emit(A, Half, B, Half, 0);
-          } else {
-            // Even ring: X and another partner Y2 of the apex Y, both Half - 1 bonds from R.
-            if (D[Y] != Half) continue;
-            for (int32_t K2 = 0; K2 < G.Deg[Y]; ++K2) {
-              const int32_t X2 = G.Nb[Y][K2];
-              if (X2 <= X || !(Core >> (X2 - 1) & 1u) || D[X2] != Half - 1) continue;
-              ShortestPaths(R, X, PX);
-              ShortestPaths(R, X2, PY);
-              for (const TPath& A : PX)
-                for (const TPath& B : PY)
-                  if ((A.Mask & B.Mask) == (1ull << (R - 1))) Emit(A, Half - 1, B, Half - 1, Y);
-            }
-          }
-          if (OutOfWork) break;
-        }
-        if (OutOfWork) break;
-      }
-      if (OutOfWork) break;
+    for (; Last < Protos.size() && Protos[Last].Size == L && !OutOfWork; ++Last) {
+      const TPrototype& P = Protos[Last];
+      const int32_t Len = Dist[P.R][P.X];
+      ShortestPaths(P.R, P.X, PX);
+      ShortestPaths(P.R, P.Y, PY);
+      for (const TPath& A : PX)
+        for (const TPath& B : PY)
+          if ((A.Mask & B.Mask) == (1ull << (P.R - 1))) Level.push_back(MakeCycle(A, Len, B, Len, P.Apex));
     }
-    // Each ring turns up once per atom and direction: keep one of each.
-    for (TCycle& C : Level) Canonical(C.Atoms);
-    std::sort(Level.begin(), Level.end(), [](const TCycle& A, const TCycle& B) { return A.Edges < B.Edges; });
+    if (OutOfWork) break;
+    First = Last;
+    for (TCycle& C : Level) C.Canonical();
+    std::sort(Level.begin(), Level.end());
     Level.erase(std::unique(Level.begin(), Level.end(),
                             [](const TCycle& A, const TCycle& B) { return A.Edges == B.Edges; }),
                 Level.end());
-    std::sort(Level.begin(), Level.end(), [](const TCycle& A, const TCycle& B) { return A.Atoms < B.Atoms; });
     // Rings independent of the smaller ones; those that extend the basis of this size come
     // first, so that a list cut at 100 entries keeps a basis as far as it can.
     TBasis Grown = Smaller;
-    std::vector<TCycle> Basis, Rest;
+    std::vector<TCycle> Rest;
     for (TCycle& C : Level) {
       if (!Smaller.Independent(C.Edges)) continue;
       if (Grown.Insert(C.Edges))
-        Basis.push_back(std::move(C));
+        Kept.push_back(C);
       else
-        Rest.push_back(std::move(C));
+        Rest.push_back(C);
     }
-    for (TCycle& C : Basis) Kept.push_back(std::move(C));
-    for (TCycle& C : Rest) Kept.push_back(std::move(C));
+    Kept.insert(Kept.end(), Rest.begin(), Rest.end());
     Smaller = std::move(Grown);
   }
 
   if (OutOfWork) {
-    // The path search gave up: complete the basis from one shortest path per atom pair (the
-    // candidates of a minimum cycle basis), smallest first.
+    // The path search gave up: complete the basis from one shortest path per atom and bond
+    // (the candidates of a minimum cycle basis), smallest first.
     FRingsTruncated = true;
     std::vector<TCycle> Cand;
     for (int32_t R : CoreAtoms) {
-      const auto& D = Dist[R];
+      auto& D = Dist[static_cast<std::size_t>(R)];
+      Distances(G, R, Core, D);
       auto PathTo = [&](int32_t X, TPath& P) {
         P.Mask = 0;
-        for (int32_t Cur = X;;) {
-          P.At[static_cast<std::size_t>(D[Cur])] = static_cast<uint8_t>(Cur);
+        for (int32_t Cur = X; Cur != 0;) {
+          P.At[D[Cur]] = static_cast<uint8_t>(Cur);
           P.Mask |= 1ull << (Cur - 1);
           if (Cur == R) break;
           int32_t Next = 0;
           for (int32_t K = 0; K < G.Deg[Cur] && Next == 0; ++K) {
             const int32_t B = G.Nb[Cur][K];
-            if ((Core >> (B - 1) & 1u) && D[B] + 1 == D[Cur]) Next = B;
+            if (D[B] != kNoDist && D[B] + 1 == D[Cur]) Next = B;
           }
           Cur = Next;
         }
@@ -637,27 +646,22 @@ int32_t TCTab::FindSSSR(RingListType& RingList) {
       for (int32_t X : CoreAtoms)
         for (int32_t K = 0; K < G.Deg[X]; ++K) {
           const int32_t Y = G.Nb[X][K];
-          if (Y <= X || !(Core >> (Y - 1) & 1u) || D[X] == kNoDist || D[Y] == kNoDist) continue;
+          if (Y <= X || D[X] == kNoDist || D[Y] == kNoDist) continue;
           TPath A{}, B{};
           PathTo(X, A);
           PathTo(Y, B);
-          if ((A.Mask & B.Mask) != (1ull << (R - 1))) continue;
-          Level.clear();
-          Emit(A, D[X], B, D[Y], 0);
-          Cand.push_back(std::move(Level.front()));
+          if ((A.Mask & B.Mask) == (1ull << (R - 1))) Cand.push_back(MakeCycle(A, D[X], B, D[Y], 0));
         }
     }
-    std::stable_sort(Cand.begin(), Cand.end(),
-                     [](const TCycle& A, const TCycle& B) { return A.Atoms.size() < B.Atoms.size(); });
+    std::stable_sort(Cand.begin(), Cand.end(), [](const TCycle& A, const TCycle& B) { return A.Size < B.Size; });
     for (TCycle& C : Cand) {
       if (Smaller.Rank() >= Rank) break;
       if (Smaller.Insert(C.Edges)) {
-        Canonical(C.Atoms);
-        Kept.push_back(std::move(C));
+        C.Canonical();
+        Kept.push_back(C);
       }
     }
-    std::stable_sort(Kept.begin(), Kept.end(),
-                     [](const TCycle& A, const TCycle& B) { return A.Atoms.size() < B.Atoms.size(); });
+    std::stable_sort(Kept.begin(), Kept.end(), [](const TCycle& A, const TCycle& B) { return A.Size < B.Size; });
   }
 
   for (const TCycle& C : Kept) {
@@ -665,11 +669,10 @@ int32_t TCTab::FindSSSR(RingListType& RingList) {
       FRingsTruncated = true;
       break;
     }
-    if (C.Atoms.size() > static_cast<std::size_t>(MaxRingSize)) continue;
     RingType& Ring = RingList.RList[static_cast<std::size_t>(++RingList.NrOfRings)];
-    Ring.RingSize = static_cast<uint8_t>(C.Atoms.size());
+    Ring.RingSize = static_cast<uint8_t>(C.Size);
     Ring.AtList = {};
-    for (std::size_t I = 0; I < C.Atoms.size(); ++I) Ring.AtList[I + 1] = C.Atoms[I];
+    for (int32_t I = 0; I < C.Size; ++I) Ring.AtList[static_cast<std::size_t>(I + 1)] = C.Atoms[static_cast<std::size_t>(I)];
   }
   return RingList.NrOfRings;
 }

@@ -3,16 +3,16 @@
 // Atoms: symbols separated by blanks, each with an optional charge suffix ("Na+", "O-") and
 // an optional repeat count after '*' ("C*6" is six carbons). Bonds: chains of atom numbers
 // joined by '-' single, '=' double, '#' triple or ':' aromatic, separated by blanks
-// ("1:2:3:4:5:6:1 1-7" is toluene's skeleton).
+// ("1:2:3:4:5:6:1 1-7" is toluene's skeleton). A description that does not fit throws
+// std::invalid_argument. Used by the tests and the molecule benchmark.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,9 +36,10 @@ inline void BuildMolecule(TCTab& Tab, const std::string& Atoms, const std::strin
     }
     CTElem Rec;
     Rec.AtNum = static_cast<uint8_t>(AtomicNumber(Tok));
-    ASSERT_NE(Rec.AtNum, 0) << Tok;
+    if (Rec.AtNum == 0) throw std::invalid_argument("no element " + Tok);
     Rec.Charge = Charge;
-    for (int32_t I = 0; I < Repeat; ++I) ASSERT_TRUE(Tab.AddAtom(Rec));
+    for (int32_t I = 0; I < Repeat; ++I)
+      if (!Tab.AddAtom(Rec)) throw std::invalid_argument("too many atoms");
   }
   std::istringstream BondText(Bonds);
   for (std::string Tok; BondText >> Tok;) {
@@ -50,7 +51,7 @@ inline void BuildMolecule(TCTab& Tab, const std::string& Atoms, const std::strin
       std::size_t Used = 0;
       const int32_t Next = std::stoi(Tok.substr(Pos), &Used);
       Pos += Used;
-      ASSERT_TRUE(Tab.MakeConnection(Prev, Next, Type)) << Tok;
+      if (!Tab.MakeConnection(Prev, Next, Type)) throw std::invalid_argument("bad bond in " + Tok);
       Prev = Next;
     }
   }

@@ -1,0 +1,127 @@
+// Ring perception and substructure search of the connection table over a set of drug-sized
+// structures (data/molecules/druglike.txt, made by scripts/gen_druglike_fixture.py), plus
+// C60 and cubane. scripts/time_rdkit_rings.py times RDKit on the same structures; compare
+// the "us_per_mol" counters with its figures.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZEF_cstruct.h"
+#include "molecule_builder.h"
+
+using namespace zef;
+
+namespace {
+
+// Reads the benchmark set: per structure a line "n m SMILES", a line of n symbols (charge
+// after '/') and a line of m bonds "a b type". Structures that do not fit a table are skipped.
+std::vector<std::unique_ptr<TCTab>> LoadSet() {
+  std::vector<std::unique_ptr<TCTab>> Set;
+  std::ifstream In(std::string(ZEF_BENCH_DATA_DIR) + "/molecules/druglike.txt");
+  std::string Head, AtomLine, BondLine;
+  while (std::getline(In, Head) && std::getline(In, AtomLine) && std::getline(In, BondLine)) {
+    std::istringstream H(Head), A(AtomLine), B(BondLine);
+    int32_t N = 0, M = 0;
+    if (!(H >> N >> M) || N < 1 || N > MaxNAtoms) continue;
+    auto Tab = std::make_unique<TCTab>(nullptr);
+    bool Ok = true;
+    for (int32_t I = 0; I < N && Ok; ++I) {
+      std::string Tok;
+      Ok = static_cast<bool>(A >> Tok);
+      CTElem Rec;
+      const auto Slash = Tok.find('/');
+      Rec.AtNum = static_cast<uint8_t>(AtomicNumber(Tok.substr(0, Slash)));
+      if (Slash != std::string::npos) Rec.Charge = static_cast<int8_t>(std::stoi(Tok.substr(Slash + 1)));
+      Ok = Ok && Rec.AtNum != 0 && Tab->AddAtom(Rec);
+    }
+    for (int32_t I = 0; I < M && Ok; ++I) {
+      int32_t X = 0, Y = 0, T = 0;
+      Ok = (B >> X >> Y >> T) && Tab->MakeConnection(X, Y, static_cast<uint8_t>(T));
+    }
+    if (Ok) Set.push_back(std::move(Tab));
+  }
+  return Set;
+}
+
+const std::vector<std::unique_ptr<TCTab>>& Set() {
+  static const auto S = LoadSet();
+  return S;
+}
+
+void PerMolecule(benchmark::State& State, std::size_t Molecules) {
+  State.SetItemsProcessed(static_cast<int64_t>(State.iterations() * Molecules));
+  State.counters["us_per_mol"] = benchmark::Counter(
+      static_cast<double>(State.iterations() * Molecules) * 1e-6,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FindSSSR_Set(benchmark::State& State) {
+  const auto& S = Set();
+  if (S.empty()) {
+    State.SkipWithError("druglike.txt not found or empty");
+    return;
+  }
+  RingListType L;
+  int64_t Rings = 0;
+  for (auto _ : State)
+    for (const auto& Tab : S) Rings += Tab->FindSSSR(L);
+  benchmark::DoNotOptimize(Rings);
+  PerMolecule(State, S.size());
+}
+BENCHMARK(BM_FindSSSR_Set)->Unit(benchmark::kMillisecond);
+
+void SubStruc(benchmark::State& State, const char* Atoms, const char* Bonds) {
+  const auto& S = Set();
+  if (S.empty()) {
+    State.SkipWithError("druglike.txt not found or empty");
+    return;
+  }
+  test::Molecule Query(Atoms, Bonds);
+  AtFlagType Matched;
+  int64_t Hits = 0;
+  for (auto _ : State)
+    for (const auto& Tab : S) Hits += Tab->SearchSubStruc(Query, Matched, true) ? 1 : 0;
+  State.counters["hits"] = static_cast<double>(Hits) / static_cast<double>(State.iterations());
+  PerMolecule(State, S.size());
+}
+BENCHMARK_CAPTURE(SubStruc, benzene, "C*6", "1:2:3:4:5:6:1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SubStruc, carboxylic_acid, "C O O C", "1=2 1-3 1-4")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SubStruc, piperazine, "N C C N C C", "1-2-3-4-5-6-1")->Unit(benchmark::kMillisecond);
+
+void BM_FindSSSR_C60(benchmark::State& State) {
+  test::Molecule Tab("C*60", test::kC60Bonds);
+  RingListType L;
+  for (auto _ : State) benchmark::DoNotOptimize(Tab.FindSSSR(L));
+  State.counters["rings"] = L.NrOfRings;
+}
+BENCHMARK(BM_FindSSSR_C60);
+
+void BM_FindSSSR_Cubane(benchmark::State& State) {
+  test::Molecule Tab("C*8", test::kCubaneBonds);
+  RingListType L;
+  for (auto _ : State) benchmark::DoNotOptimize(Tab.FindSSSR(L));
+  State.counters["rings"] = L.NrOfRings;
+}
+BENCHMARK(BM_FindSSSR_Cubane);
+
+void BM_SubStruc_C60inC60(benchmark::State& State) {
+  test::Molecule Tab("C*60", test::kC60Bonds);
+  AtFlagType Matched;
+  for (auto _ : State) benchmark::DoNotOptimize(Tab.SearchSubStruc(Tab, Matched, true));
+}
+BENCHMARK(BM_SubStruc_C60inC60);
+
+void BM_SubStruc_CubaneInCubane(benchmark::State& State) {
+  test::Molecule Tab("C*8", test::kCubaneBonds);
+  AtFlagType Matched;
+  for (auto _ : State) benchmark::DoNotOptimize(Tab.SearchSubStruc(Tab, Matched, true));
+}
+BENCHMARK(BM_SubStruc_CubaneInCubane);
+
+} // namespace
+
+BENCHMARK_MAIN();
