@@ -1,7 +1,7 @@
 // Ring perception and substructure search of the connection table over a set of drug-sized
 // structures (data/molecules/druglike.txt, made by scripts/gen_druglike_fixture.py), plus
 // C60 and cubane. scripts/time_rdkit_rings.py times RDKit on the same structures; compare
-// the "us_per_mol" counters with its figures.
+// the "per_mol" counters with its figures.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -54,9 +54,9 @@ const std::vector<std::unique_ptr<TCTab>>& Set() {
 
 void PerMolecule(benchmark::State& State, std::size_t Molecules) {
   State.SetItemsProcessed(static_cast<int64_t>(State.iterations() * Molecules));
-  State.counters["us_per_mol"] = benchmark::Counter(
-      static_cast<double>(State.iterations() * Molecules) * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per molecule (printed with an SI prefix: "4.1u" is 4.1 microseconds).
+  State.counters["per_mol"] = benchmark::Counter(static_cast<double>(State.iterations() * Molecules),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FindSSSR_Set(benchmark::State& State) {
@@ -92,35 +92,23 @@ BENCHMARK_CAPTURE(SubStruc, benzene, "C*6", "1:2:3:4:5:6:1")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(SubStruc, carboxylic_acid, "C O O C", "1=2 1-3 1-4")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SubStruc, piperazine, "N C C N C C", "1-2-3-4-5-6-1")->Unit(benchmark::kMillisecond);
 
-void BM_FindSSSR_C60(benchmark::State& State) {
-  test::Molecule Tab("C*60", test::kC60Bonds);
+// One symmetric structure: its ring set, and a search for the structure in itself.
+void FindSSSROf(benchmark::State& State, const char* Atoms, const char* Bonds) {
+  test::Molecule Tab(Atoms, Bonds);
   RingListType L;
   for (auto _ : State) benchmark::DoNotOptimize(Tab.FindSSSR(L));
   State.counters["rings"] = L.NrOfRings;
 }
-BENCHMARK(BM_FindSSSR_C60);
+BENCHMARK_CAPTURE(FindSSSROf, C60, "C*60", test::kC60Bonds);
+BENCHMARK_CAPTURE(FindSSSROf, cubane, "C*8", test::kCubaneBonds);
 
-void BM_FindSSSR_Cubane(benchmark::State& State) {
-  test::Molecule Tab("C*8", test::kCubaneBonds);
-  RingListType L;
-  for (auto _ : State) benchmark::DoNotOptimize(Tab.FindSSSR(L));
-  State.counters["rings"] = L.NrOfRings;
-}
-BENCHMARK(BM_FindSSSR_Cubane);
-
-void BM_SubStruc_C60inC60(benchmark::State& State) {
-  test::Molecule Tab("C*60", test::kC60Bonds);
+void SelfMatch(benchmark::State& State, const char* Atoms, const char* Bonds) {
+  test::Molecule Tab(Atoms, Bonds);
   AtFlagType Matched;
   for (auto _ : State) benchmark::DoNotOptimize(Tab.SearchSubStruc(Tab, Matched, true));
 }
-BENCHMARK(BM_SubStruc_C60inC60);
-
-void BM_SubStruc_CubaneInCubane(benchmark::State& State) {
-  test::Molecule Tab("C*8", test::kCubaneBonds);
-  AtFlagType Matched;
-  for (auto _ : State) benchmark::DoNotOptimize(Tab.SearchSubStruc(Tab, Matched, true));
-}
-BENCHMARK(BM_SubStruc_CubaneInCubane);
+BENCHMARK_CAPTURE(SelfMatch, C60, "C*60", test::kC60Bonds);
+BENCHMARK_CAPTURE(SelfMatch, cubane, "C*8", test::kCubaneBonds);
 
 } // namespace
 

@@ -37,6 +37,8 @@ int32_t FrgIndex(uint8_t Z) {
 // Bounds on the work of one ring search; beyond them the answer is cut short and flagged.
 constexpr int64_t kShortestRingWork = 4000000;
 constexpr int64_t kSSSRPathWork = 4000000;
+// Candidate rings of one size held at once (each some 150 bytes).
+constexpr std::size_t kSSSRLevelRings = 100000;
 
 constexpr int32_t kNoDist = 255;
 
@@ -595,9 +597,15 @@ int32_t TCTab::FindSSSR(RingListType& RingList) {
       const int32_t Len = Dist[P.R][P.X];
       ShortestPaths(P.R, P.X, PX);
       ShortestPaths(P.R, P.Y, PY);
-      for (const TPath& A : PX)
+      for (std::size_t I = 0; I < PX.size() && !OutOfWork; ++I)
         for (const TPath& B : PY)
-          if ((A.Mask & B.Mask) == (1ull << (P.R - 1))) Level.push_back(MakeCycle(A, Len, B, Len, P.Apex));
+          if ((PX[I].Mask & B.Mask) == (1ull << (P.R - 1))) {
+            Level.push_back(MakeCycle(PX[I], Len, B, Len, P.Apex));
+            if (Level.size() > kSSSRLevelRings) {
+              OutOfWork = true;
+              break;
+            }
+          }
     }
     if (OutOfWork) break;
     First = Last;

@@ -388,3 +388,29 @@ TEST(CTabRings, RandomStructures) {
 }
 
 } // namespace
+
+namespace {
+
+// Bonds recorded on one atom only (as AddAtom and EnterConn leave them) still count, and a
+// partner index beyond the atoms is passed over.
+TEST(CTabRings, OneSidedBondsAndStrayIndexes) {
+  Molecule Tab("C*7", "");
+  for (int32_t A = 1; A <= 6; ++A) Tab.EnterConn(A, A % 6 + 1, btAromatic);
+  Tab.EnterConn(7, 1, btSingle);
+  Tab.SetAtConnTo(7, 2, 40);  // names no atom
+  Tab.SetAtTypConn(7, 2, btSingle);
+  EXPECT_EQ(Tab.RingsInMolecule(), 1);
+  RingListType L;
+  ASSERT_EQ(Tab.FindSSSR(L), 1);
+  EXPECT_EQ(L.RList[1].RingSize, 6);
+  EXPECT_EQ(Tab.FindShortestRings(4, L), 1);
+  Molecule Benzene("C*6", "1:2:3:4:5:6:1");
+  AtFlagType Matched;
+  EXPECT_TRUE(Tab.SearchSubStruc(Benzene, Matched, true));
+  EXPECT_EQ(Matched[7], 0);
+  // As a query, the stray index is no bond: the ring with its substituent is in toluene.
+  Molecule Toluene("C*7", "1-2 2:3:4:5:6:7:2");
+  EXPECT_TRUE(Toluene.SearchSubStruc(Tab, Matched, true));
+}
+
+} // namespace
