@@ -522,24 +522,114 @@ bool TCTab::ReadFromMDLCTabStream(TStream& InStream) {
 
 namespace {
 
-// The lines of the V2000 table of Tab.
-std::vector<std::string> MDLTableLines(const TCTab& Tab) {
+struct TBondLine {
+  int32_t A, B, Type;
+};
+
+// The bond lines of Tab, each bond once, in the order and direction that make the reader
+// rebuild every atom's slot list as it stands. The reader records a line on its first atom,
+// in file order, and then adds the other side of every bond behind, in order of the
+// partner's number; so a list the reader can produce is a head of bonds the atom leads
+// followed by an ascending tail of bonds its partners lead. The heads are chosen atom by atom
+// (as short as possible, or else as long as possible) and the choice is checked by replaying
+// the reader; a table that fits neither (one-sided bonds, lists no file could give) is
+// written from the lower-numbered atom of each bond.
+std::vector<TBondLine> BondLines(const TCTab& Tab) {
   const int32_t N = std::clamp(Tab.NAtoms, 0, MaxNAtoms);
-  // Each bond once, from the lower-numbered atom where it is recorded there.
-  struct TBond {
-    int32_t A, B, Type;
-  };
-  std::vector<TBond> Bonds;
-  std::array<std::array<bool, MaxNAtoms + 1>, MaxNAtoms + 1> Seen{};
+  std::vector<std::vector<int32_t>> Slots(static_cast<std::size_t>(N) + 1);
+  std::vector<std::vector<int32_t>> Types(static_cast<std::size_t>(N) + 1);
   for (int32_t I = 1; I <= N; ++I)
     for (int32_t J = 1; J <= MaxConn; ++J) {
       const int32_t P = Tab.AtConnTo(I, J);
-      if (P < 1 || P > N || P == I || Seen[I][P]) continue;
-      const int32_t Type = P > I || Tab.CheckConnect(P, I) == 0 ? Tab.AtTypConn(I, J)
-                                                                 : Tab.CheckConnect(P, I);
-      Seen[I][P] = Seen[P][I] = true;
-      Bonds.push_back({std::min(I, P), std::max(I, P), Type});
+      auto& S = Slots[static_cast<std::size_t>(I)];
+      if (P < 1 || P > N || P == I || std::find(S.begin(), S.end(), P) != S.end()) continue;
+      S.push_back(P);
+      Types[static_cast<std::size_t>(I)].push_back(Tab.AtTypConn(I, J));
     }
+  // Lead[i][p]: 1 when i leads the bond to p, -1 when p does, 0 not yet decided. The heads
+  // are searched atom by atom, shortest first, backing up where an atom's list cannot be
+  // split; the search gives up after a fixed number of trials.
+  std::array<std::array<int8_t, MaxNAtoms + 1>, MaxNAtoms + 1> Lead{};
+  std::vector<int32_t> HeadOf(static_cast<std::size_t>(N) + 1, 0);
+  int32_t Trials = 20000;
+  auto Splits = [&](int32_t I, int32_t K) {
+    const auto& S = Slots[static_cast<std::size_t>(I)];
+    for (int32_t J = 0; J < static_cast<int32_t>(S.size()); ++J) {
+      const int8_t L = Lead[static_cast<std::size_t>(I)][static_cast<std::size_t>(S[J])];
+      if (J < K ? L == -1 : L == 1 || (J > K && S[J] < S[J - 1])) return false;
+    }
+    return true;
+  };
+  auto Solve = [&](auto& Self, int32_t I) -> bool {
+    if (I > N) return true;
+    const auto& S = Slots[static_cast<std::size_t>(I)];
+    const int32_t Len = static_cast<int32_t>(S.size());
+    for (int32_t K = 0; K <= Len; ++K) {
+      if (--Trials < 0) return false;
+      if (!Splits(I, K)) continue;
+      std::vector<int32_t> Set;  // the partners whose bond this choice decides
+      for (int32_t J = 0; J < Len; ++J) {
+        const auto P = static_cast<std::size_t>(S[J]);
+        if (Lead[static_cast<std::size_t>(I)][P] != 0) continue;
+        Lead[static_cast<std::size_t>(I)][P] = J < K ? 1 : -1;
+        Lead[P][static_cast<std::size_t>(I)] = J < K ? -1 : 1;
+        Set.push_back(S[J]);
+      }
+      HeadOf[static_cast<std::size_t>(I)] = K;
+      if (Self(Self, I + 1)) return true;
+      for (int32_t P : Set)
+        Lead[static_cast<std::size_t>(I)][static_cast<std::size_t>(P)] =
+            Lead[static_cast<std::size_t>(P)][static_cast<std::size_t>(I)] = 0;
+    }
+    return false;
+  };
+  {
+    const bool Fits = Solve(Solve, 1);
+    std::vector<TBondLine> Lines;
+    for (int32_t I = 1; I <= N && Fits; ++I)
+      for (int32_t J = 0; J < HeadOf[static_cast<std::size_t>(I)]; ++J)
+        Lines.push_back({I, Slots[static_cast<std::size_t>(I)][static_cast<std::size_t>(J)],
+                         Types[static_cast<std::size_t>(I)][static_cast<std::size_t>(J)]});
+    // Replay the reader: EnterConn for each line, then the symmetric pass.
+    std::array<std::array<std::pair<int32_t, int32_t>, MaxConn>, MaxNAtoms + 1> Got{};
+    auto Enter = [&Got](int32_t A, int32_t B, int32_t T) {
+      for (auto& Slot : Got[static_cast<std::size_t>(A)])
+        if (Slot.first == B || Slot.first == 0) {
+          Slot = {B, T};
+          return;
+        }
+    };
+    for (const TBondLine& L : Lines) Enter(L.A, L.B, L.Type);
+    for (int32_t I = 1; I <= N; ++I)
+      for (int32_t J = 0; J < MaxConn; ++J) {
+        const auto [P, T] = Got[static_cast<std::size_t>(I)][static_cast<std::size_t>(J)];
+        if (P != 0) Enter(P, I, T);
+      }
+    bool Same = true;
+    for (int32_t I = 1; I <= N && Same; ++I)
+      for (int32_t J = 1; J <= MaxConn && Same; ++J) {
+        const auto [P, T] = Got[static_cast<std::size_t>(I)][static_cast<std::size_t>(J - 1)];
+        Same = P == Tab.AtConnTo(I, J) && (P == 0 || T == Tab.AtTypConn(I, J));
+      }
+    if (Fits && Same) return Lines;
+  }
+  std::vector<TBondLine> Lines;
+  for (int32_t I = 1; I <= N; ++I) {
+    const auto& S = Slots[static_cast<std::size_t>(I)];
+    for (std::size_t J = 0; J < S.size(); ++J) {
+      const int32_t P = S[J];
+      const auto& Other = Slots[static_cast<std::size_t>(P)];
+      if (P < I && std::find(Other.begin(), Other.end(), I) != Other.end()) continue;
+      Lines.push_back({std::min(I, P), std::max(I, P), Types[static_cast<std::size_t>(I)][J]});
+    }
+  }
+  return Lines;
+}
+
+// The lines of the V2000 table of Tab.
+std::vector<std::string> MDLTableLines(const TCTab& Tab) {
+  const int32_t N = std::clamp(Tab.NAtoms, 0, MaxNAtoms);
+  const std::vector<TBondLine> Bonds = BondLines(Tab);
   std::vector<std::string> Lines;
   Lines.push_back(Printf("%3d%3d  0  0  0  0  0  0  0  0999 V2000", N,
                          static_cast<int>(std::min<std::size_t>(Bonds.size(), 999))));
@@ -556,7 +646,7 @@ std::vector<std::string> MDLTableLines(const TCTab& Tab) {
                     Printf(" %-3s%2d%3d  0  0  0  0  0  0  0  0  0  0", Symbol.c_str(),
                            Diff >= -3 && Diff <= 4 ? Diff : 0, Code));
   }
-  for (const TBond& B : Bonds) Lines.push_back(Printf("%3d%3d%3d  0  0  0  0", B.A, B.B, B.Type));
+  for (const TBondLine& B : Bonds) Lines.push_back(Printf("%3d%3d%3d  0  0  0  0", B.A, B.B, B.Type));
   // Eight entries to a line, as the layout has them.
   auto PropertyLines = [&Lines](const char* Tag, const std::vector<std::pair<int32_t, int32_t>>& E) {
     for (std::size_t K = 0; K < E.size(); K += 8) {
