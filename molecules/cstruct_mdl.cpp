@@ -637,11 +637,13 @@ std::vector<std::string> MDLTableLines(const TCTab& Tab) {
   for (int32_t I = 1; I <= N; ++I) {
     const CTElem A = Tab.AtomEntries(I);
     const std::string Symbol = A.AtNum >= 1 && A.AtNum <= 103 ? CElemSymb(A.AtNum) : "*";
-    const int32_t Mass = IntAtWeight(A.AtNum);
-    const int32_t Diff = A.AtWeight != 0 ? A.AtWeight - Mass : 0;
+    // The mass number the reader gives without a mass difference (0 where it needs more
+    // than 8 bits); others go into "M  ISO", small differences into the atom line as well.
+    const int32_t Mass = IntAtWeight(A.AtNum) <= 255 ? IntAtWeight(A.AtNum) : 0;
+    const int32_t Diff = A.AtWeight != 0 && Mass != 0 ? A.AtWeight - Mass : 0;
     const int32_t Code = A.Charge >= -3 && A.Charge <= 3 && A.Charge != 0 ? 4 - A.Charge : 0;
     if (A.Charge != 0) Charges.emplace_back(I, A.Charge);
-    if (Diff != 0 && A.AtNum != 0) Masses.emplace_back(I, A.AtWeight);
+    if (A.AtWeight != 0 && A.AtWeight != Mass) Masses.emplace_back(I, A.AtWeight);
     Lines.push_back(CoordField(A.Coords[1]) + CoordField(A.Coords[2]) + CoordField(A.Coords[3]) +
                     Printf(" %-3s%2d%3d  0  0  0  0  0  0  0  0  0  0", Symbol.c_str(),
                            Diff >= -3 && Diff <= 4 ? Diff : 0, Code));
