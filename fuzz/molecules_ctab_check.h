@@ -11,6 +11,15 @@
 
 namespace fuzzcheck {
 
+// Opens the input, written to its temporary file, for reading; false when it could not be
+// written.
+inline bool OpenInput(const TFuzzFile& In, zef::TTextFile& F) {
+  if (!In.Written()) return false;
+  zef::AssignFile(F, In.Name());
+  zef::Reset(F);
+  return true;
+}
+
 // Every partner in 1..NAtoms, no self-bond, no partner twice, slots packed, types set where a
 // partner is, records beyond NAtoms cleared, coordinates finite; with Symmetric, each bond on
 // both atoms with the same type.

@@ -9,10 +9,8 @@ using namespace zef;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TFuzzFile In("ctabg", Data, Size);
-  if (!In.Written()) return 0;
   TTextFile F;
-  AssignFile(F, In.Name());
-  Reset(F);
+  if (!fuzzcheck::OpenInput(In, F)) return 0;
   TCTab Tab(nullptr);
   const bool Ok = Tab.ReadFromClearTextFileCTABG(F);
   if (Ok != (Tab.FileError() == TCTab::feNone)) std::abort();

@@ -10,10 +10,8 @@ using namespace zef;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TFuzzFile In("molfile", Data, Size);
-  if (!In.Written()) return 0;
   TTextFile F;
-  AssignFile(F, In.Name());
-  Reset(F);
+  if (!fuzzcheck::OpenInput(In, F)) return 0;
   TCTab FromFile(nullptr), FromStream(nullptr);
   const bool Ok = FromFile.ReadFromMDLMolFile(F);
   if (Ok != (FromFile.FileError() == TCTab::feNone)) std::abort();

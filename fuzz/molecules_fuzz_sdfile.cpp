@@ -10,10 +10,8 @@ using namespace zef;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TFuzzFile In("sdfile", Data, Size);
-  if (!In.Written()) return 0;
   TTextFile F;
-  AssignFile(F, In.Name());
-  Reset(F);
+  if (!fuzzcheck::OpenInput(In, F)) return 0;
   TCTab Tab(nullptr);
   TProps Props;
   // Every call reads at least one line, so the walk ends; the cap only bounds the time.

@@ -178,26 +178,33 @@ struct TPlainTextReader {
       if (!Add(Rec)) return;
     }
   }
+
+  // One table behind its marker (Found false: none), in the layout of "CTABG" or "CONTAB";
+  // the result of the reader. Calls Changed.
+  static bool ReadTable(TCTab& Tab, TTextFile& F, bool Found, bool Ctabg) {
+    Tab.FFileError = TCTab::feNone;
+    Tab.FFileErrorLine = 0;
+    bool Result = false;
+    if (!Found) {
+      Tab.FileFault(TCTab::feNoInput, 0);
+    } else {
+      TPlainTextReader Reader{Tab, F};
+      try {
+        Result = Reader.Head(Ctabg ? 1 : 2);
+        if (Result && Ctabg) Reader.CtabgAtoms();
+        if (Result && !Ctabg) Reader.ContabAtoms();
+      } catch (const EInOutError&) {
+        Tab.FileFault(TCTab::feBadLine, 0);
+      }
+      Tab.RemoveInvalidBonds();
+    }
+    Tab.Changed();
+    return Result && Tab.FFileError == TCTab::feNone;
+  }
 };
 
 bool TCTab::ReadConnTabBody(TTextFile& F) {
-  FFileError = feNone;
-  FFileErrorLine = 0;
-  bool Result = false;
-  if (Eof(F)) {
-    FileFault(feNoInput, 0);
-  } else {
-    TPlainTextReader Reader{*this, F};
-    try {
-      Result = Reader.Head(2);
-      if (Result) Reader.ContabAtoms();
-    } catch (const EInOutError&) {
-      FileFault(feBadLine, 0);
-    }
-    RemoveInvalidBonds();
-  }
-  Changed();
-  return Result && FFileError == feNone;
+  return TPlainTextReader::ReadTable(*this, F, !Eof(F), false);
 }
 
 bool TCTab::ReadFromClearTextFile(TTextFile& F) {
@@ -208,23 +215,8 @@ bool TCTab::ReadFromClearTextFile(TTextFile& F) {
 }
 
 bool TCTab::ReadFromClearTextFileCTABG(TTextFile& F) {
-  FFileError = feNone;
-  FFileErrorLine = 0;
-  bool Result = false;
-  if (!FindMarker(F, "CTABG") || Eof(F)) {
-    FileFault(feNoInput, 0);
-  } else {
-    TPlainTextReader Reader{*this, F};
-    try {
-      Result = Reader.Head(1);
-      if (Result) Reader.CtabgAtoms();
-    } catch (const EInOutError&) {
-      FileFault(feBadLine, 0);
-    }
-    RemoveInvalidBonds();
-  }
-  Changed();
-  return Result && FFileError == feNone;
+  const bool Found = FindMarker(F, "CTABG") && !Eof(F);
+  return TPlainTextReader::ReadTable(*this, F, Found, true);
 }
 
 void TCTab::WriteToClearTextFile(TTextFile& F) const {

@@ -351,6 +351,8 @@ struct TMDLReader {
 
   // A molfile: three header lines, the first of which names the structure, then the table.
   static bool ReadMolFile(TCTab& Tab, TLineSource& Src) {
+    Tab.FFileError = TCTab::feNone;
+    Tab.FFileErrorLine = 0;
     std::string Header[3], Counts;
     for (std::string& Line : Header)
       if (!Src.Next(Line)) {
@@ -368,6 +370,8 @@ struct TMDLReader {
   }
 
   static bool ReadCTab(TCTab& Tab, TLineSource& Src) {
+    Tab.FFileError = TCTab::feNone;
+    Tab.FFileErrorLine = 0;
     std::string Counts;
     if (!Src.Next(Counts)) {
       Tab.FileFault(Tab.feNoInput, Src.LineNo);
@@ -491,29 +495,21 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
 }
 
 bool TCTab::ReadFromMDLMolFile(TTextFile& F) {
-  FFileError = feNone;
-  FFileErrorLine = 0;
   TFileLines Src(F);
   return TMDLReader::ReadMolFile(*this, Src);
 }
 
 bool TCTab::ReadFromMDLMolStream(TStream& InStream) {
-  FFileError = feNone;
-  FFileErrorLine = 0;
   TStreamLines Src(InStream);
   return TMDLReader::ReadMolFile(*this, Src);
 }
 
 bool TCTab::ReadFromMDLCTabFile(TTextFile& F) {
-  FFileError = feNone;
-  FFileErrorLine = 0;
   TFileLines Src(F);
   return TMDLReader::ReadCTab(*this, Src);
 }
 
 bool TCTab::ReadFromMDLCTabStream(TStream& InStream) {
-  FFileError = feNone;
-  FFileErrorLine = 0;
   TStreamLines Src(InStream);
   return TMDLReader::ReadCTab(*this, Src);
 }
