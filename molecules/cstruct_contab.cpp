@@ -129,8 +129,9 @@ struct TPlainTextReader {
     return false;
   }
 
-  // Atoms of the "CONTAB" layout, until N are read, the file ends or one cannot be read.
-  void ContabAtoms() {
+  // Atoms in the layout of "CTABG" or "CONTAB", until N are read, the file ends or one cannot
+  // be read.
+  void Atoms(bool Ctabg) {
     for (int32_t I = 1; I <= Declared; ++I) {
       if (SeekEof(F)) {
         Fault(TCTab::feTruncated);
@@ -138,13 +139,15 @@ struct TPlainTextReader {
       }
       CTElem Rec;
       ClearCTElem(Rec);
-      Int();  // the atom's number
+      if (!Ctabg) Int();  // the atom's number
       Rec.AtNum = Fit<uint8_t>(Int(), 0, 103);
       Rec.AtWeight = Fit<uint8_t>(Int(), 0, 255);
       Rec.Attrib = Fit<uint8_t>(Int(), 0, 255);
       Rec.Charge = Fit<int8_t>(Int(), -128, 127);
-      for (int32_t D = 1; D <= 3; ++D) Rec.Coords[D] = Coordinate(Real());
-      const int32_t N = Int();
+      for (int32_t D = 1; D <= (Ctabg ? 2 : 3); ++D) Rec.Coords[D] = Coordinate(Real());
+      // "CONTAB" gives a bond count and that many partners, "CTABG" eight partners (0 = none);
+      // as many bond types follow.
+      const int32_t N = Ctabg ? 8 : Int();
       if (N < 0 || N > MaxConn) {
         Fault(TCTab::feTooManyBonds);  // the lists that follow cannot be told apart
         return;
@@ -152,29 +155,6 @@ struct TPlainTextReader {
       int32_t Partners[MaxConn];
       for (int32_t K = 0; K < N; ++K) Partners[K] = Int();
       for (int32_t K = 0; K < N; ++K) Bond(Rec, Tab.NAtoms + 1, Partners[K], Int());
-      if (!Add(Rec)) return;
-    }
-  }
-
-  // Atoms of the "CTABG" layout.
-  void CtabgAtoms() {
-    for (int32_t I = 1; I <= Declared; ++I) {
-      if (SeekEof(F)) {
-        Fault(TCTab::feTruncated);
-        return;
-      }
-      CTElem Rec;
-      ClearCTElem(Rec);
-      Rec.AtNum = Fit<uint8_t>(Int(), 0, 103);
-      Rec.AtWeight = Fit<uint8_t>(Int(), 0, 255);
-      Rec.Attrib = Fit<uint8_t>(Int(), 0, 255);
-      Rec.Charge = Fit<int8_t>(Int(), -128, 127);
-      Rec.Coords[1] = Coordinate(Real());
-      Rec.Coords[2] = Coordinate(Real());
-      int32_t Partners[8], Types[8];
-      for (int32_t& P : Partners) P = Int();
-      for (int32_t& T : Types) T = Int();
-      for (int K = 0; K < 8; ++K) Bond(Rec, Tab.NAtoms + 1, Partners[K], Types[K]);
       if (!Add(Rec)) return;
     }
   }
@@ -191,8 +171,7 @@ struct TPlainTextReader {
       TPlainTextReader Reader{Tab, F};
       try {
         Result = Reader.Head(Ctabg ? 1 : 2);
-        if (Result && Ctabg) Reader.CtabgAtoms();
-        if (Result && !Ctabg) Reader.ContabAtoms();
+        if (Result) Reader.Atoms(Ctabg);
       } catch (const EInOutError&) {
         Tab.FileFault(TCTab::feBadLine, 0);
       }
