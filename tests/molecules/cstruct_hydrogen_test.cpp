@@ -83,6 +83,15 @@ TEST(CTabHydrogens, CountsOfCommonAtoms) {
       {"phosphate phosphorus", {{15, 0}, O, O, O, O},
        {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, 0},
       {"sulfone sulfur", {{16, 0}, O, O, C, C}, {{1, 2, 2}, {1, 3, 2}, {1, 4, 1}, {1, 5, 1}}, 0},
+      {"phosphonium phosphorus", {{15, 1}, C, C, C, C},
+       {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, 0},
+      {"phosphonium ion", {{15, 1}}, {}, 4},
+      {"tropylium charged carbon", {{6, 1}, C, C, C, C, C, C},
+       {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 7, 4}, {7, 1, 4}}, 1},
+      {"tropylium neutral carbon", {C, {6, 1}, C, C, C, C, C},
+       {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 7, 4}, {7, 1, 4}}, 1},
+      {"cyclopentadienide charged carbon", {{6, -1}, C, C, C, C},
+       {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 1, 4}}, 1},
       {"sodium", {{11, 0}}, {}, 0},
       {"sodium hydride sodium", {{11, 0}, {1, 0}}, {{1, 2, 1}}, 1},
       {"hydrogen atom", {{1, 0}, C}, {{1, 2, 1}}, 0},
@@ -104,6 +113,12 @@ TEST(CTabHydrogens, WholeMoleculesCountEveryHydrogenOnce) {
   EXPECT_EQ(Formula(Tab), "1H2");
   Fill(Tab, {{1, 1}, {17, -1}}, {});  // a lone proton and a chloride
   EXPECT_EQ(Formula(Tab), "1H1 35Cl1");
+  Fill(Tab, {{1, -1}}, {});  // hydride
+  EXPECT_EQ(Formula(Tab), "1H1");
+  EXPECT_NEAR(Tab.CalcChemMolWeight(), ChemAtWeight(1), 1e-12);
+  Fill(Tab, {H, H}, {{1, 2, 1}});
+  EXPECT_NEAR(Tab.CalcChemMolWeight(), 2 * ChemAtWeight(1), 1e-12);
+  EXPECT_EQ(Tab.CalcNominalMolWeight(), 2);
 }
 
 TEST(CTabHydrogens, FormulaOrderAndIsotopes) {

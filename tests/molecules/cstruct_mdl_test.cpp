@@ -1,0 +1,402 @@
+// TCTab: reading and writing MDL molfiles, bare connection tables and SD records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ZEF_cstruct.h"
+#include "support/temp_dir.h"
+
+using namespace zef;
+
+namespace {
+
+// The bond invariants every load keeps: partners inside the table, no self-bond, no partner
+// twice, occupied slots at the front, nothing stored beyond NAtoms; with Symmetric, every
+// bond recorded on both atoms with the same type.
+void ExpectSoundBonds(const TCTab& Tab, bool Symmetric = true) {
+  ASSERT_GE(Tab.NAtoms, 0);
+  ASSERT_LE(Tab.NAtoms, MaxNAtoms);
+  for (int32_t I = 1; I <= Tab.NAtoms; ++I) {
+    std::set<int32_t> Seen;
+    for (int32_t J = 1; J <= MaxConn; ++J) {
+      const int32_t P = Tab.AtConnTo(I, J);
+      if (P == 0) {
+        EXPECT_EQ(J, Tab.NBonds(I) + 1) << "gap in the slots of atom " << I;
+        break;
+      }
+      EXPECT_TRUE(P >= 1 && P <= Tab.NAtoms && P != I) << "atom " << I << " partner " << P;
+      EXPECT_TRUE(Seen.insert(P).second) << "atom " << I << " lists " << P << " twice";
+      if (Symmetric) {
+        EXPECT_EQ(Tab.CheckConnect(P, I), Tab.AtTypConn(I, J)) << I << "-" << P;
+      }
+    }
+  }
+  for (int32_t I = Tab.NAtoms + 1; I <= MaxNAtoms; ++I)
+    EXPECT_EQ(Tab.AtomEntries(I).AtNum, 0) << "record " << I << " beyond the table";
+}
+
+std::string Fixture(const std::string& Name) {
+  std::ifstream In(std::string(ZEF_TEST_DATA_DIR) + "/molecules/" + Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+class MDLFiles : public test::TempDirTest {
+protected:
+  // Opens a file holding Content for reading.
+  void Open(TTextFile& F, const std::string& Content) {
+    Put("in.txt", Content);
+    AssignFile(F, Path("in.txt"));
+    Reset(F);
+  }
+  bool ReadMol(TCTab& Tab, const std::string& Content) {
+    TTextFile F;
+    Open(F, Content);
+    return Tab.ReadFromMDLMolFile(F);
+  }
+  // The text WriteToMDLMolFile gives.
+  std::string MolText(const TCTab& Tab) {
+    TTextFile F;
+    AssignFile(F, Path("out.mol"));
+    Rewrite(F);
+    Tab.WriteToMDLMolFile(F, "AB", "zeftest", 4711, "a comment");
+    CloseFile(F);
+    return Get("out.mol");
+  }
+};
+
+// A molfile of the given atom and bond lines (counts taken from the vectors).
+std::string Molfile(const std::vector<std::string>& Atoms, const std::vector<std::string>& Bonds,
+                    const std::string& Tail = "M  END\n") {
+  char Counts[64];
+  std::snprintf(Counts, sizeof Counts, "%3zu%3zu  0  0  0  0  0  0  0  0999 V2000\n", Atoms.size(),
+                Bonds.size());
+  std::string Text = "test\n  header\n\n" + std::string(Counts);
+  for (const std::string& A : Atoms) Text += A + "\n";
+  for (const std::string& B : Bonds) Text += B + "\n";
+  return Text + Tail;
+}
+
+const std::string kC1 = "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0";
+const std::string kC2 = "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0";
+const std::string kO3 = "    1.5000    1.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0";
+
+TEST_F(MDLFiles, FixturesReadWithFormulaNameAndScaledCoordinates) {
+  const struct {
+    const char* File;
+    const char* Name;
+    const char* Formula;
+  } Cases[] = {
+      {"caffeine.mol", "caffeine", "C8H10N4O2"},
+      {"aspirin.mol", "aspirin", "C9H8O4"},
+      {"ibuprofen.mol", "ibuprofen", "C13H18O2"},
+      {"cholesterol.mol", "cholesterol", "C27H46O"},
+      {"naphthalene.mol", "naphthalene", "C10H8"},
+      {"cubane.mol", "cubane", "C8H8"},
+      {"sodium_benzoate.mol", "sodium benzoate", "C7H5NaO2"},
+      {"testosterone.mol", "testosterone", "C19H28O2"},
+      {"paracetamol.mol", "paracetamol", "C8H9NO2"},
+      {"chloroform_d.mol", "chloroform-d", "CHCl3"},
+  };
+  TCTab Tab(nullptr), Back(nullptr);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    ASSERT_TRUE(ReadMol(Tab, Fixture(C.File))) << Tab.FileError() << " line " << Tab.FileErrorLine();
+    EXPECT_EQ(Tab.StrucName(), C.Name);
+    EXPECT_EQ(Tab.MolecularFormulaText(), C.Formula);
+    ExpectSoundBonds(Tab);
+    double MaxX = 0, MaxY = 0;
+    for (int32_t I = 1; I <= Tab.NAtoms; ++I) {
+      for (int32_t D = 1; D <= 3; ++D) EXPECT_GE(Tab.AtCoords(I, D), 0);
+      MaxX = std::max(MaxX, Tab.AtCoords(I, 1));
+      MaxY = std::max(MaxY, Tab.AtCoords(I, 2));
+    }
+    EXPECT_TRUE(MaxX == 800 || MaxY == 600) << MaxX << " x " << MaxY;
+    // What the writer gives reads back to the same table.
+    ASSERT_TRUE(ReadMol(Back, MolText(Tab)));
+    EXPECT_EQ(Back.CompareWith(Tab), 0);
+  }
+  // Charges and isotopes come from the "M  CHG" and "M  ISO" lines.
+  ASSERT_TRUE(ReadMol(Tab, Fixture("sodium_benzoate.mol")));
+  EXPECT_EQ(Tab.AtCharge(1), 1);
+  EXPECT_EQ(Tab.AtCharge(2), -1);
+  ASSERT_TRUE(ReadMol(Tab, Fixture("chloroform_d.mol")));
+  EXPECT_EQ(Tab.AtWeight(1), 2);
+  EXPECT_EQ(Tab.AtWeight(2), 12);
+}
+
+TEST_F(MDLFiles, AtomFieldsChargeCodesAndScaling) {
+  TCTab Tab(nullptr);
+  // Charge codes 3, 4 and 8; a mass difference of 1; fields that touch in full columns.
+  ASSERT_TRUE(ReadMol(Tab, Molfile({"    0.0000    0.0000    0.0000 C   1  3",
+                                    "    1.5000    0.0000    0.0000 N   0  4",
+                                    "-1234.5678-2345.6789-3456.7890 O   0  8"},
+                                   {})));
+  EXPECT_EQ(Tab.AtCharge(1), 1);
+  EXPECT_EQ(Tab.AtWeight(1), 13);
+  EXPECT_EQ(Tab.AtCharge(2), 0);
+  EXPECT_EQ(Tab.AtWeight(2), 14);
+  EXPECT_EQ(Tab.AtCharge(3), 8);
+  EXPECT_EQ(Tab.AtNum(3), 8);
+  // x from 0 to 1.5 with y equal: scale 800 / 1.5.
+  ASSERT_TRUE(ReadMol(Tab, Molfile({kC1, kC2}, {"  1  2  1"})));
+  EXPECT_EQ(Tab.AtCoords(1, 1), 0);
+  EXPECT_EQ(Tab.AtCoords(2, 1), 800);
+  EXPECT_EQ(Tab.AtCoords(2, 2), 0);
+  // One atom lands at the origin; a z range that would exceed 32767 shrinks the scale.
+  ASSERT_TRUE(ReadMol(Tab, Molfile({"    5.0000    7.0000   -3.0000 C"}, {})));
+  EXPECT_EQ(Tab.AtCoords(1, 1) + Tab.AtCoords(1, 2) + Tab.AtCoords(1, 3), 0);
+  ASSERT_TRUE(ReadMol(Tab, Molfile({kC1, "    0.0100    0.0000  100.0000 C"}, {})));
+  EXPECT_EQ(Tab.AtCoords(2, 3), 32767);
+  EXPECT_EQ(Tab.AtCoords(2, 1), 3);
+}
+
+TEST_F(MDLFiles, MalformedTablesAreReportedAndNeverLeaveBadBonds) {
+  const std::string Sp = "    0.0000    0.0000    0.0000 C   0  0";
+  std::vector<std::string> Star(12, Sp), StarBonds;
+  for (int I = 2; I <= 12; ++I) {
+    char B[16];
+    std::snprintf(B, sizeof B, "  1%3d  1", I);
+    StarBonds.push_back(B);
+  }
+  const struct {
+    const char* Title;
+    std::string Text;
+    TCTab::TFileError Error;
+    int32_t Line;
+  } Cases[] = {
+      {"partner beyond the atoms", Molfile({kC1, kC2, kO3}, {"  1  2  1", "  1  5  1"}),
+       TCTab::feBadAtomIndex, 9},
+      {"second atom above 255", Molfile({kC1, kC2, kO3}, {"  1300  1"}), TCTab::feBadAtomIndex, 8},
+      {"self-bond", Molfile({kC1, kC2, kO3}, {"  2  2  1"}), TCTab::feBadAtomIndex, 8},
+      {"duplicate bond", Molfile({kC1, kC2, kO3}, {"  1  2  1", "  2  1  2"}),
+       TCTab::feDuplicateBond, 9},
+      {"eleven bonds on one atom", Molfile(Star, StarBonds), TCTab::feTooManyBonds, 27},
+      {"bond type 8", Molfile({kC1, kC2, kO3}, {"  1  2  8"}), TCTab::feBondType, 8},
+      {"bond type 0", Molfile({kC1, kC2, kO3}, {"  1  2  0"}), TCTab::feBondType, 8},
+      {"charge code beyond 8 bits", Molfile({kC1, Sp.substr(0, 36) + "999", kO3}, {}),
+       TCTab::feBadValue, 6},
+      {"mass beyond 8 bits", Molfile({kC1, "    0.0000    0.0000    0.0000 U  20  0"}, {}),
+       TCTab::feBadValue, 6},
+      {"NaN coordinate", Molfile({kC1, "       nan    0.0000    0.0000 C"}, {}), TCTab::feBadLine, 6},
+      {"infinite coordinate", Molfile({kC1, "    1e+039    0.0000    0.0000 C"}, {}),
+       TCTab::feBadValue, 6},
+      {"short atom line", Molfile({kC1, "    0.0000    0.0000"}, {}), TCTab::feBadLine, 6},
+      {"short bond line", Molfile({kC1, kC2}, {"  1  2"}), TCTab::feBadLine, 7},
+      {"text in a bond line", Molfile({kC1, kC2}, {"  1  x  1"}), TCTab::feBadLine, 7},
+      {"charge of an unknown atom index", Molfile({kC1, kC2}, {}, "M  CHG  1  42   1\nM  END\n"),
+       TCTab::feBadAtomIndex, 7},
+      {"huge bond count at the end of the file",
+       "test\n\n\n  2999  0  0  0  0  0  0  0  0999 V2000\n" + kC1 + "\n" + kC2 + "\n  1  2  1\n",
+       TCTab::feTruncated, 7},
+      {"table shorter than its counts", "test\n\n\n  3  1\n" + kC1 + "\nM  END\n" + kC2 + "\n",
+       TCTab::feTruncated, 6},
+  };
+  TCTab Tab(nullptr);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    EXPECT_FALSE(ReadMol(Tab, C.Text));
+    EXPECT_EQ(Tab.FileError(), C.Error);
+    EXPECT_EQ(Tab.FileErrorLine(), C.Line);
+    ExpectSoundBonds(Tab, C.Error != TCTab::feTruncated);
+    EXPECT_EQ(Tab.StrucName(), "test");
+  }
+  // The eleventh bond of the star is left out; a bad bond type is stored as a single bond.
+  ReadMol(Tab, Molfile(Star, StarBonds));
+  EXPECT_EQ(Tab.NBonds(1), 10);
+  EXPECT_EQ(Tab.NBonds(12), 0);
+  ReadMol(Tab, Molfile({kC1, kC2, kO3}, {"  1  2  8", "  2  3  2"}));
+  EXPECT_EQ(Tab.CheckConnect(2, 1), btSingle);
+  EXPECT_EQ(Tab.CheckConnect(3, 2), btDouble);
+  // A table that ends inside its bonds keeps them one-sided with coordinates unscaled.
+  ReadMol(Tab, "x\n\n\n  2  5\n" + kC1 + "\n" + kC2 + "\n  1  2  1\n");
+  EXPECT_EQ(Tab.CheckConnect(1, 2), btSingle);
+  EXPECT_EQ(Tab.CheckConnect(2, 1), 0);
+  EXPECT_EQ(Tab.AtCoords(2, 1), 1.5);
+}
+
+TEST_F(MDLFiles, RefusedTablesLeaveTheTableAlone) {
+  TCTab Tab(nullptr), Before(nullptr);
+  ASSERT_TRUE(ReadMol(Tab, Fixture("aspirin.mol")));
+  Before.CopyFrom(Tab);
+  std::vector<std::string> Many(64, kC1);
+  const struct {
+    const char* Title;
+    std::string Text;
+    TCTab::TFileError Error;
+  } Cases[] = {
+      {"no atoms", Molfile({}, {}), TCTab::feAtomCount},
+      {"64 atoms", Molfile(Many, {}), TCTab::feAtomCount},
+      {"counts not a number", "x\n\n\nabcdef\n", TCTab::feAtomCount},
+      {"V3000", "x\n\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+                "M  V30 COUNTS 1 0 0 0 0\nM  END\n",
+       TCTab::feV3000},
+      {"empty file", "", TCTab::feNoInput},
+      {"header only", "x\n\n\n", TCTab::feTruncated},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    EXPECT_FALSE(ReadMol(Tab, C.Text));
+    EXPECT_EQ(Tab.FileError(), C.Error);
+    EXPECT_EQ(Tab.CompareWith(Before), 0);
+  }
+}
+
+TEST_F(MDLFiles, ChargesAndIsotopesSurviveTheWriter) {
+  TCTab Tab(nullptr), Back(nullptr);
+  ASSERT_TRUE(ReadMol(Tab, Molfile({kC1, kC2, kO3}, {"  1  2  1", "  2  3  2"})));
+  Tab.SetCharge(1, -1);   // in the atom line and in "M  CHG"
+  Tab.SetCharge(3, 5);    // only "M  CHG" can say this
+  Tab.SetAtWeight(2, 14); // a mass difference of 2
+  Tab.SetAtWeight(3, 200);// only "M  ISO" can say this
+  const std::string Text = MolText(Tab);
+  EXPECT_NE(Text.find("M  CHG  2   1  -1   3   5"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("M  ISO  2   2  14   3 200"), std::string::npos) << Text;
+  ASSERT_TRUE(ReadMol(Back, Text));
+  EXPECT_EQ(Back.CompareWith(Tab), 0);
+  // The order of each atom's bonds survives too, where a file can give it: a triangle bonded
+  // 1-3, 1-2, 2-3 lists 3 before 2 on atom 1.
+  ASSERT_TRUE(ReadMol(Tab, Molfile({kC1, kC2, kO3}, {})));
+  Tab.MakeConnection(1, 3, 1);
+  Tab.MakeConnection(1, 2, 1);
+  Tab.MakeConnection(2, 3, 2);
+  ASSERT_TRUE(ReadMol(Back, MolText(Tab)));
+  EXPECT_EQ(Back.CompareWith(Tab), 0);
+  // The header: name, then user, program and registry number in their columns, the comment.
+  std::vector<std::string> Lines;
+  for (std::size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos;
+       Start = End + 2)
+    Lines.push_back(Text.substr(Start, End - Start));
+  ASSERT_GE(Lines.size(), 5u);
+  EXPECT_EQ(Lines[0], "test");
+  EXPECT_EQ(Lines[1].substr(0, 10), "ABzeftest ");
+  EXPECT_EQ(Lines[1].substr(20, 2), "2D");
+  EXPECT_EQ(Lines[1].substr(46), "  4711");
+  EXPECT_EQ(Lines[2], "a comment");
+  EXPECT_EQ(Lines[3], "  3  2  0  0  0  0  0  0  0  0999 V2000");
+  EXPECT_EQ(Lines[4], "    0.0000    0.0000    0.0000 C   0  5  0  0  0  0  0  0  0  0  0  0");
+}
+
+TEST_F(MDLFiles, StreamsAndBareTables) {
+  TCTab Tab(nullptr), Back(nullptr);
+  ASSERT_TRUE(ReadMol(Tab, Fixture("caffeine.mol")));
+  // Molfile and bare table through streams; the last line may lack its line end.
+  TMemoryStream Out;
+  Tab.WriteToMDLMolStream(Out, "", "", -1, "");
+  std::string Text(static_cast<std::size_t>(Out.Size()), '\0');
+  Out.SetPosition(0);
+  Out.Read(Text.data(), Out.Size());
+  Text.resize(Text.size() - 2);
+  TMemoryStream In;
+  In.Write(Text.data(), static_cast<int64_t>(Text.size()));
+  In.SetPosition(0);
+  ASSERT_TRUE(Back.ReadFromMDLMolStream(In));
+  EXPECT_EQ(Back.CompareWith(Tab), 0);
+  TMemoryStream Bare;
+  Tab.WriteToMDLCTabStream(Bare);
+  Bare.SetPosition(0);
+  Back.Clear();
+  ASSERT_TRUE(Back.ReadFromMDLCTabStream(Bare));
+  Tab.SetStrucName("");
+  EXPECT_EQ(Back.CompareWith(Tab), 0);
+  // The bare-table file reader leaves the position behind "M  END".
+  TTextFile F;
+  AssignFile(F, Path("bare.txt"));
+  Rewrite(F);
+  Tab.WriteToMDLCTabFile(F);
+  WriteLn(F, "after");
+  CloseFile(F);
+  Reset(F);
+  ASSERT_TRUE(Back.ReadFromMDLCTabFile(F));
+  EXPECT_EQ(Back.CompareWith(Tab), 0);
+  std::string Rest;
+  ReadLn(F, Rest);
+  EXPECT_EQ(Rest, "after");
+}
+
+TEST_F(MDLFiles, SDRecordsOneCallEach) {
+  TCTab Tab(nullptr);
+  TProps Props;
+  TTextFile F;
+  Open(F, Fixture("sample.sdf"));
+  const struct {
+    const char* Name;
+    const char* Formula;
+    int32_t CAS;
+    std::vector<std::pair<std::string, double>> Items;
+  } Records[] = {
+      {"caffeine", "C8H10N4O2", 58082, {{"MELTP", 235}}},
+      {"paracetamol", "C8H9NO2", 103902, {{"MELTP", 169}, {"DENSI", 1.263}}},
+      {"naphthalene", "C10H8", 91203, {{"MELTP", 80.26}, {"BOILP", 218}}},
+  };
+  for (const auto& R : Records) {
+    SCOPED_TRACE(R.Name);
+    ASSERT_TRUE(Tab.ReadFromMDLSDFile(F, Props)) << Tab.FileError();
+    EXPECT_EQ(Tab.StrucName(), R.Name);
+    EXPECT_EQ(Tab.MolecularFormulaText(), R.Formula);
+    EXPECT_EQ(Tab.BinCASNr, R.CAS);
+    for (std::size_t K = 0; K < R.Items.size(); ++K) {
+      EXPECT_EQ(Props[static_cast<int32_t>(K) + 1].ID, R.Items[K].first);
+      EXPECT_DOUBLE_EQ(Props[static_cast<int32_t>(K) + 1].Par, R.Items[K].second);
+    }
+    EXPECT_EQ(Props[static_cast<int32_t>(R.Items.size()) + 1].ID, "");
+  }
+  EXPECT_FALSE(Tab.ReadFromMDLSDFile(F, Props));
+  EXPECT_EQ(Tab.FileError(), TCTab::feNoInput);
+}
+
+TEST_F(MDLFiles, SDRecordsThatGoWrongStillEndAtTheirEnd) {
+  const std::string Two = Molfile({kC1, kC2}, {"  1  2  1"});
+  std::vector<std::string> Seventy(70, kC1);
+  std::string Text =
+      // 70 atoms: refused, its data items still read past.
+      Molfile(Seventy, {}) + "> <MELTP>\n12\n\n$$$$\n" +
+      // The header forms in use, and an item whose value line is blank.
+      Two + "> <MELTP>\n80.5\n\n>  <BOILP>\n90\n\n> <DENSI> (1)\n0.5\n\n> 7 <CAS_RN>\n108-88-3\n\n"
+            "> <REFRX>\n\n\n$$$$\n" +
+      // A value line that is the record's end.
+      Two + "> <WSOLU>\n$$$$\n" +
+      // A record that stops inside its atoms.
+      "short\n\n\n  3  0\n" + kC1 + "\n$$$$\n" + Two + "$$$$\n";
+  TCTab Tab(nullptr);
+  TProps Props;
+  Props[1].ID = "OLD";
+  TTextFile F;
+  Open(F, Text);
+  Tab.SetStrucName("before");
+  EXPECT_FALSE(Tab.ReadFromMDLSDFile(F, Props));
+  EXPECT_EQ(Tab.FileError(), TCTab::feAtomCount);
+  EXPECT_EQ(Tab.StrucName(), "before");
+  EXPECT_EQ(Props[1].ID, "MELTP");
+  EXPECT_DOUBLE_EQ(Props[1].Par, 12);
+
+  EXPECT_FALSE(Tab.ReadFromMDLSDFile(F, Props));
+  EXPECT_EQ(Tab.FileError(), TCTab::feBadValue);  // the blank REFRX value
+  EXPECT_EQ(Tab.NAtoms, 2);
+  EXPECT_EQ(Tab.BinCASNr, 108883);
+  const std::pair<const char*, double> Items[] = {{"MELTP", 80.5}, {"BOILP", 90}, {"DENSI", 0.5}};
+  for (int32_t K = 1; K <= 3; ++K) {
+    EXPECT_EQ(Props[K].ID, Items[K - 1].first);
+    EXPECT_DOUBLE_EQ(Props[K].Par, Items[K - 1].second);
+  }
+  EXPECT_EQ(Props[4].ID, "");
+
+  EXPECT_FALSE(Tab.ReadFromMDLSDFile(F, Props));
+  EXPECT_EQ(Tab.FileError(), TCTab::feBadValue);
+  EXPECT_EQ(Props[1].ID, "");
+  EXPECT_FALSE(Tab.ReadFromMDLSDFile(F, Props));
+  EXPECT_EQ(Tab.FileError(), TCTab::feTruncated);
+  ExpectSoundBonds(Tab, false);
+  ASSERT_TRUE(Tab.ReadFromMDLSDFile(F, Props));
+  EXPECT_EQ(Tab.CheckConnect(1, 2), btSingle);
+  EXPECT_EQ(Tab.CheckConnect(2, 1), btSingle);
+  EXPECT_FALSE(Tab.ReadFromMDLSDFile(F, Props));
+}
+
+} // namespace
