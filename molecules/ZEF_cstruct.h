@@ -21,6 +21,8 @@
 #include "ZEF_CData.h"
 #include "ZEF_cform.h"
 #include "classes/object.h"
+#include "rtl/streams.h"
+#include "rtl/textfile.h"
 
 namespace zef {
 
@@ -231,11 +233,13 @@ public:
   // an aromatic bond (or one of a type beyond 4) counting 1 and any aromatic bond one more.
   // A charge adds to the valence of N, O, P, S and the halogens (N+ like C, O- like F); on
   // boron and the carbon group, with fewer than four outer electrons, it acts as for the
-  // element with that many electrons fewer or more (C+ like B, C- like N, B- like C). A
-  // neutral nitrogen with a partner besides the carbon of its triple bond gives -1 when that
+  // element with that many electrons fewer or more (C+ like B, C- like N, B- like C), and a
+  // charged carbon-group atom gets no aromatic extra (a tropylium carbon carries one
+  // hydrogen). A neutral nitrogen with a partner besides the carbon of its triple bond gives -1 when that
   // carbon has no other bond (it compensates the hydrogen counted on the carbon of an
-  // isocyanide R-N#C); a phosphorus with bond orders summing to 4 carries one hydrogen more
-  // than it has bonded (P(V) as in H-phosphonates).
+  // isocyanide R-N#C); a neutral phosphorus with bond orders summing to 4 carries one
+  // hydrogen more than it has bonded (P(V) as in H-phosphonates), a charged one (phosphonium)
+  // does not.
   int32_t NrHAtoms(int32_t AtIx) const;
   // All hydrogens of the structure: NrHAtoms summed over the atoms, plus each hydrogen atom
   // bonded to no other element (H2, a lone H+).
@@ -334,6 +338,84 @@ public:
   void MatchAtomTemplate(int8_t An, int8_t Nb, const BondListType& TypB,
                          AtListType& AtomsMatched) const;
 
+  // ---- Files ----
+  // Readers and writers of the MDL formats (SD records with their numeric data items,
+  // molfiles, bare connection tables in the V2000 layout) and of the two plain-text tables
+  // behind the marker words "CONTAB" and "CTABG". The caller opens and closes the file or
+  // stream; a reader stops right behind what it used, so an SD file is walked record by record
+  // by calling ReadFromMDLSDFile again.
+  //
+  // Every reader returns false when something in its input was wrong, and FileError and
+  // FileErrorLine then say what and where (the first problem of that read). No reader raises
+  // on bad input, none writes outside the 63 atom records or the ten bond slots, and after
+  // each load no atom names a partner outside 1..NAtoms, itself, or one partner twice.
+  // A refused MDL table (atom count outside 1..63, or the V3000 layout, which is recognised
+  // and not read) leaves the table as it was; a table that was read with faults keeps what
+  // could be read, with the faulty lines skipped.
+  enum TFileError : uint8_t {
+    feNone,
+    feNoInput,      // nothing (or no marker) to read
+    feTruncated,    // the table ended before all its atoms or bonds
+    feAtomCount,    // atom count outside 1..63
+    feV3000,        // an MDL table in the V3000 layout
+    feBadLine,      // a field that does not convert (short lines, touching numbers, NaN)
+    feBadValue,     // a value beyond its field: mass number, charge, coordinate, data item
+    feBadAtomIndex, // a bond to an atom outside the table or to the atom itself
+    feBondType,     // a bond type outside 1..4 (kept as a single bond)
+    feDuplicateBond,
+    feTooManyBonds, // more than ten bonds on one atom
+    feTableFull,    // more atoms than the table holds
+  };
+  // The first problem of the last read, and the line of the input it was found on (counted
+  // from where that read started; 0 where the reader reads tokens rather than lines).
+  TFileError FileError() const { return FFileError; }
+  int32_t FileErrorLine() const { return FFileErrorLine; }
+
+  // One SD record: the connection table, then its data items up to the "$$$$" line. Props
+  // receives the values of the known numeric items (MELTP, BOILP, DENSI, ... in the order
+  // met, at most 20; the other entries get an empty ID), and "CAS_RN" or "CASREGNR" sets
+  // CASNr. Data headers are taken in the forms "> <X>", ">  <X>" and "> <X> (1)". A record
+  // whose table is refused is still read to its end. Calls Changed.
+  bool ReadFromMDLSDFile(TTextFile& F, TProps& Props);
+  // A molfile: three header lines (the first becomes StrucName), then the table.
+  bool ReadFromMDLMolFile(TTextFile& F);
+  bool ReadFromMDLMolStream(TStream& InStream);
+  // A bare connection table from its counts line through "M  END" (charges of "M  CHG" and
+  // mass numbers of "M  ISO" lines replace those of the atom lines). Coordinates are scaled
+  // to whole numbers 0..32767 filling 800 x 600 (the larger of the two scales, z alike).
+  bool ReadFromMDLCTabFile(TTextFile& F);
+  bool ReadFromMDLCTabStream(TStream& InStream);
+  // Searches "/" followed by a word holding "CONTAB", then reads the table behind it with
+  // ReadConnTabBody. Calls Changed.
+  bool ReadFromClearTextFile(TTextFile& F);
+  // The plain-text table: the counts L and N, L - 2N name lines, then N atoms as tokens
+  // (number, AtNum, AtWeight, Attrib, Charge, x, y, z, bond count n <= 10, n partners,
+  // n bond types). Calls Changed.
+  bool ReadConnTabBody(TTextFile& F);
+  // Searches "/" followed by a word holding "CTABG": counts L and N, L - N name lines, then
+  // N atoms of AtNum, AtWeight, Attrib, Charge, x, y, eight partners (0 = none) and eight
+  // bond types. Calls Changed.
+  bool ReadFromClearTextFileCTABG(TTextFile& F);
+
+  // The V2000 table: counts line, atom and bond blocks, "M  CHG" and "M  ISO" where needed,
+  // "M  END".
+  void WriteToMDLCTabFile(TTextFile& F) const;
+  void WriteToMDLCTabStream(TStream& OutStream) const;
+  // A molfile: StrucName, a line with User (two characters kept), ProgName (eight), the date
+  // and Regnum (when 0..999999), a line with comment, then the table.
+  void WriteToMDLMolFile(TTextFile& F, const std::string& User, const std::string& ProgName,
+                         int32_t Regnum, const std::string& comment) const;
+  void WriteToMDLMolStream(TStream& OutStream, const std::string& User,
+                           const std::string& ProgName, int32_t Regnum,
+                           const std::string& comment) const;
+  // The "CONTAB" plain-text table, introduced by a line "/CONTAB ".
+  void WriteToClearTextFile(TTextFile& F) const;
+  // The hydrogen-suppressed graph for a connectivity-index program: a line "<Id> <atoms>
+  // <bonds> <name>", then one line per atom other than hydrogen: its number, symbol, the
+  // hydrogens it carries (NrHAtoms), its number of partners and their numbers (hydrogen
+  // atoms left out and the others renumbered).
+  void WriteToMolConnXFile(int32_t Id, TTextFile& F) const;
+
 private:
   // NAtoms read as 0..63.
   int32_t Count() const;
@@ -359,6 +441,18 @@ private:
   TSubStrucStatus FSubStrucStatus = ssNotFound;
   // AtFlag := 0 on every valid atom, as the ring searches leave it.
   void ClearAtFlags();
+
+  // ---- Files ----
+  // Records the first problem of a read.
+  void FileFault(TFileError Error, int32_t Line);
+  // Drops partners outside 1..NAtoms, self-bonds and repeated partners, packing the slots.
+  void RemoveInvalidBonds();
+  // Scales the coordinates to whole numbers 0..32767 (see ReadFromMDLCTabFile).
+  void NormaliseCoordinates();
+  friend struct TMDLReader;
+  friend struct TPlainTextReader;
+  TFileError FFileError = feNone;
+  int32_t FFileErrorLine = 0;
 };
 
 // ---- Rings and substructures ----

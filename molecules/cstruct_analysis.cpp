@@ -180,11 +180,17 @@ int32_t TCTab::NrHAtoms(int32_t AtIx) const {
     if (Type == btTriple && Atom(P).AtNum == kCarbon && NBonds(P) == 1) TripleToLoneCarbon = true;
   }
   const int32_t Valence = ChargedValence(A.AtNum, StandardValence(A.AtNum), A.Charge);
+  // A charged carbon in an aromatic ring (the tropylium or cyclopentadienide carbon) holds an
+  // empty orbital or a lone pair in the ring's pi system, not a share of a double bond.
+  if (A.Charge != 0 && (A.AtNum == kCarbon || A.AtNum == kSilicon || A.AtNum == kGermanium))
+    Aromatic = 0;
   if (Orders + Aromatic < Valence) return Valence + Hydrogens - Orders - Aromatic;
   // R-N#C: the terminal carbon was given a hydrogen above; H-C#N, whose nitrogen has no
   // other partner, and a charged R-[N+]#[C-] need no correction.
   if (A.AtNum == kNitrogen && A.Charge == 0 && TripleToLoneCarbon && Partners >= 2) return -1;
-  if (A.AtNum == kPhosphorus && Orders == 4) return Hydrogens + 1;
+  // Neutral P(V) with four bond orders keeps a hydrogen (H-phosphonates); a charged one with
+  // four bonds is a phosphonium ion and complete like ammonium.
+  if (A.AtNum == kPhosphorus && A.Charge == 0 && Orders == 4) return Hydrogens + 1;
   return Hydrogens;
 }
 

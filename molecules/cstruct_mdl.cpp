@@ -1,0 +1,628 @@
+// TCTab: the MDL readers and writers (SD records, molfiles, bare connection tables, V2000).
+//
+// Every line is taken whole and its fields by column, so numbers that touch each other in
+// full 10-column fields read correctly, and a line that ends early or holds text where a
+// number belongs is reported and skipped instead of misreading the lines after it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZEF_cstruct.h"
+#include "ZEF_streams.h"
+#include "rtl/numconv.h"
+
+namespace zef {
+
+namespace {
+
+// The 20 numeric data items an SD record can hand over in TProps.
+constexpr std::array<std::string_view, 20> kPropIDs = {
+    "MELTP", "BOILP", "DENSI", "REFRX", "LGKOC", "ACCOF", "WAALA", "WAALB", "WSOLU", "DHF0",
+    "DFF0",  "LOGKF", "ENTR0", "LOGHY", "DIPOL", "HEATV", "MOLVL", "RETIX", "CRITT", "POLAR"};
+
+// Lines of a text file or a stream, counted from the start of the read.
+class TLineSource {
+public:
+  virtual ~TLineSource() = default;
+  // The next line without its line end; false when nothing is left.
+  virtual bool Next(std::string& Line) = 0;
+  int32_t LineNo = 0;
+};
+
+class TFileLines : public TLineSource {
+public:
+  explicit TFileLines(TTextFile& F) : FFile(F) {}
+  bool Next(std::string& Line) override {
+    if (Eof(FFile)) return false;
+    ReadLn(FFile, Line);
+    ++LineNo;
+    return true;
+  }
+
+private:
+  TTextFile& FFile;
+};
+
+// A line that was read when the stream's end was signalled still counts, unless it is the
+// empty remainder behind a final line end.
+class TStreamLines : public TLineSource {
+public:
+  explicit TStreamLines(TStream& S) : FStream(S) {}
+  bool Next(std::string& Line) override {
+    if (FEnded) return false;
+    Line = ReadLnStream(FStream, FEnded, 0);
+    if (FEnded && Line.empty()) return false;
+    ++LineNo;
+    return true;
+  }
+
+private:
+  TStream& FStream;
+  bool FEnded = false;
+};
+
+std::string_view TrimField(std::string_view S) {
+  while (!S.empty() && (S.front() == ' ' || S.front() == '\t')) S.remove_prefix(1);
+  while (!S.empty() && (S.back() == ' ' || S.back() == '\t')) S.remove_suffix(1);
+  return S;
+}
+
+// Columns First..Last (1-based) of Line, as far as the line reaches.
+std::string_view Columns(std::string_view Line, std::size_t First, std::size_t Last) {
+  if (Line.size() < First) return {};
+  return Line.substr(First - 1, Last - First + 1);
+}
+
+// A decimal field; blanks around it are allowed, a blank field is not a number.
+bool FieldInt(std::string_view Field, int32_t& Value) {
+  Field = TrimField(Field);
+  if (!Field.empty() && Field.front() == '+') Field.remove_prefix(1);
+  return !Field.empty() && TryStrToInt(Field, Value);
+}
+
+// A field that may be left blank, meaning 0.
+bool OptionalFieldInt(std::string_view Field, int32_t& Value) {
+  Value = 0;
+  return TrimField(Field).empty() || FieldInt(Field, Value);
+}
+
+bool FieldReal(std::string_view Field, double& Value) {
+  Field = TrimField(Field);
+  if (!Field.empty() && Field.front() == '+') Field.remove_prefix(1);
+  return !Field.empty() && TryStrToFloat(Field, Value) && std::isfinite(Value);
+}
+
+bool StartsWith(std::string_view S, std::string_view Prefix) {
+  return S.substr(0, Prefix.size()) == Prefix;
+}
+
+bool IsRecordEnd(std::string_view Line) { return TrimField(Line) == "$$$$"; }
+bool IsTableEnd(std::string_view Line) { return StartsWith(Line, "M  END"); }
+
+// The identifier of an SD data header: the text between the first "<" and the next ">" of a
+// line that starts with ">" ("> <X>", ">  <X>", "> <X> (1)", "> 25 <X>"); empty otherwise.
+std::string_view DataHeaderID(std::string_view Line) {
+  if (Line.empty() || Line.front() != '>') return {};
+  const std::size_t Open = Line.find('<', 1);
+  if (Open == std::string_view::npos) return {};
+  const std::size_t Close = Line.find('>', Open + 1);
+  if (Close == std::string_view::npos) return {};
+  return Line.substr(Open + 1, Close - Open - 1);
+}
+
+// Whitespace-separated tokens of a line.
+std::vector<std::string_view> Tokens(std::string_view Line) {
+  std::vector<std::string_view> Out;
+  std::size_t I = 0;
+  while (I < Line.size()) {
+    while (I < Line.size() && (Line[I] == ' ' || Line[I] == '\t')) ++I;
+    const std::size_t Start = I;
+    while (I < Line.size() && Line[I] != ' ' && Line[I] != '\t') ++I;
+    if (I > Start) Out.push_back(Line.substr(Start, I - Start));
+  }
+  return Out;
+}
+
+std::string Printf(const char* Fmt, auto... Args) {
+  char Buf[128];
+  const int N = std::snprintf(Buf, sizeof Buf, Fmt, Args...);
+  return std::string(Buf, static_cast<std::size_t>(std::clamp(N, 0, static_cast<int>(sizeof Buf) - 1)));
+}
+
+// A coordinate in a 10-column field: four decimals where they fit, fewer for large values,
+// and the field's limit for values it cannot hold at all.
+std::string CoordField(float Value) {
+  double V = std::isfinite(Value) ? Value : 0.0;
+  V = std::clamp(V, -999999999.0, 9999999999.0);
+  for (int Decimals = 4; Decimals > 0; --Decimals) {
+    std::string S = Printf("%10.*f", Decimals, V);
+    if (S.size() == 10) return S;
+  }
+  return Printf("%10.0f", V);
+}
+
+} // namespace
+
+// ---- Reading -------------------------------------------------------------------------------------
+
+// The MDL table reader shared by the SD, molfile and bare-table readers.
+struct TMDLReader {
+  TMDLReader(TCTab& ATab, TLineSource& ASrc) : Tab(ATab), Src(ASrc) {}
+  TCTab& Tab;
+  TLineSource& Src;
+  // Set when the table block ran into the "$$$$" line, which ends an SD record.
+  bool RecordEnded = false;
+  // A line read behind the bonds that belongs to what follows the table (an SD data header
+  // of a table without "M  END"); the SD reader takes it first.
+  std::string Pending;
+  bool HasPending = false;
+  // The bonds seen so far, by pair, and each atom's number of bonds.
+  std::array<std::array<bool, MaxNAtoms + 1>, MaxNAtoms + 1> Bonded{};
+  std::array<int32_t, MaxNAtoms + 1> Degree{};
+
+  void Fault(TCTab::TFileError Error) { Tab.FileFault(Error, Src.LineNo); }
+
+  // Reads the table whose counts line is Counts. False when it is refused (the table is then
+  // unchanged); true when it was loaded, even with faults (FileError says).
+  bool Read(const std::string& Counts) {
+    if (Counts.find("V3000") != std::string::npos) {
+      Fault(TCTab::feV3000);
+      return false;
+    }
+    int32_t NAt = 0, NBd = 0;
+    if (!FieldInt(Columns(Counts, 1, 3), NAt) || NAt < 1 || NAt > MaxNAtoms) {
+      Fault(TCTab::feAtomCount);
+      return false;
+    }
+    if (!FieldInt(Columns(Counts, 4, 6), NBd) || NBd < 0) {
+      Fault(TCTab::feBadLine);
+      NBd = 0;
+    }
+    Tab.Clear();
+    Tab.NAtoms = NAt;
+    bool Complete = true;
+    std::string Line;
+    for (int32_t I = 1; I <= NAt && Complete; ++I) {
+      if (!NextTableLine(Line)) Complete = false;
+      else AtomLine(I, Line);
+    }
+    for (int32_t K = 1; K <= NBd && Complete; ++K) {
+      if (!NextTableLine(Line)) Complete = false;
+      else BondLine(Line);
+    }
+    if (!Complete) {
+      Fault(TCTab::feTruncated);
+    } else {
+      Properties();
+      Tab.MakeSymmetricConnections();
+      Tab.NormaliseCoordinates();
+    }
+    Tab.RemoveInvalidBonds();
+    return true;
+  }
+
+  // The next line of the atom or bond block; false at the end of the input, of the record or
+  // of the table (a table that claims more lines than it has).
+  bool NextTableLine(std::string& Line) {
+    if (!Src.Next(Line)) return false;
+    if (IsRecordEnd(Line)) {
+      RecordEnded = true;
+      return false;
+    }
+    return !IsTableEnd(Line);
+  }
+
+  // x 1-10, y 11-20, z 21-30, symbol 32-34, mass difference 35-36, charge code 37-39.
+  void AtomLine(int32_t I, std::string_view Line) {
+    CTElem& A = Tab.Atom(I);
+    for (int32_t D = 1; D <= 3; ++D) {
+      double V = 0;
+      const std::size_t First = static_cast<std::size_t>(D - 1) * 10 + 1;
+      if (!FieldReal(Columns(Line, First, First + 9), V)) {
+        Fault(TCTab::feBadLine);
+        V = 0;
+      } else if (!std::isfinite(static_cast<float>(V))) {
+        Fault(TCTab::feBadValue);
+        V = 0;
+      }
+      A.Coords[D] = static_cast<float>(V);
+    }
+    const std::string_view Symbol = TrimField(Columns(Line, 32, 34));
+    if (Symbol.empty()) Fault(TCTab::feBadLine);
+    A.AtNum = static_cast<uint8_t>(AtomicNumber(Symbol));
+    const int32_t Mass = IntAtWeight(A.AtNum);
+    A.AtWeight = Mass <= 255 ? static_cast<uint8_t>(Mass) : 0;
+    int32_t Diff = 0, Code = 0;
+    if (!OptionalFieldInt(Columns(Line, 35, 36), Diff)) {
+      Fault(TCTab::feBadLine);
+    } else if (Diff != 0) {
+      if (A.AtNum == 0 || Mass + Diff < 1 || Mass + Diff > 255) Fault(TCTab::feBadValue);
+      else A.AtWeight = static_cast<uint8_t>(Mass + Diff);
+    }
+    if (!OptionalFieldInt(Columns(Line, 37, 39), Code)) {
+      Fault(TCTab::feBadLine);
+    } else if (Code >= 1 && Code <= 7) {
+      A.Charge = static_cast<int8_t>(4 - Code);
+    } else if (Code >= -128 && Code <= 127) {
+      A.Charge = static_cast<int8_t>(Code);
+    } else {
+      Fault(TCTab::feBadValue);
+    }
+  }
+
+  // First atom 1-3, second atom 4-6, bond type 7-9. A bond that cannot be stored as it
+  // stands (an atom outside the table, a self-bond, a repeated pair, an eleventh bond) is
+  // skipped; a type outside 1..4 becomes a single bond.
+  void BondLine(std::string_view Line) {
+    int32_t A = 0, B = 0, Type = 0;
+    if (!FieldInt(Columns(Line, 1, 3), A) || !FieldInt(Columns(Line, 4, 6), B) ||
+        !FieldInt(Columns(Line, 7, 9), Type)) {
+      Fault(TCTab::feBadLine);
+      return;
+    }
+    if (A < 1 || A > Tab.NAtoms || B < 1 || B > Tab.NAtoms || A == B) {
+      Fault(TCTab::feBadAtomIndex);
+      return;
+    }
+    if (Bonded[A][B]) {
+      Fault(TCTab::feDuplicateBond);
+      return;
+    }
+    if (Degree[A] >= MaxConn || Degree[B] >= MaxConn) {
+      Fault(TCTab::feTooManyBonds);
+      return;
+    }
+    if (Type < 1 || Type > 4) {
+      Fault(TCTab::feBondType);
+      Type = btSingle;
+    }
+    Bonded[A][B] = Bonded[B][A] = true;
+    ++Degree[A];
+    ++Degree[B];
+    Tab.EnterConn(A, B, Type);
+  }
+
+  // The properties block up to "M  END". "M  CHG" and "M  ISO" replace the charges and mass
+  // numbers of the atom lines; other properties are passed over. The block also ends at the
+  // end of an SD record and at a data header (a table written without "M  END").
+  void Properties() {
+    bool ChargesReset = false, MassesReset = false;
+    std::string Line;
+    while (Src.Next(Line)) {
+      if (IsTableEnd(Line)) return;
+      if (IsRecordEnd(Line)) {
+        RecordEnded = true;
+        return;
+      }
+      if (!Line.empty() && Line.front() == '>') {
+        Pending = Line;
+        HasPending = true;
+        return;
+      }
+      const bool Charges = StartsWith(Line, "M  CHG");
+      if (!Charges && !StartsWith(Line, "M  ISO")) continue;
+      bool& Reset = Charges ? ChargesReset : MassesReset;
+      if (!Reset) {
+        for (int32_t I = 1; I <= Tab.NAtoms; ++I) {
+          CTElem& A = Tab.Atom(I);
+          if (Charges) {
+            A.Charge = 0;
+          } else {
+            const int32_t Mass = IntAtWeight(A.AtNum);
+            A.AtWeight = Mass <= 255 ? static_cast<uint8_t>(Mass) : 0;
+          }
+        }
+        Reset = true;
+      }
+      PropertyEntries(Line.substr(6), Charges);
+    }
+  }
+
+  // "nn aaa vvv aaa vvv ...": the count, then pairs of atom index and value.
+  void PropertyEntries(std::string_view Rest, bool Charges) {
+    const std::vector<std::string_view> T = Tokens(Rest);
+    int32_t Count = 0;
+    if (T.empty() || !FieldInt(T[0], Count) || Count < 0 ||
+        static_cast<std::size_t>(Count) * 2 + 1 > T.size()) {
+      Fault(TCTab::feBadLine);
+      return;
+    }
+    for (int32_t K = 0; K < Count; ++K) {
+      int32_t Ix = 0, Value = 0;
+      if (!FieldInt(T[2 * K + 1], Ix) || !FieldInt(T[2 * K + 2], Value)) {
+        Fault(TCTab::feBadLine);
+        continue;
+      }
+      if (Ix < 1 || Ix > Tab.NAtoms) {
+        Fault(TCTab::feBadAtomIndex);
+        continue;
+      }
+      CTElem& A = Tab.Atom(Ix);
+      if (Charges && Value >= -128 && Value <= 127) A.Charge = static_cast<int8_t>(Value);
+      else if (!Charges && Value >= 1 && Value <= 255) A.AtWeight = static_cast<uint8_t>(Value);
+      else Fault(TCTab::feBadValue);
+    }
+  }
+
+  // A molfile: three header lines, the first of which names the structure, then the table.
+  static bool ReadMolFile(TCTab& Tab, TLineSource& Src) {
+    std::string Header[3], Counts;
+    for (std::string& Line : Header)
+      if (!Src.Next(Line)) {
+        Tab.FileFault(Tab.feNoInput, Src.LineNo);
+        return false;
+      }
+    if (!Src.Next(Counts)) {
+      Tab.FileFault(Tab.feTruncated, Src.LineNo);
+      return false;
+    }
+    TMDLReader Reader{Tab, Src};
+    if (!Reader.Read(Counts)) return false;
+    Tab.SetStrucName(Header[0]);
+    return Tab.FileError() == Tab.feNone;
+  }
+
+  static bool ReadCTab(TCTab& Tab, TLineSource& Src) {
+    std::string Counts;
+    if (!Src.Next(Counts)) {
+      Tab.FileFault(Tab.feNoInput, Src.LineNo);
+      return false;
+    }
+    TMDLReader Reader{Tab, Src};
+    return Reader.Read(Counts) && Tab.FileError() == Tab.feNone;
+  }
+};
+
+void TCTab::FileFault(TFileError Error, int32_t Line) {
+  if (FFileError != feNone) return;
+  FFileError = Error;
+  FFileErrorLine = Line;
+}
+
+void TCTab::RemoveInvalidBonds() {
+  for (int32_t I = 1; I <= Count(); ++I) {
+    CTElem& A = Atom(I);
+    BondListType Partners{}, Types{};
+    int32_t N = 0;
+    for (int32_t J = 1; J <= MaxConn; ++J) {
+      const uint8_t P = A.ConnTo[J];
+      if (P == 0 || P == I || P > Count()) continue;
+      if (std::find(Partners.begin(), Partners.begin() + N, P) != Partners.begin() + N) continue;
+      ++N;
+      Partners[N] = P;
+      Types[N] = A.TypConn[J];
+    }
+    A.ConnTo = Partners;
+    A.TypConn = Types;
+  }
+}
+
+void TCTab::NormaliseCoordinates() {
+  const int32_t N = Count();
+  std::array<double, 4> Min{0, 1e10, 1e10, 1e10}, Max{0, -1e10, -1e10, -1e10};
+  for (int32_t I = 1; I <= N; ++I)
+    for (int32_t D = 1; D <= 3; ++D) {
+      Min[D] = std::min(Min[D], static_cast<double>(Atom(I).Coords[D]));
+      Max[D] = std::max(Max[D], static_cast<double>(Atom(I).Coords[D]));
+    }
+  const double Sx = Max[1] - Min[1] > 1e-6 ? 800 / (Max[1] - Min[1]) : 0;
+  const double Sy = Max[2] - Min[2] > 1e-6 ? 600 / (Max[2] - Min[2]) : 0;
+  double Scale = std::max(Sx, Sy);
+  for (int32_t I = 1; I <= N; ++I)
+    for (int32_t D = 1; D <= 3; ++D) {
+      const double Offset = Atom(I).Coords[D] - Min[D];
+      if (Offset * Scale > 32767) Scale = 32767 / Offset;
+    }
+  for (int32_t I = 1; I <= N; ++I)
+    for (int32_t D = 1; D <= 3; ++D)
+      Atom(I).Coords[D] = static_cast<float>(std::nearbyint((Atom(I).Coords[D] - Min[D]) * Scale));
+}
+
+
+bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
+  FFileError = feNone;
+  FFileErrorLine = 0;
+  TFileLines Src(F);
+  TMDLReader Reader{*this, Src};
+  std::string Head[4], Line;
+  bool Loaded = false;
+  int32_t Got = 0;
+  while (Got < 4 && Src.Next(Head[Got])) {
+    if (IsRecordEnd(Head[Got])) {
+      Reader.RecordEnded = true;
+      break;
+    }
+    ++Got;
+  }
+  if (Got < 4) {
+    FileFault(Got == 0 && !Reader.RecordEnded ? feNoInput : feTruncated, Src.LineNo);
+  } else {
+    Loaded = Reader.Read(Head[3]);
+    if (Loaded) FStrucName = Head[0];
+  }
+  for (TPropRec& P : Props) P.ID.clear();
+  // The data items up to the end of the record. A value line that is "$$$$" ends the record
+  // rather than being taken as a value.
+  auto NextLine = [&](std::string& L) {
+    if (Reader.HasPending) {
+      L = Reader.Pending;
+      Reader.HasPending = false;
+      return true;
+    }
+    return Src.Next(L);
+  };
+  while (!Reader.RecordEnded && NextLine(Line)) {
+    if (IsRecordEnd(Line)) break;
+    const std::string_view ID = DataHeaderID(Line);
+    if (ID.empty()) continue;
+    const bool CAS = ID == "CAS_RN" || ID == "CASREGNR";
+    const auto Known = std::find(kPropIDs.begin(), kPropIDs.end(), ID);
+    if (!CAS && Known == kPropIDs.end()) continue;
+    std::string Value;
+    if (!NextLine(Value)) break;
+    if (IsRecordEnd(Value)) {
+      FileFault(feBadValue, Src.LineNo);
+      break;
+    }
+    if (CAS) {
+      if (Loaded) SetCASNr(Value);
+      continue;
+    }
+    const std::vector<std::string_view> T = Tokens(Value);
+    double Par = 0;
+    if (T.empty() || !FieldReal(T[0], Par)) {
+      FileFault(feBadValue, Src.LineNo);
+      continue;
+    }
+    const auto Free = std::find_if(Props.begin(), Props.end(),
+                                   [](const TPropRec& P) { return P.ID.empty(); });
+    if (Free != Props.end()) {
+      Free->ID = std::string(*Known);
+      Free->Par = Par;
+    }
+  }
+  Changed();
+  return Loaded && FFileError == feNone;
+}
+
+bool TCTab::ReadFromMDLMolFile(TTextFile& F) {
+  FFileError = feNone;
+  FFileErrorLine = 0;
+  TFileLines Src(F);
+  return TMDLReader::ReadMolFile(*this, Src);
+}
+
+bool TCTab::ReadFromMDLMolStream(TStream& InStream) {
+  FFileError = feNone;
+  FFileErrorLine = 0;
+  TStreamLines Src(InStream);
+  return TMDLReader::ReadMolFile(*this, Src);
+}
+
+bool TCTab::ReadFromMDLCTabFile(TTextFile& F) {
+  FFileError = feNone;
+  FFileErrorLine = 0;
+  TFileLines Src(F);
+  return TMDLReader::ReadCTab(*this, Src);
+}
+
+bool TCTab::ReadFromMDLCTabStream(TStream& InStream) {
+  FFileError = feNone;
+  FFileErrorLine = 0;
+  TStreamLines Src(InStream);
+  return TMDLReader::ReadCTab(*this, Src);
+}
+
+// ---- Writing -------------------------------------------------------------------------------------
+
+namespace {
+
+// The lines of the V2000 table of Tab.
+std::vector<std::string> MDLTableLines(const TCTab& Tab) {
+  const int32_t N = std::clamp(Tab.NAtoms, 0, MaxNAtoms);
+  // Each bond once, from the lower-numbered atom where it is recorded there.
+  struct TBond {
+    int32_t A, B, Type;
+  };
+  std::vector<TBond> Bonds;
+  std::array<std::array<bool, MaxNAtoms + 1>, MaxNAtoms + 1> Seen{};
+  for (int32_t I = 1; I <= N; ++I)
+    for (int32_t J = 1; J <= MaxConn; ++J) {
+      const int32_t P = Tab.AtConnTo(I, J);
+      if (P < 1 || P > N || P == I || Seen[I][P]) continue;
+      const int32_t Type = P > I || Tab.CheckConnect(P, I) == 0 ? Tab.AtTypConn(I, J)
+                                                                 : Tab.CheckConnect(P, I);
+      Seen[I][P] = Seen[P][I] = true;
+      Bonds.push_back({std::min(I, P), std::max(I, P), Type});
+    }
+  std::vector<std::string> Lines;
+  Lines.push_back(Printf("%3d%3d  0  0  0  0  0  0  0  0999 V2000", N,
+                         static_cast<int>(std::min<std::size_t>(Bonds.size(), 999))));
+  std::vector<std::pair<int32_t, int32_t>> Charges, Masses;
+  for (int32_t I = 1; I <= N; ++I) {
+    const CTElem A = Tab.AtomEntries(I);
+    const std::string Symbol = A.AtNum >= 1 && A.AtNum <= 103 ? CElemSymb(A.AtNum) : "*";
+    const int32_t Mass = IntAtWeight(A.AtNum);
+    const int32_t Diff = A.AtWeight != 0 ? A.AtWeight - Mass : 0;
+    const int32_t Code = A.Charge >= -3 && A.Charge <= 3 && A.Charge != 0 ? 4 - A.Charge : 0;
+    if (A.Charge != 0) Charges.emplace_back(I, A.Charge);
+    if (Diff != 0 && A.AtNum != 0) Masses.emplace_back(I, A.AtWeight);
+    Lines.push_back(CoordField(A.Coords[1]) + CoordField(A.Coords[2]) + CoordField(A.Coords[3]) +
+                    Printf(" %-3s%2d%3d  0  0  0  0  0  0  0  0  0  0", Symbol.c_str(),
+                           Diff >= -3 && Diff <= 4 ? Diff : 0, Code));
+  }
+  for (const TBond& B : Bonds) Lines.push_back(Printf("%3d%3d%3d  0  0  0  0", B.A, B.B, B.Type));
+  // Eight entries to a line, as the layout has them.
+  auto PropertyLines = [&Lines](const char* Tag, const std::vector<std::pair<int32_t, int32_t>>& E) {
+    for (std::size_t K = 0; K < E.size(); K += 8) {
+      const std::size_t Count = std::min<std::size_t>(8, E.size() - K);
+      std::string Line = Printf("M  %s%3d", Tag, static_cast<int>(Count));
+      for (std::size_t L = K; L < K + Count; ++L) Line += Printf(" %3d %3d", E[L].first, E[L].second);
+      Lines.push_back(Line);
+    }
+  };
+  PropertyLines("CHG", Charges);
+  PropertyLines("ISO", Masses);
+  Lines.push_back("M  END");
+  return Lines;
+}
+
+// Header line 2: user initials (2), program (8), date and time MMDDYYHHmm, "2D", then the
+// registry number in columns 47-52.
+std::vector<std::string> MolHeaderLines(const TCTab& Tab, const std::string& User,
+                                        const std::string& ProgName, int32_t Regnum,
+                                        const std::string& comment) {
+  auto Fit = [](std::string S, std::size_t Width) {
+    for (char& C : S)
+      if (C == '\r' || C == '\n') C = ' ';
+    S.resize(std::min(S.size(), Width));
+    return S;
+  };
+  const std::time_t Now = std::time(nullptr);
+  std::tm T{};
+  localtime_r(&Now, &T);
+  std::string Line2 = Printf("%-2s%-8s%02d%02d%02d%02d%02d2D", Fit(User, 2).c_str(),
+                             Fit(ProgName, 8).c_str(), T.tm_mon + 1, T.tm_mday, T.tm_year % 100,
+                             T.tm_hour, T.tm_min);
+  if (Regnum >= 0 && Regnum <= 999999) {
+    Line2.resize(46, ' ');
+    Line2 += Printf("%6d", Regnum);
+  }
+  std::vector<std::string> Lines{Fit(Tab.StrucName(), 80), Line2, Fit(comment, 80)};
+  for (std::string& L : MDLTableLines(Tab)) Lines.push_back(std::move(L));
+  return Lines;
+}
+
+void PutLines(TTextFile& F, const std::vector<std::string>& Lines) {
+  for (const std::string& L : Lines) WriteLn(F, L);
+}
+
+void PutLines(TStream& S, const std::vector<std::string>& Lines) {
+  for (const std::string& L : Lines) WriteLnStream(S, L);
+}
+
+} // namespace
+
+void TCTab::WriteToMDLCTabFile(TTextFile& F) const { PutLines(F, MDLTableLines(*this)); }
+
+void TCTab::WriteToMDLCTabStream(TStream& OutStream) const {
+  PutLines(OutStream, MDLTableLines(*this));
+}
+
+void TCTab::WriteToMDLMolFile(TTextFile& F, const std::string& User, const std::string& ProgName,
+                              int32_t Regnum, const std::string& comment) const {
+  PutLines(F, MolHeaderLines(*this, User, ProgName, Regnum, comment));
+}
+
+void TCTab::WriteToMDLMolStream(TStream& OutStream, const std::string& User,
+                                const std::string& ProgName, int32_t Regnum,
+                                const std::string& comment) const {
+  PutLines(OutStream, MolHeaderLines(*this, User, ProgName, Regnum, comment));
+}
+
+} // namespace zef
