@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -357,6 +358,70 @@ TEST(ChemGraphRelax, ConvergesAndStaysInTheDrawing) {
     EXPECT_LE(G.Structure.AtCoords(I, 1), 90);
     EXPECT_GE(G.Structure.AtCoords(I, 2), -30);
     EXPECT_LE(G.Structure.AtCoords(I, 2), 40);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Clipped drawing holds bond ends 4 pixels inside ClipBoundary and leaves out labels closer
+// than 40 pixels to it.
+TEST(ChemGraphClip, BondEndsHeldInsideTheBoundary) {
+  TChemGraph G(nullptr);
+  BuildMolecule(G.Structure, "O C", "1-2");
+  Place(G.Structure, {{0, 0}, {100, 0}});
+  G.SetClipBoundary(TChemGraph::diLeft, 10);
+  G.SetClipBoundary(TChemGraph::diRight, 60);
+  EXPECT_EQ(G.ClipBoundary(TChemGraph::diBottom), 600);
+  TBitmap Bmp(120, 100);
+  Bmp.Canvas().Brush().SetColor(Paper);
+  Bmp.Canvas().FillRect(Rect(0, 0, 120, 100));
+  Bmp.Canvas().Font().SetSize(8);
+  G.DrawMolRaw(dmAllAtoms, 1, 0, 50, true, Bmp.Canvas());
+  EXPECT_EQ(Bmp.GetPixel(13, 50), Paper);
+  EXPECT_EQ(Bmp.GetPixel(14, 50), Ink);
+  EXPECT_EQ(Bmp.GetPixel(55, 50), Ink);
+  EXPECT_EQ(Bmp.GetPixel(56, 50), Paper);
+  for (int32_t Y = 0; Y < 100; ++Y)
+    for (int32_t X = 0; X < 120; ++X)
+      if (Y != 50) ASSERT_EQ(Bmp.GetPixel(X, Y), Paper) << X << "," << Y;  // no label
+}
+
+// Random tables with wild coordinates (NaN, infinities, huge values, all equal), every display
+// mode, clipped and not: drawing and the searches stay within bounds (the sanitizers watch).
+TEST(ChemGraphRobustness, RandomTablesDrawAndSearchSafely) {
+  std::mt19937 Gen(7);
+  const double Wild[] = {std::numeric_limits<double>::quiet_NaN(), 1e30, -1e30,
+                         std::numeric_limits<double>::infinity(), 0, 3.5e38};
+  TChemGraph G(nullptr);
+  TBitmap Bmp(64, 48);
+  for (int32_t Round = 0; Round < 60; ++Round) {
+    G.Structure.Clear();
+    const int32_t N = int32_t(Gen() % 64);
+    for (int32_t I = 1; I <= N; ++I) {
+      CTElem A;
+      A.AtNum = uint8_t(1 + Gen() % 103);
+      A.Charge = int8_t(int32_t(Gen() % 7) - 3);
+      for (int32_t D = 1; D <= 3; ++D)
+        A.Coords[D] = float(Gen() % 5 == 0 ? Wild[Gen() % 6] : double(Gen() % 1000) - 500);
+      A.AtDispAtb = uint32_t(Gen());
+      G.Structure.AddAtom(A);
+    }
+    for (int32_t B = 0; B < N * 2; ++B)
+      G.Structure.MakeConnection(int32_t(1 + Gen() % 63), int32_t(1 + Gen() % 63),
+                                 uint8_t(Gen() % 6));
+    for (TCGDispMode M : {dmSkeleton, dmHeteroOnly, dmAllAtoms, dmNumbers}) {
+      G.ShowMoleculeInABox(Bmp.Canvas(), M, 0, 0, 64, 48, int32_t(Gen() % 40));
+      G.DrawMolRaw(M, 1e-3 + double(Gen() % 100), 30, 30, true, Bmp.Canvas());
+    }
+    RingType Ring;
+    AtListType Chain;
+    G.FindRingNextToCursor(float(Gen() % 1000) - 500, 0, Ring);
+    EXPECT_LE(Ring.RingSize, MaxRingSize);
+    const int32_t n = G.FindChainNexttoCursor(0, float(Gen() % 1000) - 500, Chain);
+    EXPECT_GE(n, 1);
+    EXPECT_LE(n, std::max(N, 1));
   }
 }
 
