@@ -25,10 +25,12 @@
 //   1. Calibration types            4. TGeoMap: calibration data and models
 //   2. Errors                       5. TGeoMap: conversions
 //   3. TGeoMap: map image           6. Calibration files (free functions)
+//   L. Landmarks: types, the landmark members of TGeoMap, symbol drawing, TSymbolRepository
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +38,10 @@
 #include "ZEF_geobasics.h"
 #include "ZEF_matrix.h"
 #include "ZEF_zefbase.h"
+#include "classes/object.h"
 #include "controls/controls.h"
+#include "graphics/canvas.h"
+#include "rtl/datetime.h"
 #include "graphics/bitmap.h"
 #include "rtl/streams.h"
 #include "rtl/textfile.h"
@@ -124,6 +129,92 @@ using TQuadraticSets = std::array<std::array<double, 6>, 2>;
 // ---- 2. Errors ----------------------------------------------------------------------------
 
 ZEF_DECLARE_EXCEPTION(EZEFGeoMapError, EZEFError);
+
+// ---- L. Landmark types --------------------------------------------------------------------
+
+// The shape of a landmark symbol. lmUserDef draws nothing (the application draws it in
+// OnDrawLandmark).
+enum TLandMarkElement : uint8_t {
+  lmPlus,
+  lmSquare,
+  lmTriangle,
+  lmCircle,
+  lmArrowFrom,
+  lmArrowTo,
+  lmCrossBox,
+  lmSpade,
+  lmCross,
+  lmUserDef
+};
+// Display names of the shapes, indexed by TLandMarkElement ("Plus", ..., "User-Defined").
+extern const std::array<const char*, 10> LMTypeNames;
+
+enum TLandMarkAction : uint8_t { lmaAdd, lmaRemove };
+
+// Longest caption text, identifier and symbol name, in characters (code points).
+inline constexpr std::size_t MaxLMTextLength = 80;
+inline constexpr std::size_t MaxLMIdentifierLength = 15;
+inline constexpr std::size_t MaxSymbolNameLength = 40;
+
+// A symbol: Size in pixels, Direction in degrees clockwise from up, Length in pixels (arrows
+// only).
+struct TSymbolProperties {
+  TLandMarkElement Kind = lmPlus;
+  int32_t Size = 0;
+  TColor FGColor = 0;
+  TColor BGColor = 0;
+  bool Transparent = false;
+  int32_t Direction = 0;
+  int32_t Length = 0;
+};
+
+// A caption: text (at most 80 characters), font, colours, pixel offset from the landmark,
+// Direction in degrees counter-clockwise, and which point of the text box sits at the offset.
+struct TLMTextProperties {
+  std::string Text;
+  int32_t Size = 0;
+  std::string FontName;
+  TFontStyles FontStyles;
+  TColor FGColor = 0;
+  TColor BGColor = 0;
+  bool Transparent = false;
+  int32_t dx = 0;
+  int32_t dy = 0;
+  int32_t Direction = 0;
+  TAlignment HAlignment = taLeftJustify;
+  TVerticalAlignment VAlignment = vaTop;
+};
+
+// A landmark: position (degrees, degrees, altitude in the application's unit), class 0..255,
+// a tag for the application, symbol, caption, identifier (at most 15 characters), time.
+struct TLandMark {
+  double Latitude = 0;
+  double Longitude = 0;
+  double Altitude = 0;
+  uint8_t ClassFlag = 0;
+  int32_t Tag = 0;
+  TSymbolProperties SymbolProps;
+  TLMTextProperties Caption;
+  std::string Identifier;
+  TDateTime Time = 0;
+};
+
+// An entry of a symbol repository: name at most 40 characters.
+struct TSymbol {
+  TSymbolProperties Properties;
+  std::string Name;
+  int32_t Category = 0;
+};
+
+class TGeoMap;
+// Asked before each landmark is added or removed; setting Allowed to false refuses it.
+using TLandMarkActionEvent = std::function<void(TObject* Sender, bool& Allowed,
+                                                TLandMarkAction Action,
+                                                const TLandMark& LandMarkData)>;
+// Asked before a landmark is drawn at APoint (control coordinates); setting Handled to true
+// leaves the drawing to the handler.
+using TDrawLandMarkEvent = std::function<void(TObject* Sender, bool& Handled, TCanvas& Canvas,
+                                              TPoint APoint, const TLandMark& LandMarkData)>;
 
 // ---- 3.-5. TGeoMap ------------------------------------------------------------------------
 
@@ -290,6 +381,90 @@ public:
   // "maps/alps.xml: invalid number \"nan\" in the corners" or "maps/alps.xml: file not found".
   const std::string& LastFileError() const { return FLastFileError; }
 
+  // -- L. Landmarks --
+  // Landmarks are numbered 1..NumLandMarks. Every change repaints. The add forms take the
+  // fields they do not name from LandMarkDefault (the long form takes only the caption from
+  // it); texts longer than their limit are cut. OnLandMarkAction may refuse an addition.
+  void AddLandMark(double Lat, double Long, double Altitude);
+  void AddLandMark(double Lat, double Long, double Altitude, const std::string& Identifier,
+                   TDateTime Time);
+  void AddLandMark(double Lat, double Long, double Altitude, const std::string& CaptionText,
+                   int32_t CaptionSize, TColor CaptionColor);
+  void AddLandMark(double Lat, double Long, double Altitude, const std::string& Identifier,
+                   TDateTime Time, const std::string& CaptionText, int32_t CaptionSize,
+                   TColor CaptionColor);
+  void AddLandMark(double Lat, double Long, double Altitude, TLandMarkElement Element,
+                   uint8_t ClassFlag, const std::string& Identifier, TDateTime Time, int32_t Tag,
+                   TColor ColorFG, TColor ColorBG, int32_t Size, bool Transparent,
+                   int32_t Direction, int32_t Length);
+  // Removals reset HighLightLandMark to 0 (except RemoveAllLandMarks()) and ask
+  // OnLandMarkAction for each landmark; a refused one stays. A ClassFlag outside -1..255 is
+  // -1: any class. A removed landmark's place is taken by the last one, so only landmarks
+  // before the first removed one keep their indexes.
+  // Removes landmark LmIndex; the result is LmIndex, or 0 for a bad index or a refusal.
+  int32_t RemoveLandMark(int32_t LmIndex);
+  // Removes the landmark of the class nearest to (Lat, Long) in squared degree differences;
+  // the result is its former index, 0 when none was removed.
+  int32_t RemoveLandMark(double Lat, double Long, int32_t ClassFlag);
+  // Removes the landmarks of the class closer than Radius degrees; the number removed.
+  int32_t RemoveLandMark(double Lat, double Long, int32_t ClassFlag, double Radius);
+  // Removes the landmarks of the class strictly inside Rect (Left/Right longitudes,
+  // Bottom/Top latitudes); the number removed.
+  int32_t RemoveLandMark(const TRectDouble& Rect, int32_t ClassFlag);
+  void RemoveLastLandMark();
+  // Removes every landmark without asking OnLandMarkAction.
+  void RemoveAllLandMarks();
+  // Removes the landmarks of exactly that class.
+  void RemoveAllLandMarks(uint8_t ClassFlag);
+  // The index of the landmark of the class nearest to (Lat, Long), the first on ties; 0 when
+  // none.
+  int32_t FindLandMark(double Lat, double Long, int32_t ClassFlag) const;
+  int32_t NumLandMarks() const { return static_cast<int32_t>(FLandMarks.size()); }
+  // Reading outside 1..NumLandMarks raises EZEFGeoMapError; writing there is ignored.
+  const TLandMark& GetLandMarkData(int32_t Index) const;
+  void SetLandMarkData(int32_t Index, const TLandMark& Value);
+  // Class visibility, classes 0..255 (others read false and are not stored).
+  bool GetClassVisibility(int32_t ClassFlag) const;
+  void SetClassVisibility(int32_t ClassFlag, bool Value);
+  const TLandMark& LandMarkDefault() const { return FLandMarkDefault; }
+  void SetLandMarkDefault(const TLandMark& Value);
+  // The highlighted landmark, 0 for none; values outside 0..NumLandMarks become 0.
+  int32_t HighLightLandMark() const { return FHighLightLM; }
+  void SetHighLM(int32_t Value);
+  void SetHighLightProperties(TColor ColorFG, TColor ColorBG, bool Transparent);
+  TColor HighLightColorFG() const { return FHighLightFG; }
+  TColor HighLightColorBG() const { return FHighLightBG; }
+  bool HighLightTransparent() const { return FHighLightTransp; }
+  // Landmarks in view above which drawing thins them out at random; only values above 1000
+  // are accepted.
+  int32_t LMRandomDisplayThreshold() const { return FLMRandomThreshold; }
+  void SetLMRandomDisplayThreshold(int32_t Value);
+  // The probability with which each landmark of a visible class is drawn: 1, or the
+  // threshold divided by the number of visible-class landmarks inside the quadrilateral of
+  // the geographic positions of the control corners (given in that order: (0, 0),
+  // (0, Height), (Width, Height), (Width, 0)) when both that number and NumLandMarks exceed
+  // the threshold.
+  double LandMarkDisplayProbability(const TCornerArray& ViewCorners) const;
+  // The indexes of the landmarks to draw, in list order: those of visible classes, each kept
+  // with LandMarkDisplayProbability drawn from the platform's generator (SetRandSeed makes
+  // the choice repeatable).
+  std::vector<int32_t> LandMarksToDraw(const TCornerArray& ViewCorners) const;
+  // Draws landmark Index with its symbol and caption at (X, Y) of Canvas after asking
+  // OnDrawLandmark; Highlighted draws it in the highlight colours without its caption.
+  void DrawLandMark(TCanvas& Canvas, int32_t Index, int32_t X, int32_t Y, bool Highlighted);
+  // Reads the landmark block with the id DataID (case ignored; the first when DataID is
+  // empty): the list is replaced without asking OnLandMarkAction. Reading stops at the end
+  // of that block. False, with the list unchanged, when no such block is found or the file
+  // cannot be opened. Values are kept within sane ranges; texts are cut to their limits.
+  bool LoadLandMarks(const std::string& FName, const std::string& DataID);
+  bool ReadLandMarksFromOpenXMLFile(TTextFile& F, const std::string& DataID);
+  // Writes every landmark. A file that cannot be created raises EInOutError.
+  void SaveLandmarks(const std::string& FName, const std::string& DataID);
+  void WriteLandMarksToOpenXMLFile(TTextFile& F, bool WriteHeader, const std::string& DataID);
+
+  TLandMarkActionEvent OnLandMarkAction;
+  TDrawLandMarkEvent OnDrawLandmark;
+
 private:
   void Changed();
   [[noreturn]] void Fail(const std::string& Text) const;
@@ -333,6 +508,21 @@ private:
   std::string FMapImgFile;
   int32_t FMapImgWidth = 0;
   int32_t FMapImgHeight = 0;
+
+  // Landmarks (see section L).
+  void InitLandMarks();
+  bool LandMarkAllowed(TLandMarkAction Action, const TLandMark& LM);
+  void AppendLandMark(const TLandMark& LM);
+  void ResetLandMarks();
+  int32_t RemoveMarked(const std::vector<bool>& Marked);
+  std::vector<TLandMark> FLandMarks;
+  TLandMark FLandMarkDefault;
+  std::array<bool, 256> FClassVisible{};
+  int32_t FLMRandomThreshold = 20000;
+  int32_t FHighLightLM = 0;
+  TColor FHighLightFG = 0xFF0000;
+  TColor FHighLightBG = 0x00FFFF;
+  bool FHighLightTransp = false;
 };
 
 // ---- 6. Calibration files (free functions) ------------------------------------------------
@@ -357,5 +547,47 @@ bool ParseCalibData(TMemoryStream* InStream, const std::string& DataID, TCalibDa
 // the corners"); on success it is empty. Malformed content still raises.
 bool ParseCalibData(const std::string& FName, const std::string& DataID, TCalibData& CalibData,
                     TCalibModel& CalibModel, std::string& Reason);
+
+// ---- L. Symbol drawing and the symbol repository ------------------------------------------
+
+// Draws one symbol centred on (X, Y): Size (S) and Length (L) in pixels, Direction in
+// degrees clockwise from up. Sizes are taken within 0..100000 and lengths within
+// -100000..100000. Opaque symbols fill in BGColor, or put a BGColor halo around the plus and
+// the cross; lmUserDef draws nothing.
+void DrawLandMarkSymbolOnCanvas(TCanvas& Canvas, int32_t X, int32_t Y, TLandMarkElement Element,
+                                TColor FGColor, TColor BGColor, int32_t Size, int32_t Direction,
+                                int32_t Length, bool Transparent);
+
+// lmCross, size 8, black on red, opaque, direction 90, length 40, no name, category 0.
+TSymbol DefaultSymbolRecord();
+
+// A named catalogue of symbol styles, entries 1..NumEntries, with a backup copy and a file.
+class TSymbolRepository : public TComponent {
+public:
+  explicit TSymbolRepository(TComponent* AOwner);
+  ~TSymbolRepository() override;
+  // From another repository: entries, count and backup; other sources go to TComponent.
+  void Assign(const TPersistent& Source) override;
+  // Reading outside 1..NumEntries gives DefaultSymbolRecord; writing there is ignored.
+  TSymbol Symbols(int32_t Index) const;
+  void SetSymbols(int32_t Index, const TSymbol& Value);
+  int32_t NumEntries() const { return static_cast<int32_t>(FEntries.size()); }
+  // n >= 0 sets the count, new entries all zero; negative values are ignored.
+  void SetNumEntries(int32_t Value);
+  // Every entry becomes DefaultSymbolRecord; the count stays.
+  void Clear();
+  void Backup();
+  void Restore();
+  // Creates or overwrites the file; write errors raise EInOutError.
+  void StoreOnFile(const std::string& FName, const std::string& DataID);
+  // Reads the lmsymbols block with the id DataID (case ignored; the first when empty); false
+  // when the file cannot be opened or holds no such block (the entries then stay).
+  bool LoadFromFile(const std::string& FName, const std::string& DataID);
+  bool ReadFromOpenXMLFile(TTextFile& F, const std::string& DataID);
+
+private:
+  std::vector<TSymbol> FEntries;
+  std::vector<TSymbol> FBackup;
+};
 
 } // namespace zef

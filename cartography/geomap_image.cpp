@@ -14,6 +14,7 @@ TGeoMap::TGeoMap(TComponent* AOwner)
     : TCustomControl(AOwner), FGratMat(std::make_unique<TMatrix>(5, 1)),
       FMapBitmap(std::make_unique<TBitmap>()) {
   ZeroFittedParameters();
+  InitLandMarks();
 }
 
 TGeoMap::~TGeoMap() = default;

@@ -1,0 +1,52 @@
+// Reading and writing helpers shared by the landmark file and the symbol repository file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ZEF_geomap.h"
+#include "rtl/textfile.h"
+
+namespace zef::landmarks {
+
+// The element names both files are read with (those of the calibration file).
+enum TLMTag : int32_t {
+  ltGeomap, ltGeomapEnd, ltCalLine, ltCorners, ltResolution, ltLandmarks, ltLandmarksEnd,
+  ltLandmark, ltCalQuads, ltSymbols, ltSymbolsEnd, ltSymbol, ltUTMZone, ltUTMSouth,
+  ltEllipsoid, ltInvalid
+};
+int32_t NextTag(TTextFile& F, std::string& Attributes, std::string& Content);
+
+// Reads lines up to one holding Element (such as "<gmlandmarks") and "zefcsuite" whose id
+// equals DataID (case ignored; any id when DataID is empty). False at the end of the file.
+bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID);
+
+// An attribute value with its entities resolved ("&lt;", "&#321;", ...); text written
+// without entities reads as it stands.
+std::string Attribute(std::string_view Attributes, std::string_view Name);
+// An attribute value for writing: & < > " as entities, characters beyond Latin-1 as
+// numeric entities, so that the single-byte file keeps them.
+std::string Escaped(std::string_view Text);
+
+// The first MaxChars characters (code points) of Text.
+std::string FirstChars(std::string_view Text, std::size_t MaxChars);
+
+// Attribute conversions: an absent attribute gives 0, false or lmCross.
+int32_t IntAttr(std::string_view Attributes, std::string_view Name);
+int32_t IntAttr(std::string_view Attributes, std::string_view Name, int32_t Lo, int32_t Hi);
+TColor HexAttr(std::string_view Attributes, std::string_view Name);
+bool TrueAttr(std::string_view Attributes, std::string_view Name);
+double FloatAttr(std::string_view Attributes, std::string_view Name);
+TLandMarkElement ElementAttr(std::string_view Attributes);
+
+// Sane ranges of the sizes and lengths read from files.
+inline constexpr int32_t MaxSymbolSize = 1000;
+inline constexpr int32_t MaxSymbolLength = 10000;
+inline constexpr int32_t MaxCaptionSize = 500;
+inline constexpr int32_t MaxCaptionOffset = 10000;
+
+// Reads the symbol attributes shared by both files into P.
+void ReadSymbolAttributes(std::string_view Attributes, TSymbolProperties& P);
+
+} // namespace zef::landmarks

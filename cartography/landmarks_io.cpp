@@ -1,0 +1,133 @@
+// Attribute reading and writing shared by the landmark file and the symbol repository file.
+#include <algorithm>
+#include <cmath>
+
+#include "ZEF_htmlsupport.h"
+#include "ZEF_math1.h"
+#include "ZEF_streams.h"
+#include "zefbase_xml.h"
+#include "landmarks_internal.h"
+#include "rtl/strings.h"
+
+namespace zef::landmarks {
+
+namespace {
+constexpr std::string_view Tags[] = {"geomap",     "/geomap",     "calline",      "corners",
+                                     "resolution", "gmlandmarks", "/gmlandmarks", "landmark",
+                                     "calquads",   "lmsymbols",   "/lmsymbols",   "symbol",
+                                     "utmzone",    "utmsouth",    "ellipsoid",    "invalidtag"};
+
+// The trimmed text between the first two double quotes after " id=" of the line.
+std::string IdOf(const std::string& Line, const std::string& Lower) {
+  const std::size_t At = Lower.find(" id=");
+  if (At == std::string::npos) return {};
+  const std::size_t Open = Line.find('"', At + 4);
+  if (Open == std::string::npos) return {};
+  const std::size_t Close = Line.find('"', Open + 1);
+  if (Close == std::string::npos) return {};
+  return Trim(std::string_view(Line).substr(Open + 1, Close - Open - 1));
+}
+} // namespace
+
+int32_t NextTag(TTextFile& F, std::string& Attributes, std::string& Content) {
+  return ReadNextTagInTextFile(F, Tags, Attributes, Content);
+}
+
+bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID) {
+  const std::string Wanted = LowerCase(Trim(DataID));
+  std::string Line;
+  while (!Eof(F)) {
+    ReadLn(F, Line);
+    const std::string Lower = LowerCase(Line);
+    if (Lower.find(Element) == std::string::npos || Lower.find("zefcsuite") == std::string::npos)
+      continue;
+    if (Wanted.empty() || LowerCase(ResolveHTMLEntities(IdOf(Line, Lower))) == Wanted) return true;
+  }
+  return false;
+}
+
+std::string Attribute(std::string_view Attributes, std::string_view Name) {
+  const std::string Value = XMLAttribute(Attributes, Name);
+  return Value.find('&') == std::string::npos ? Value : ResolveHTMLEntities(Value);
+}
+
+std::string Escaped(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  std::size_t I = 0;
+  while (I < Text.size()) {
+    const std::size_t Start = I;
+    const char32_t C = NextCodePoint(Text, I);
+    switch (C) {
+    case '&': Out += "&amp;"; break;
+    case '<': Out += "&lt;"; break;
+    case '>': Out += "&gt;"; break;
+    case '"': Out += "&quot;"; break;
+    default:
+      if (C > 0xFF)
+        Out += "&#" + std::to_string(static_cast<uint32_t>(C)) + ";";
+      else
+        Out.append(Text.substr(Start, I - Start));
+    }
+    if (I == Start) ++I; // never stall on a malformed byte
+  }
+  return Out;
+}
+
+std::string FirstChars(std::string_view Text, std::size_t MaxChars) {
+  std::size_t I = 0;
+  for (std::size_t N = 0; N < MaxChars && I < Text.size(); ++N) {
+    const std::size_t Before = I;
+    NextCodePoint(Text, I);
+    if (I == Before) ++I;
+  }
+  return std::string(Text.substr(0, std::min(I, Text.size())));
+}
+
+int32_t IntAttr(std::string_view Attributes, std::string_view Name) {
+  const std::string Value = XMLAttribute(Attributes, Name);
+  std::size_t Pos = 1;
+  return ScanDecimal(Value, Pos);
+}
+
+int32_t IntAttr(std::string_view Attributes, std::string_view Name, int32_t Lo, int32_t Hi) {
+  return std::clamp(IntAttr(Attributes, Name), Lo, Hi);
+}
+
+TColor HexAttr(std::string_view Attributes, std::string_view Name) {
+  return static_cast<TColor>(static_cast<uint32_t>(ScanHex(XMLAttribute(Attributes, Name))));
+}
+
+bool TrueAttr(std::string_view Attributes, std::string_view Name) {
+  return LowerCase(XMLAttribute(Attributes, Name)).find("true") != std::string::npos;
+}
+
+double FloatAttr(std::string_view Attributes, std::string_view Name) {
+  const std::string Value = XMLAttribute(Attributes, Name);
+  std::size_t Pos = 1;
+  const double X = ScanFPNum(Value, Pos, true, dsepBoth);
+  return std::isfinite(X) ? X : 0;
+}
+
+TLandMarkElement ElementAttr(std::string_view Attributes) {
+  const std::string Kind = LowerCase(Trim(XMLAttribute(Attributes, "element")));
+  static constexpr std::pair<std::string_view, TLandMarkElement> Names[] = {
+      {"square", lmSquare},   {"triangle", lmTriangle}, {"circle", lmCircle},
+      {"arrowfrom", lmArrowFrom}, {"arrowto", lmArrowTo}, {"crossbox", lmCrossBox},
+      {"spade", lmSpade}};
+  for (const auto& [Name, Element] : Names)
+    if (Kind == Name) return Element;
+  return lmCross;
+}
+
+void ReadSymbolAttributes(std::string_view Attributes, TSymbolProperties& P) {
+  P.Kind = ElementAttr(Attributes);
+  P.FGColor = HexAttr(Attributes, "colorfg");
+  P.BGColor = HexAttr(Attributes, "colorbg");
+  P.Size = IntAttr(Attributes, "size", 0, MaxSymbolSize);
+  P.Transparent = TrueAttr(Attributes, "transp");
+  P.Direction = IntAttr(Attributes, "dir");
+  P.Length = IntAttr(Attributes, "leng", -MaxSymbolLength, MaxSymbolLength);
+}
+
+} // namespace zef::landmarks
