@@ -23,10 +23,10 @@ int32_t NextTag(TTextFile& F, std::string& Attributes, std::string& Content);
 bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID);
 
 // An attribute value with its entities resolved ("&lt;", "&#321;", ...); text written
-// without entities reads as it stands.
+// without entities reads as it stands. NUL characters are dropped.
 std::string Attribute(std::string_view Attributes, std::string_view Name);
-// An attribute value for writing: & < > " as entities, characters beyond Latin-1 as
-// numeric entities, so that the single-byte file keeps them.
+// An attribute value for writing: & < > " as entities, control characters and characters
+// beyond Latin-1 as numeric entities, so that the single-byte file keeps them.
 std::string Escaped(std::string_view Text);
 
 // The first MaxChars characters (code points) of Text.

@@ -47,8 +47,11 @@ bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& 
 }
 
 std::string Attribute(std::string_view Attributes, std::string_view Name) {
-  const std::string Value = XMLAttribute(Attributes, Name);
-  return Value.find('&') == std::string::npos ? Value : ResolveHTMLEntities(Value);
+  std::string Value = XMLAttribute(Attributes, Name);
+  if (Value.find('&') != std::string::npos) Value = ResolveHTMLEntities(Value);
+  // Texts hold no NUL characters (no entity could write one back).
+  std::erase(Value, '\0');
+  return Value;
 }
 
 std::string Escaped(std::string_view Text) {
@@ -63,8 +66,9 @@ std::string Escaped(std::string_view Text) {
     case '<': Out += "&lt;"; break;
     case '>': Out += "&gt;"; break;
     case '"': Out += "&quot;"; break;
+    case 0: break;
     default:
-      if (C > 0xFF)
+      if (C > 0xFF || C < 0x20)
         Out += "&#" + std::to_string(static_cast<uint32_t>(C)) + ";";
       else
         Out.append(Text.substr(Start, I - Start));
