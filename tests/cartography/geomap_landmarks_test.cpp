@@ -152,6 +152,49 @@ TEST_F(GeoMapLandMarks, ThinningIsRepeatableWithASeed) {
   EXPECT_TRUE(Map->LandMarksToDraw(View).empty());
 }
 
+TEST_F(GeoMapLandMarks, DrawingPlacesCaptionsAndHighlights) {
+  constexpr TColor White = 0xFFFFFF, CapBG = 0x00FF00;
+  Map->AddLandMark(0, 0, 0, lmSquare, 0, "", 0, 0, 0x0000FF, 0xFF00FF, 3, false, 0, 0);
+  TLandMark LM = Map->GetLandMarkData(1);
+  LM.Caption.Text = "Ab";
+  LM.Caption.HAlignment = taRightJustify;
+  LM.Caption.VAlignment = vaBottom;
+  LM.Caption.dx = 15;
+  LM.Caption.dy = 15;
+  LM.Caption.Transparent = false;
+  LM.Caption.BGColor = CapBG;
+  LM.Caption.FontName = "Tahoma";
+  Map->SetLandMarkData(1, LM);
+  const auto Render = [&](bool Highlighted) {
+    auto B = std::make_unique<TBitmap>();
+    B->SetSize(60, 60);
+    B->Canvas().Brush().SetColor(White);
+    B->Canvas().FillRect(TRect{0, 0, 60, 60});
+    Map->DrawLandMark(B->Canvas(), 1, 20, 20, Highlighted);
+    return B;
+  };
+  // A right- and bottom-aligned caption ends its text box at (x + dx, y + dy).
+  auto B = Render(false);
+  EXPECT_EQ(B->GetPixel(34, 34), CapBG);
+  EXPECT_EQ(B->GetPixel(36, 36), White);
+  EXPECT_EQ(B->GetPixel(18, 18), 0x0000FF);
+  // The highlight redraws the symbol in the highlight colours, without the caption.
+  Map->SetHighLightProperties(0x00FFFF, 0x123456, false);
+  B = Render(true);
+  EXPECT_EQ(B->GetPixel(18, 18), 0x00FFFF);
+  EXPECT_EQ(B->GetPixel(20, 20), 0x123456);
+  EXPECT_EQ(B->GetPixel(34, 34), White);
+  // A handler that takes over leaves the canvas alone.
+  TPoint Seen{};
+  Map->OnDrawLandmark = [&](TObject*, bool& Handled, TCanvas&, TPoint P, const TLandMark&) {
+    Seen = P;
+    Handled = true;
+  };
+  B = Render(false);
+  EXPECT_EQ(Seen.X, 20);
+  EXPECT_EQ(B->GetPixel(18, 18), White);
+}
+
 TEST_F(GeoMapLandMarks, FileRoundTripKeepsEveryField) {
   const std::vector<std::string> Captions = {"a < b > c", "say \"hi\"", "Tom & Jerry &amp;",
                                              "Zürich, Genève", "Łódź – 東京"};
