@@ -512,6 +512,8 @@ private:
   // Landmarks (see section L).
   void InitLandMarks();
   bool LandMarkAllowed(TLandMarkAction Action, const TLandMark& LM);
+  TLandMark DefaultLandMarkAt(double Lat, double Long, double Altitude) const;
+  void AddLandMarkRecord(const TLandMark& LM);
   void AppendLandMark(const TLandMark& LM);
   void ResetLandMarks();
   int32_t RemoveMarked(const std::vector<bool>& Marked);

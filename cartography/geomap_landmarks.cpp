@@ -78,58 +78,51 @@ bool TGeoMap::LandMarkAllowed(TLandMarkAction Action, const TLandMark& LM) {
 
 // ---- Adding -------------------------------------------------------------------------------
 
-void TGeoMap::AddLandMark(double Lat, double Long, double Altitude) {
+TLandMark TGeoMap::DefaultLandMarkAt(double Lat, double Long, double Altitude) const {
   TLandMark LM = FLandMarkDefault;
   LM.Latitude = Lat;
   LM.Longitude = Long;
   LM.Altitude = Altitude;
+  return LM;
+}
+
+void TGeoMap::AddLandMarkRecord(const TLandMark& LM) {
   if (!LandMarkAllowed(lmaAdd, LM)) return;
   AppendLandMark(LM);
   Changed();
+}
+
+void TGeoMap::AddLandMark(double Lat, double Long, double Altitude) {
+  AddLandMarkRecord(DefaultLandMarkAt(Lat, Long, Altitude));
 }
 
 void TGeoMap::AddLandMark(double Lat, double Long, double Altitude, const std::string& Identifier,
                           TDateTime Time) {
-  TLandMark LM = FLandMarkDefault;
-  LM.Latitude = Lat;
-  LM.Longitude = Long;
-  LM.Altitude = Altitude;
+  TLandMark LM = DefaultLandMarkAt(Lat, Long, Altitude);
   LM.Identifier = landmarks::FirstChars(Identifier, MaxLMIdentifierLength);
   LM.Time = Time;
-  if (!LandMarkAllowed(lmaAdd, LM)) return;
-  AppendLandMark(LM);
-  Changed();
+  AddLandMarkRecord(LM);
 }
 
 void TGeoMap::AddLandMark(double Lat, double Long, double Altitude, const std::string& CaptionText,
                           int32_t CaptionSize, TColor CaptionColor) {
-  TLandMark LM = FLandMarkDefault;
-  LM.Latitude = Lat;
-  LM.Longitude = Long;
-  LM.Altitude = Altitude;
+  TLandMark LM = DefaultLandMarkAt(Lat, Long, Altitude);
   LM.Caption.Text = landmarks::FirstChars(CaptionText, MaxLMTextLength);
   LM.Caption.Size = CaptionSize;
   LM.Caption.FGColor = CaptionColor;
-  if (!LandMarkAllowed(lmaAdd, LM)) return;
-  AppendLandMark(LM);
-  Changed();
+  AddLandMarkRecord(LM);
 }
 
 void TGeoMap::AddLandMark(double Lat, double Long, double Altitude, const std::string& Identifier,
                           TDateTime Time, const std::string& CaptionText, int32_t CaptionSize,
                           TColor CaptionColor) {
-  TLandMark LM = FLandMarkDefault;
-  LM.Latitude = Lat;
-  LM.Longitude = Long;
-  LM.Altitude = Altitude;
+  TLandMark LM = DefaultLandMarkAt(Lat, Long, Altitude);
   LM.Identifier = landmarks::FirstChars(Identifier, MaxLMIdentifierLength);
   LM.Time = Time;
   LM.Caption.Text = landmarks::FirstChars(CaptionText, MaxLMTextLength);
   LM.Caption.Size = CaptionSize;
   LM.Caption.FGColor = CaptionColor;
-  if (!LandMarkAllowed(lmaAdd, LM)) return;
-  AppendLandMark(LM);
-  Changed();
+  AddLandMarkRecord(LM);
 }
 
 void TGeoMap::AddLandMark(double Lat, double Long, double Altitude, TLandMarkElement Element,
@@ -146,9 +139,7 @@ void TGeoMap::AddLandMark(double Lat, double Long, double Altitude, TLandMarkEle
   LM.Tag = Tag;
   LM.SymbolProps = TSymbolProperties{Element, Size, ColorFG, ColorBG, Transparent, Direction, Length};
   LM.Caption = FLandMarkDefault.Caption;
-  if (!LandMarkAllowed(lmaAdd, LM)) return;
-  AppendLandMark(LM);
-  Changed();
+  AddLandMarkRecord(LM);
 }
 
 // ---- Removing -----------------------------------------------------------------------------
@@ -452,22 +443,12 @@ bool TGeoMap::ReadLandMarksFromOpenXMLFile(TTextFile& F, const std::string& Data
 
 bool TGeoMap::LoadLandMarks(const std::string& FName, const std::string& DataID) {
   if (!FileExists(FName)) return false;
-  TTextFile F;
-  AssignFile(F, FName);
-  try {
-    Reset(F);
-  } catch (const EInOutError&) {
-    return false;
-  }
-  bool Result = false;
-  try {
-    Result = ReadLandMarksFromOpenXMLFile(F, DataID);
-  } catch (...) {
-    CloseFile(F);
-    throw;
-  }
-  CloseFile(F);
-  Changed();
+  bool Opened = false;
+  const bool Result = ReadFile(FName, [&](TTextFile& F) {
+    Opened = true;
+    return ReadLandMarksFromOpenXMLFile(F, DataID);
+  });
+  if (Opened) Changed();
   return Result;
 }
 
@@ -485,14 +466,10 @@ void TGeoMap::WriteLandMarksToOpenXMLFile(TTextFile& F, bool WriteHeader, const 
     std::string Styles;
     for (TFontStyle St : Order) Styles += C.FontStyles.Contains(St) ? '1' : '0';
     const auto Bool = [](bool B) { return B ? "TRUE" : "FALSE"; };
-    const int32_t Kind = S.Kind <= lmUserDef ? S.Kind : lmCross;
     WriteLn(F, "<landmark lat=\"" + Num(LM.Latitude) + "\" long=\"" + Num(LM.Longitude) +
                    "\" alti=\"" + Num(LM.Altitude) + "\" class=\"" + std::to_string(LM.ClassFlag) +
-                   "\" usertag=\"" + std::to_string(LM.Tag) + "\" element=\"" + LMTypeNames[Kind] +
-                   "\" colorfg=\"" + Hex(S.FGColor, 8) + "\" colorbg=\"" + Hex(S.BGColor, 8) +
-                   "\" size=\"" + std::to_string(S.Size) + "\" transp=\"" + Bool(S.Transparent) +
-                   "\" dir=\"" + std::to_string(S.Direction) + "\" leng=\"" +
-                   std::to_string(S.Length) + "\" id=\"" + Escaped(LM.Identifier) +
+                   "\" usertag=\"" + std::to_string(LM.Tag) + "\" " + SymbolAttributes(S) +
+                   " id=\"" + Escaped(LM.Identifier) +
                    "\" date=\"" + DateText(LM.Time) + "\" captext=\"" +
                    Escaped(C.Text) + "\" capsize=\"" + std::to_string(C.Size) + "\" capdir=\"" +
                    std::to_string(C.Direction) + "\" capdx=\"" + std::to_string(C.dx) +
@@ -506,16 +483,7 @@ void TGeoMap::WriteLandMarksToOpenXMLFile(TTextFile& F, bool WriteHeader, const 
 }
 
 void TGeoMap::SaveLandmarks(const std::string& FName, const std::string& DataID) {
-  TTextFile F;
-  AssignFile(F, FName);
-  Rewrite(F);
-  try {
-    WriteLandMarksToOpenXMLFile(F, true, DataID);
-  } catch (...) {
-    CloseFile(F);
-    throw;
-  }
-  CloseFile(F);
+  WriteFile(FName, [&](TTextFile& F) { WriteLandMarksToOpenXMLFile(F, true, DataID); });
 }
 
 } // namespace zef

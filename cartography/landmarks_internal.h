@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ enum TLMTag : int32_t {
   ltEllipsoid, ltInvalid
 };
 int32_t NextTag(TTextFile& F, std::string& Attributes, std::string& Content);
+
+// Opens the existing file FName and runs Read on it, closing it afterwards (also when Read
+// raises). False when the file is missing or cannot be opened, otherwise Read's result.
+bool ReadFile(const std::string& FName, const std::function<bool(TTextFile&)>& Read);
+
+// Creates or overwrites FName and runs Write on it, closing it afterwards (also when Write
+// raises). A file that cannot be created raises EInOutError.
+void WriteFile(const std::string& FName, const std::function<void(TTextFile&)>& Write);
 
 // Reads lines up to one holding Element (such as "<gmlandmarks") and "zefcsuite" whose id
 // equals DataID (case ignored; any id when DataID is empty). False at the end of the file.
@@ -46,6 +55,9 @@ inline constexpr int32_t MaxSymbolLength = 10000;
 inline constexpr int32_t MaxCaptionSize = 500;
 inline constexpr int32_t MaxCaptionOffset = 10000;
 
+// The symbol attributes shared by both files: element, colorfg, colorbg (8 hexadecimal
+// digits), size, transp ("TRUE" or "FALSE"), dir and leng, as one attribute text.
+std::string SymbolAttributes(const TSymbolProperties& P);
 // Reads the symbol attributes shared by both files into P.
 void ReadSymbolAttributes(std::string_view Attributes, TSymbolProperties& P);
 

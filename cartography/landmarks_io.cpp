@@ -7,6 +7,7 @@
 #include "ZEF_streams.h"
 #include "zefbase_xml.h"
 #include "landmarks_internal.h"
+#include "rtl/files.h"
 #include "rtl/strings.h"
 
 namespace zef::landmarks {
@@ -31,6 +32,39 @@ std::string IdOf(const std::string& Line, const std::string& Lower) {
 
 int32_t NextTag(TTextFile& F, std::string& Attributes, std::string& Content) {
   return ReadNextTagInTextFile(F, Tags, Attributes, Content);
+}
+
+bool ReadFile(const std::string& FName, const std::function<bool(TTextFile&)>& Read) {
+  if (!FileExists(FName)) return false;
+  TTextFile F;
+  AssignFile(F, FName);
+  try {
+    Reset(F);
+  } catch (const EInOutError&) {
+    return false;
+  }
+  bool Result = false;
+  try {
+    Result = Read(F);
+  } catch (...) {
+    CloseFile(F);
+    throw;
+  }
+  CloseFile(F);
+  return Result;
+}
+
+void WriteFile(const std::string& FName, const std::function<void(TTextFile&)>& Write) {
+  TTextFile F;
+  AssignFile(F, FName);
+  Rewrite(F);
+  try {
+    Write(F);
+  } catch (...) {
+    CloseFile(F);
+    throw;
+  }
+  CloseFile(F);
 }
 
 bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID) {
@@ -122,6 +156,14 @@ TLandMarkElement ElementAttr(std::string_view Attributes) {
   for (const auto& [Name, Element] : Names)
     if (Kind == Name) return Element;
   return lmCross;
+}
+
+std::string SymbolAttributes(const TSymbolProperties& P) {
+  const int32_t Kind = P.Kind <= lmUserDef ? P.Kind : lmCross;
+  return std::string("element=\"") + LMTypeNames[Kind] + "\" colorfg=\"" + Hex(P.FGColor, 8) +
+         "\" colorbg=\"" + Hex(P.BGColor, 8) + "\" size=\"" + std::to_string(P.Size) +
+         "\" transp=\"" + (P.Transparent ? "TRUE" : "FALSE") + "\" dir=\"" +
+         std::to_string(P.Direction) + "\" leng=\"" + std::to_string(P.Length) + "\"";
 }
 
 void ReadSymbolAttributes(std::string_view Attributes, TSymbolProperties& P) {

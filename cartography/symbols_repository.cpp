@@ -2,9 +2,7 @@
 #include <new>
 
 #include "ZEF_geomap.h"
-#include "ZEF_math1.h"
 #include "landmarks_internal.h"
-#include "rtl/files.h"
 
 namespace zef {
 
@@ -56,31 +54,21 @@ void TSymbolRepository::Backup() { FBackup = FEntries; }
 void TSymbolRepository::Restore() { FEntries = FBackup; }
 
 void TSymbolRepository::StoreOnFile(const std::string& FName, const std::string& DataID) {
-  TTextFile F;
-  AssignFile(F, FName);
-  Rewrite(F);
-  try {
+  WriteFile(FName, [&](TTextFile& F) {
     WriteLn(F, "<?xml version=\"1.0\"?>");
     WriteLn(F, "");
     WriteLn(F, "<!-- TGeoMap Landmark Repository / ZEF Component Suite -->");
     WriteLn(F, "<lmsymbols sig=\"ZEFCSuite\" vers=\"1.0\" id=\"" + Escaped(DataID) + "\">");
     for (const TSymbol& E : FEntries) {
-      const TSymbolProperties& P = E.Properties;
-      const int32_t Kind = P.Kind <= lmUserDef ? P.Kind : lmCross;
-      WriteLn(F, std::string("<symbol element=\"") + LMTypeNames[Kind] + "\" name=\"" +
-                     Escaped(E.Name) + "\" category=\"" + std::to_string(E.Category) +
-                     "\" colorfg=\"" + Hex(P.FGColor, 8) + "\" colorbg=\"" + Hex(P.BGColor, 8) +
-                     "\" size=\"" + std::to_string(P.Size) + "\" transp=\"" +
-                     (P.Transparent ? "TRUE" : "FALSE") + "\" dir=\"" +
-                     std::to_string(P.Direction) + "\" leng=\"" + std::to_string(P.Length) +
-                     "\" />");
+      // The element stays first; name and category follow it, then the other attributes.
+      const std::string Attributes = SymbolAttributes(E.Properties);
+      const std::size_t ElementEnd = Attributes.find('"', Attributes.find('"') + 1) + 1;
+      WriteLn(F, "<symbol " + Attributes.substr(0, ElementEnd) + " name=\"" + Escaped(E.Name) +
+                     "\" category=\"" + std::to_string(E.Category) + "\"" +
+                     Attributes.substr(ElementEnd) + " />");
     }
     WriteLn(F, "</lmsymbols>");
-  } catch (...) {
-    CloseFile(F);
-    throw;
-  }
-  CloseFile(F);
+  });
 }
 
 bool TSymbolRepository::ReadFromOpenXMLFile(TTextFile& F, const std::string& DataID) {
@@ -110,23 +98,7 @@ bool TSymbolRepository::ReadFromOpenXMLFile(TTextFile& F, const std::string& Dat
 }
 
 bool TSymbolRepository::LoadFromFile(const std::string& FName, const std::string& DataID) {
-  if (!FileExists(FName)) return false;
-  TTextFile F;
-  AssignFile(F, FName);
-  try {
-    Reset(F);
-  } catch (const EInOutError&) {
-    return false;
-  }
-  bool Result = false;
-  try {
-    Result = ReadFromOpenXMLFile(F, DataID);
-  } catch (...) {
-    CloseFile(F);
-    throw;
-  }
-  CloseFile(F);
-  return Result;
+  return ReadFile(FName, [&](TTextFile& F) { return ReadFromOpenXMLFile(F, DataID); });
 }
 
 } // namespace zef
