@@ -335,6 +335,8 @@ private:
   struct TState;
   TState Snapshot() const;
   void Restore(TState&& S);
+  template <class TChange>
+  void Guarded(TChange&& Change);
   void CloseDB();
   void OpenDB(const std::string& Name);
   void Progress(int32_t Percent);

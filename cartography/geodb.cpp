@@ -137,6 +137,20 @@ void TGeoDB::Restore(TState&& S) {
   FSystemData = std::move(S.System);
 }
 
+// Runs a change of the in-memory state and its files, writes the indexes unless lazy writing
+// is on, and puts the in-memory state back when anything raises.
+template <class TChange>
+void TGeoDB::Guarded(TChange&& Change) {
+  TState Old = Snapshot();
+  try {
+    Change();
+    if (!FLazyWrite) SaveAllIndexes();
+  } catch (...) {
+    Restore(std::move(Old));
+    throw;
+  }
+}
+
 TGeoDB::TGeoDB(TComponent* AOwner) : TComponent(AOwner) {}
 
 TGeoDB::~TGeoDB() {
@@ -455,18 +469,13 @@ void TGeoDB::RemoveIndexEntries(int32_t DBEntry) {
 void TGeoDB::RecalcIndexes() {
   if (FNameGDD.empty()) return;
   ProgressStart();
-  TState Old = Snapshot();
-  FIx0ItemId = BuildIdIndex(FSumData);
-  FIx1LatLo = BuildLLIndex(FSumData, 1);
-  FIx2LatHi = BuildLLIndex(FSumData, 2);
-  FIx3LongLo = BuildLLIndex(FSumData, 3);
-  FIx4LongHi = BuildLLIndex(FSumData, 4);
-  try {
-    if (!FLazyWrite) SaveAllIndexes();
-  } catch (...) {
-    Restore(std::move(Old));
-    throw;
-  }
+  Guarded([&] {
+    FIx0ItemId = BuildIdIndex(FSumData);
+    FIx1LatLo = BuildLLIndex(FSumData, 1);
+    FIx2LatHi = BuildLLIndex(FSumData, 2);
+    FIx3LongLo = BuildLLIndex(FSumData, 3);
+    FIx4LongHi = BuildLLIndex(FSumData, 4);
+  });
   ProgressEnd();
 }
 
@@ -474,8 +483,7 @@ void TGeoDB::RecalcIndexes() {
 
 template <class TWriter>
 int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock, int32_t DBEntry) {
-  TState Old = Snapshot();
-  try {
+  Guarded([&] {
     if (BlockSize > 0) CheckDataGrowth(BlockSize);
     if (DBEntry == 0) {
       if (FSystemData.HighestID == std::numeric_limits<int32_t>::max())
@@ -502,11 +510,7 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
     }
     WriteSummaryRecord(DBEntry);
     InsertIntoIndex(DBEntry - 1);
-    if (!FLazyWrite) SaveAllIndexes();
-  } catch (...) {
-    Restore(std::move(Old));
-    throw;
-  }
+  });
   ProgressEnd();
   return DBEntry;
 }
@@ -777,8 +781,7 @@ void TGeoDB::ReplaceBLOB(int32_t DBEntry, const TgdbName& Name, TDateTime Date,
 
 void TGeoDB::DeleteData(int32_t DbEntry) {
   if (FNameGDD.empty() || DbEntry < 1 || DbEntry > FNumSumItems) return;
-  TState Old = Snapshot();
-  try {
+  Guarded([&] {
     const int32_t Last = FNumSumItems;
     FSumData[static_cast<size_t>(DbEntry - 1)] = FSumData.back();
     if (DbEntry != Last) WriteSummaryRecord(DbEntry);
@@ -801,11 +804,7 @@ void TGeoDB::DeleteData(int32_t DbEntry) {
     Move(FIx2LatHi);
     Move(FIx3LongLo);
     Move(FIx4LongHi);
-    if (!FLazyWrite) SaveAllIndexes();
-  } catch (...) {
-    Restore(std::move(Old));
-    throw;
-  }
+  });
 }
 
 // ---- Retrieving -----------------------------------------------------------------------------
@@ -998,8 +997,7 @@ int32_t TGeoDB::SearchData(const TgdbName& Name) const {
 
 void TGeoDB::UpdateBasicData(int32_t DbEntry, const TgdbData& GdbData) {
   if (FNameGDD.empty() || DbEntry < 1 || DbEntry > FNumSumItems) return;
-  TState Old = Snapshot();
-  try {
+  Guarded([&] {
     TgdbData& D = FSumData[static_cast<size_t>(DbEntry - 1)];
     D.Name = GdbData.Name;
     D.Altitude = GdbData.Altitude;
@@ -1016,11 +1014,7 @@ void TGeoDB::UpdateBasicData(int32_t DbEntry, const TgdbData& GdbData) {
     WriteSummaryRecord(DbEntry);
     RemoveIndexEntries(DbEntry);
     InsertIntoIndex(DbEntry - 1);
-    if (!FLazyWrite) SaveAllIndexes();
-  } catch (...) {
-    Restore(std::move(Old));
-    throw;
-  }
+  });
 }
 
 void TGeoDB::GarbageCollection() {
