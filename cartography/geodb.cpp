@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -517,6 +518,24 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
 
 namespace {
 
+// Writes a BLOB block: the meta information, then Len bytes that Chunk(done, count) supplies
+// in pieces of 16384 bytes, reporting progress after each piece (after full pieces only when
+// FullOnly is set).
+template <class TChunk>
+void WriteBlob(TFileStream& F, const TMetaInfo& M, int64_t Len, bool FullOnly, TChunk&& Chunk,
+               const std::function<void(int32_t)>& Report) {
+  uint8_t Meta[GdbMetaInfoSize];
+  PackMetaInfo(M, Meta);
+  F.WriteBuffer(Meta, GdbMetaInfoSize);
+  int64_t Done = 0;
+  for (int64_t k = 1; Done < Len; ++k) {
+    const int64_t N = std::min(BlockBytes, Len - Done);
+    F.WriteBuffer(Chunk(Done, N), N);
+    Done += N;
+    if (!FullOnly || N == BlockBytes) Report(RoundInt(static_cast<long double>(k) * BlockBytes / Len * 100));
+  }
+}
+
 TgdbData NewRecord(const TgdbName& Name, TgdbItem Kind, TDateTime Date, int32_t StateFlag,
                    float LatLow, float LatHigh, float LongLow, float LongHigh, float Altitude,
                    uint8_t ClassNumber, int32_t UserTag) {
@@ -596,18 +615,14 @@ int32_t TGeoDB::AddFromFile(const std::string& FileName, const std::string& FNam
   return StoreItem(
       R, GdbMetaInfoSize + Len,
       [&](TFileStream& F) {
-        uint8_t Meta[GdbMetaInfoSize];
-        PackMetaInfo(M, Meta);
-        F.WriteBuffer(Meta, GdbMetaInfoSize);
         std::vector<uint8_t> Buf(static_cast<size_t>(BlockBytes));
-        int64_t Done = 0;
-        for (int64_t k = 1; Done < Len; ++k) {
-          const int64_t N = std::min(BlockBytes, Len - Done);
-          Src.ReadBuffer(Buf.data(), N);
-          F.WriteBuffer(Buf.data(), N);
-          Done += N;
-          Progress(RoundInt(static_cast<long double>(k) * BlockBytes / Len * 100));
-        }
+        WriteBlob(
+            F, M, Len, false,
+            [&](int64_t, int64_t N) {
+              Src.ReadBuffer(Buf.data(), N);
+              return Buf.data();
+            },
+            [this](int32_t P) { Progress(P); });
       },
       DBEntry);
 }
@@ -628,16 +643,9 @@ int32_t TGeoDB::AddFromMemory(const TgdbName& Name, TDateTime Date, int32_t Stat
   return StoreItem(
       R, GdbMetaInfoSize + Len,
       [&](TFileStream& F) {
-        uint8_t Meta[GdbMetaInfoSize];
-        PackMetaInfo(MInfo, Meta);
-        F.WriteBuffer(Meta, GdbMetaInfoSize);
-        int64_t Done = 0;
-        for (int64_t k = 1; Done < Len; ++k) {
-          const int64_t N = std::min(BlockBytes, Len - Done);
-          F.WriteBuffer(Bytes + Done, N);
-          Done += N;
-          if (N == BlockBytes) Progress(RoundInt(static_cast<long double>(k) * BlockBytes / Len * 100));
-        }
+        WriteBlob(
+            F, MInfo, Len, true, [&](int64_t Done, int64_t) { return Bytes + Done; },
+            [this](int32_t P) { Progress(P); });
       },
       DBEntry);
 }
