@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,8 @@ private:
   void RemoveIndexEntries(int32_t DBEntry);
   bool BlockValid(const TgdbData& D, int64_t DataSize) const;
   int64_t DataFileSize() const;
+  void ReadBlobData(const TgdbData& D,
+                    const std::function<void(const uint8_t*, int64_t, int64_t)>& Sink);
   void CheckDataGrowth(int64_t Extra) const;
   int32_t AddPolygon(TgdbItem Kind, const TgdbName& Name, const TgdbPolygon& Polygon,
                      bool Closed, TDateTime Date, int32_t StateFlag, float Altitude,

@@ -868,6 +868,23 @@ bool TGeoDB::UpdateMetaInfo(int32_t DBEntry, const TMetaInfo& MetaInfo) {
   return true;
 }
 
+// Reads a BLOB's data bytes (after its meta information) in pieces of 16384 bytes, hands each
+// piece to Sink(piece, bytes before it, piece length) and reports progress after each.
+void TGeoDB::ReadBlobData(const TgdbData& D,
+                          const std::function<void(const uint8_t*, int64_t, int64_t)>& Sink) {
+  TFileStream Src(FNameGDD, fmOpenRead);
+  Src.SetPosition(static_cast<int64_t>(D.BlobOffset) + GdbMetaInfoSize);
+  std::vector<uint8_t> Buf(static_cast<size_t>(BlockBytes));
+  const int64_t Len = D.NumPoints;
+  for (int64_t Done = 0; Done < Len;) {
+    const int64_t N = std::min(BlockBytes, Len - Done);
+    Src.ReadBuffer(Buf.data(), N);
+    Sink(Buf.data(), Done, N);
+    Done += N;
+    Progress(RoundInt(static_cast<long double>(Done) / Len * 100));
+  }
+}
+
 bool TGeoDB::RetrieveBLOB(int32_t DBEntry, const std::string& Filepath, TMetaInfo& MetaInfo) {
   if (FNameGDD.empty()) return false;
   DBEntry = std::max(DBEntry, 1);
@@ -883,18 +900,8 @@ bool TGeoDB::RetrieveBLOB(int32_t DBEntry, const std::string& Filepath, TMetaInf
     ProgressEnd();
     return false;
   }
-  TFileStream Src(FNameGDD, fmOpenRead);
-  Src.SetPosition(static_cast<int64_t>(D.BlobOffset) + GdbMetaInfoSize);
   TFileStream Dst(Target, fmCreate);
-  std::vector<uint8_t> Buf(static_cast<size_t>(BlockBytes));
-  const int64_t Len = D.NumPoints;
-  for (int64_t Done = 0; Done < Len;) {
-    const int64_t N = std::min(BlockBytes, Len - Done);
-    Src.ReadBuffer(Buf.data(), N);
-    Dst.WriteBuffer(Buf.data(), N);
-    Done += N;
-    Progress(RoundInt(static_cast<long double>(Done) / Len * 100));
-  }
+  ReadBlobData(D, [&Dst](const uint8_t* Piece, int64_t, int64_t N) { Dst.WriteBuffer(Piece, N); });
   ProgressEnd();
   return true;
 }
@@ -911,15 +918,10 @@ bool TGeoDB::RetrieveBLOB(int32_t DBEntry, TMetaInfo& MetaInfo, void* PBLOBData,
       const int64_t Len = D.NumPoints;
       if (Len > SizeOfBLOBData || (Len > 0 && PBLOBData == nullptr))
         Fail("RetrieveBLOB: BLOB to be retrieved is larger than SizeOfBlobData.");
-      TFileStream Src(FNameGDD, fmOpenRead);
-      Src.SetPosition(static_cast<int64_t>(D.BlobOffset) + GdbMetaInfoSize);
       auto* Out = static_cast<uint8_t*>(PBLOBData);
-      for (int64_t Done = 0; Done < Len;) {
-        const int64_t N = std::min(BlockBytes, Len - Done);
-        Src.ReadBuffer(Out + Done, N);
-        Done += N;
-        Progress(RoundInt(static_cast<long double>(Done) / Len * 100));
-      }
+      ReadBlobData(D, [Out](const uint8_t* Piece, int64_t Done, int64_t N) {
+        std::memcpy(Out + Done, Piece, static_cast<size_t>(N));
+      });
       Ok = true;
     }
   }
@@ -938,14 +940,9 @@ bool TGeoDB::RetrieveBLOB(int32_t DBEntry, TMetaInfo& MetaInfo, TMemoryStream& B
     if (GetMetaInfo(DBEntry, M)) {
       const int64_t Len = D.NumPoints;
       std::vector<uint8_t> Buf(static_cast<size_t>(Len));
-      TFileStream Src(FNameGDD, fmOpenRead);
-      Src.SetPosition(static_cast<int64_t>(D.BlobOffset) + GdbMetaInfoSize);
-      for (int64_t Done = 0; Done < Len;) {
-        const int64_t N = std::min(BlockBytes, Len - Done);
-        Src.ReadBuffer(Buf.data() + Done, N);
-        Done += N;
-        Progress(RoundInt(static_cast<long double>(Done) / Len * 100));
-      }
+      ReadBlobData(D, [&Buf](const uint8_t* Piece, int64_t Done, int64_t N) {
+        std::memcpy(Buf.data() + Done, Piece, static_cast<size_t>(N));
+      });
       BlobStream.SetSize(Len);
       BlobStream.SetPosition(0);
       if (Len > 0) BlobStream.WriteBuffer(Buf.data(), Len);
