@@ -931,28 +931,21 @@ bool TGeoDB::RetrieveBLOB(int32_t DBEntry, TMetaInfo& MetaInfo, void* PBLOBData,
 
 bool TGeoDB::RetrieveBLOB(int32_t DBEntry, TMetaInfo& MetaInfo, TMemoryStream& BlobStream) {
   if (FNameGDD.empty()) return false;
-  ProgressStart();
-  DBEntry = std::max(DBEntry, 1);
-  bool Ok = false;
-  if (DBEntry <= FNumSumItems && FSumData[static_cast<size_t>(DBEntry - 1)].ItemKind == gitBLOB) {
-    const TgdbData D = FSumData[static_cast<size_t>(DBEntry - 1)];
-    TMetaInfo M;
-    if (GetMetaInfo(DBEntry, M)) {
-      const int64_t Len = D.NumPoints;
-      std::vector<uint8_t> Buf(static_cast<size_t>(Len));
-      ReadBlobData(D, [&Buf](const uint8_t* Piece, int64_t Done, int64_t N) {
-        std::memcpy(Buf.data() + Done, Piece, static_cast<size_t>(N));
-      });
-      BlobStream.SetSize(Len);
-      BlobStream.SetPosition(0);
-      if (Len > 0) BlobStream.WriteBuffer(Buf.data(), Len);
-      BlobStream.SetPosition(0);
-      MetaInfo = M;
-      Ok = true;
-    }
-  }
-  ProgressEnd();
-  return Ok;
+  // The buffer is sized only for a BLOB whose block lies within the data file, so that a
+  // damaged size cannot ask for more memory than the file holds.
+  const int32_t E = std::max(DBEntry, 1);
+  std::vector<uint8_t> Buf;
+  if (E <= FNumSumItems && FSumData[static_cast<size_t>(E - 1)].ItemKind == gitBLOB &&
+      BlockValid(FSumData[static_cast<size_t>(E - 1)], DataFileSize()))
+    Buf.resize(static_cast<size_t>(FSumData[static_cast<size_t>(E - 1)].NumPoints));
+  TMetaInfo M;
+  if (!RetrieveBLOB(DBEntry, M, Buf.data(), static_cast<int32_t>(Buf.size()))) return false;
+  BlobStream.SetSize(static_cast<int64_t>(Buf.size()));
+  BlobStream.SetPosition(0);
+  if (!Buf.empty()) BlobStream.WriteBuffer(Buf.data(), static_cast<int64_t>(Buf.size()));
+  BlobStream.SetPosition(0);
+  MetaInfo = M;
+  return true;
 }
 
 // ---- Searching ------------------------------------------------------------------------------
