@@ -2,6 +2,9 @@
 // pseudo-random positions (inside the UTM area; heights -500..9000 m). Each iteration converts
 // one position; the figures are per conversion.
 //
+//   geographic database   adding towns with lazy index writing (per item), and the
+//                         closest-position search of the latitude index (per lookup)
+//
 //   UTM forward   LatLongToUTM (zone and band, then the TM series)
 //                 vs UTMUPS::Forward (standard zone, Krueger series of order 6)
 //   UTM reverse   UTMToLatLong vs UTMUPS::Reverse
@@ -12,8 +15,11 @@
 #include <GeographicLib/UTMUPS.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "ZEF_GeoDB.h"
 #include "ZEF_geobasics.h"
 
 namespace {
@@ -139,6 +145,46 @@ void BM_GeographicLib_GeocentricReverse(benchmark::State& State) {
   });
 }
 
+// A database of N towns in a fresh temporary directory, removed afterwards.
+class TBenchDB {
+public:
+  TBenchDB() : FDir(std::filesystem::temp_directory_path() / "zef_bench_geodb") {
+    std::filesystem::remove_all(FDir);
+    std::filesystem::create_directories(FDir);
+    DB.SetDBName((FDir / "towns").string());
+  }
+  ~TBenchDB() {
+    DB.SetDBName("");
+    std::filesystem::remove_all(FDir);
+  }
+  std::filesystem::path FDir;
+  zef::TGeoDB DB{nullptr};
+};
+
+void BM_Zef_GeoDBAddTownsLazy(benchmark::State& State) {
+  const int N = static_cast<int>(State.range(0));
+  for (auto _ : State) {
+    TBenchDB B;
+    B.DB.SetLazyWrite(true);
+    for (int i = 0; i < N; ++i)
+      B.DB.AddTown("town", 0, 0, zef::TSCoords{static_cast<float>((i * 7919) % 18000) / 100 - 90, 0}, 0, 0, 0);
+    B.DB.SetLazyWrite(false);
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+}
+
+void BM_Zef_GeoDBClosestLatLow(benchmark::State& State) {
+  TBenchDB B;
+  B.DB.SetLazyWrite(true);
+  for (int i = 0; i < 5000; ++i)
+    B.DB.AddTown("t", 0, 0, zef::TSCoords{static_cast<float>((i * 7919) % 18000) / 100 - 90, 0}, 0, 0, 0);
+  double Q = -90;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(B.DB.GetClosestLatLowIx(Q));
+    Q = Q > 90 ? -90 : Q + 0.37;
+  }
+}
+
 BENCHMARK(BM_Zef_LatLongToUTM);
 BENCHMARK(BM_GeographicLib_UTMForward);
 BENCHMARK(BM_Zef_UTMToLatLong);
@@ -147,6 +193,8 @@ BENCHMARK(BM_Zef_GeoToCartesian);
 BENCHMARK(BM_GeographicLib_GeocentricForward);
 BENCHMARK(BM_Zef_CartesianToGeo);
 BENCHMARK(BM_GeographicLib_GeocentricReverse);
+BENCHMARK(BM_Zef_GeoDBAddTownsLazy)->Arg(1000);
+BENCHMARK(BM_Zef_GeoDBClosestLatLow);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "ZEF_GeoDB.h"
@@ -484,16 +485,25 @@ void TGeoDB::RecalcIndexes() {
 
 template <class TWriter>
 int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock, int32_t DBEntry) {
-  Guarded([&] {
+  // Undone step by step rather than from a snapshot, so that bulk loading stays linear.
+  const TgdbSystemData OldSystem = FSystemData;
+  const bool IsNew = DBEntry == 0;
+  const TgdbData OldRec = IsNew ? TgdbData{} : FSumData[static_cast<size_t>(DBEntry - 1)];
+  bool Stored = false, Indexed = false;
+  // A replaced item's index records go back to their exact places (equal keys keep their
+  // order); an added item only needs its records removed.
+  std::optional<TState> OldIndexes;
+  if (!IsNew) OldIndexes = TState{{}, FIx0ItemId, FIx1LatLo, FIx2LatHi, FIx3LongLo, FIx4LongHi, {}};
+  try {
     if (BlockSize > 0) CheckDataGrowth(BlockSize);
-    if (DBEntry == 0) {
+    if (IsNew) {
       if (FSystemData.HighestID == std::numeric_limits<int32_t>::max())
         Fail("AddData: no item identifiers left.");
       ++FSystemData.HighestID;
       WriteSystemBlock("AddData");
       Rec.ItemId = FSystemData.HighestID;
     } else {
-      Rec.ItemId = FSumData[static_cast<size_t>(DBEntry - 1)].ItemId;
+      Rec.ItemId = OldRec.ItemId;
     }
     if (BlockSize > 0 || Rec.ItemKind == gitBLOB || IsPolygonKind(Rec.ItemKind)) {
       TFileStream F(FNameGDD, fmOpenReadWrite);
@@ -501,7 +511,7 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
       Rec.BlobOffset = static_cast<int32_t>(End);
       WriteBlock(F);
     }
-    if (DBEntry == 0) {
+    if (IsNew) {
       FSumData.push_back(Rec);
       FNumSumItems = static_cast<int32_t>(FSumData.size());
       DBEntry = FNumSumItems;
@@ -509,9 +519,27 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
       FSumData[static_cast<size_t>(DBEntry - 1)] = Rec;
       RemoveIndexEntries(DBEntry);
     }
+    Stored = true;
     WriteSummaryRecord(DBEntry);
     InsertIntoIndex(DBEntry - 1);
-  });
+    Indexed = true;
+    if (!FLazyWrite) SaveAllIndexes();
+  } catch (...) {
+    FSystemData = OldSystem;
+    if (Stored && IsNew) {
+      if (Indexed) RemoveIndexEntries(DBEntry);
+      FSumData.pop_back();
+      FNumSumItems = static_cast<int32_t>(FSumData.size());
+    } else if (Stored) {
+      FSumData[static_cast<size_t>(DBEntry - 1)] = OldRec;
+      FIx0ItemId = std::move(OldIndexes->Ix0);
+      FIx1LatLo = std::move(OldIndexes->Ix1);
+      FIx2LatHi = std::move(OldIndexes->Ix2);
+      FIx3LongLo = std::move(OldIndexes->Ix3);
+      FIx4LongHi = std::move(OldIndexes->Ix4);
+    }
+    throw;
+  }
   ProgressEnd();
   return DBEntry;
 }

@@ -495,8 +495,17 @@ TEST_F(GeoDB, FailedWritesLeaveStateUnchanged) {
   EXPECT_THROW(DB->AddRiver("r", {{1, 1}}, 1, 0, 0, 0, 0, 0, 0, 0, 0), EZEFGeoDBError);
   EXPECT_THROW(DB->AddBLOB(Path("missing"), 1, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo{}), Exception);
   EXPECT_THROW(DB->SetRevision(3), EZEFGeoDBError);
+  DB->SetDBName("");
+  Open();
+  AddTown("a", 1, 1);
+  DB->ExportDataDebug(Dump);
+  // The summary cannot be written: the new town and the replaced one are taken back.
+  std::filesystem::remove(Dir / "world.zefgds");
+  std::filesystem::create_directory(Dir / "world.zefgds");
+  EXPECT_THROW(AddTown("b", 2, 2), Exception);
+  EXPECT_THROW(DB->ReplaceTown(1, "c", 0, 0, {5, 5}, 0, 0, 0), Exception);
   EXPECT_EQ(DB->Revision(), 0);
-  EXPECT_EQ(DB->NumEntries(), 1);
+  EXPECT_EQ(DB->NumEntries(), 2);
   DB->ExportDataDebug(Path("after.txt"));
   EXPECT_EQ(Get("after.txt"), Get("before.txt"));
   ExpectIndexesConsistent();
