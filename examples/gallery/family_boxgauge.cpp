@@ -16,7 +16,7 @@ namespace gallery {
 
 namespace {
 
-constexpr double kSpecMin = 370; // MPa: the lowest tensile strength the drawing allows
+constexpr double kMinStrength = 370; // MPa: the lowest tensile strength the drawing allows
 
 // Tensile tests of five batches of a steel sheet, 40 specimens each: batch B scatters more,
 // batch C is skewed (a few strong specimens), batch D comes from two furnaces, batch E has
@@ -64,22 +64,22 @@ void BuildBoxPlot(TWinControl& Parent, const TRect& Cell) {
   P->SetBoxWidth(0.6);
   P->SetGridStyle(bpgsDotLines);
   P->SetGridColor(0xC8C8C8);
-  // A batch with a specimen below the specification gets a red box.
+  // A batch with a specimen below the required minimum strength gets a red box.
   P->OnBeforeBoxDraw = [P](TObject*, int32_t Col, TColor&, TColor& Body, TColor&, TColor&, TColor&,
                            TColor&) {
-    if (P->Statistics(Col).Min < kSpecMin) Body = 0xC8C8FF;
+    if (P->Statistics(Col).Min < kMinStrength) Body = 0xC8C8FF;
   };
   FillTensileTests(P->Data());
   // Room below the boxes for the batch labels and above them for the key.
   P->SetRange(0, 330, 6, 485);
-  // The specification limit and a key as annotations: the plot rebuilds only its data items.
+  // The required minimum and a key as annotations: the plot rebuilds only its data items.
   P->SetAnnoMode(true);
   P->SetDataColor(0x0000C0);
   P->SetPenStyle(psDash);
-  P->Line(0.0, kSpecMin, 6.0, kSpecMin);
+  P->Line(0.0, kMinStrength, 6.0, kMinStrength);
   P->SetPenStyle(psSolid);
   P->SetTextAlignment(taLeftJustify);
-  P->Text(0.1, kSpecMin - 2, 8, "spec. min 370 MPa");
+  P->Text(0.1, kMinStrength - 2, 8, "required min. 370 MPa");
   // The key, in data-area pixels at the top right.
   const int32_t KeyX = P->DataAreaWidth() - 120;
   P->SetDataColor(P->ColorMean());
