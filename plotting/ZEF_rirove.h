@@ -1005,6 +1005,11 @@ protected:
   void DrawCrossHairsOn(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
     DrawCrossHairs(Canvas, XOffs, YOffs);
   }
+  // The first and last steps of ConstructDataBmpCanvas, for derived charts that build their
+  // own data area: OnBeforeRenderData (the canvas's pen and brush colours kept), and
+  // OnDataRendered followed by the data-area frame in ChartFrameColor.
+  void RaiseBeforeRenderData(TCanvas& Canvas, int32_t XOffs, int32_t YOffs);
+  void FinishDataArea(TCanvas& Canvas, int32_t XOffs, int32_t YOffs);
   // The replay step of ConstructDataBmpCanvas without its events, grid and frame: resets the
   // renderer (pen LineWidth at (XOffs, YOffs), colours ChartColor, solid), replays the data
   // items and annotations in their order and draws the text labels. AvoidDuplicates uses

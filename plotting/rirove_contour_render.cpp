@@ -114,12 +114,7 @@ void TContourPlot::RebuildPicture(TCanvas& Canvas, TBitmap* Direct, int32_t XOff
       if (*Alive) Flag = false;
     }
   } Building(FBuilding, FAlive);
-  if (OnBeforeRenderData) {
-    const TColor P = Canvas.Pen().Color(), B = Canvas.Brush().Color();
-    OnBeforeRenderData(this, Canvas, TRim() - YOffs, LRim() - XOffs);
-    Canvas.Pen().SetColor(P);
-    Canvas.Brush().SetColor(B);
-  }
+  RaiseBeforeRenderData(Canvas, XOffs, YOffs);
   const std::shared_ptr<bool> Alive = FAlive;
   CalculatePivotPoints(false);
   if (!*Alive) return;
@@ -135,15 +130,10 @@ void TContourPlot::RebuildPicture(TCanvas& Canvas, TBitmap* Direct, int32_t XOff
 }
 
 void TContourPlot::FinishPicture(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
-  if (OnDataRendered) OnDataRendered(this, Canvas, TRim() - YOffs, LRim() - XOffs);
-  const int32_t W = DataAreaWidth(), H = DataAreaHeight();
-  Canvas.Pen().SetColor(ChartFrameColor());
-  Canvas.Pen().SetStyle(psSolid);
+  // The kept picture is copied without a replay, so the frame's pen is set here.
   Canvas.Pen().SetWidth(1);
   Canvas.Pen().SetMode(pmCopy);
-  const TPoint Frame[] = {{XOffs, YOffs}, {XOffs + W, YOffs}, {XOffs + W, YOffs + H},
-                          {XOffs, YOffs + H}, {XOffs, YOffs}};
-  Canvas.Polyline(Frame, 5);
+  FinishDataArea(Canvas, XOffs, YOffs);
 }
 
 // ---- The pivots ---------------------------------------------------------------------------

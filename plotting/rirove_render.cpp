@@ -435,14 +435,21 @@ void TCustomRIrove::ConstructDataBmp(TBitmap& Bmp, int32_t XOffs, int32_t YOffs,
 
 void TCustomRIrove::ConstructDataBmpCanvas(TCanvas& Canvas, int32_t XOffs, int32_t YOffs,
                                            bool BlkWhite, int32_t FirstElem) {
-  if (OnBeforeRenderData) {
-    const TColor P = Canvas.Pen().Color(), B = Canvas.Brush().Color();
-    OnBeforeRenderData(this, Canvas, FTRim - YOffs, FLRim - XOffs);
-    Canvas.Pen().SetColor(P);
-    Canvas.Brush().SetColor(B);
-  }
+  RaiseBeforeRenderData(Canvas, XOffs, YOffs);
   if (FGridStyle != gsNone && FirstElem == 0) DrawGrid(Canvas, XOffs, YOffs);
   ReplayItemsAndLabels(Canvas, XOffs, YOffs, BlkWhite, true);
+  FinishDataArea(Canvas, XOffs, YOffs);
+}
+
+void TCustomRIrove::RaiseBeforeRenderData(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
+  if (!OnBeforeRenderData) return;
+  const TColor P = Canvas.Pen().Color(), B = Canvas.Brush().Color();
+  OnBeforeRenderData(this, Canvas, FTRim - YOffs, FLRim - XOffs);
+  Canvas.Pen().SetColor(P);
+  Canvas.Brush().SetColor(B);
+}
+
+void TCustomRIrove::FinishDataArea(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
   if (OnDataRendered) OnDataRendered(this, Canvas, FTRim - YOffs, FLRim - XOffs);
   const int32_t W = DataAreaWidth(), H = DataAreaHeight();
   Canvas.Pen().SetColor(FChartFrameColor);
