@@ -223,11 +223,7 @@ void TGeoDB::OpenDB(const std::string& NewName) {
 
   // Everything is read into locals first, so that a refused database leaves the component as
   // it was.
-  std::array<std::vector<uint8_t>, 5> IxBytes;
-  bool Existed = false;
-  for (int i : {1, 2, 3, 4, 0}) IxBytes[static_cast<size_t>(i)] = ReadWholeFile(IxNames[static_cast<size_t>(i)], Existed);
-  bool SumExisted = false;
-  std::vector<uint8_t> SumBytes = ReadWholeFile(GDS, SumExisted);
+  // The data file is checked first, so that a refused database creates no missing file.
   TgdbSystemData Sys;
   bool DataExisted = FileExists(GDD);
   if (DataExisted) {
@@ -237,7 +233,13 @@ void TGeoDB::OpenDB(const std::string& NewName) {
     uint8_t Buf[GdbSystemDataSize];
     F.ReadBuffer(Buf, GdbSystemDataSize);
     Sys = UnpackSystemData(Buf);
-  } else {
+  }
+  std::array<std::vector<uint8_t>, 5> IxBytes;
+  bool Existed = false;
+  for (int i : {1, 2, 3, 4, 0}) IxBytes[static_cast<size_t>(i)] = ReadWholeFile(IxNames[static_cast<size_t>(i)], Existed);
+  bool SumExisted = false;
+  std::vector<uint8_t> SumBytes = ReadWholeFile(GDS, SumExisted);
+  if (!DataExisted) {
     TFileStream F(GDD, fmCreate);
     uint8_t Buf[GdbSystemDataSize];
     PackSystemData(Sys, Buf);

@@ -429,6 +429,11 @@ TEST_F(GeoDB, OpeningRepairsDamagedFiles) {
   }
   EXPECT_EQ(DB->DBName(), Path("other"));
   EXPECT_THROW(ReadSystemInformation(Path("world")), EZEFGeoDBError);
+  // Refusing a short data file creates none of the database's other files.
+  Put("lonely.zefgdd", std::string(100, '\0'));
+  EXPECT_THROW(Open("lonely"), EZEFGeoDBError);
+  EXPECT_FALSE(std::filesystem::exists(Path("lonely.zefgds")));
+  EXPECT_FALSE(std::filesystem::exists(Path("lonely.zefgi0")));
 }
 
 TEST_F(GeoDB, WildValuesInRecordsAreCheckedBeforeUse) {
