@@ -1,0 +1,3 @@
+#include "widgets_res.h"
+
+void DrawDisplayResources(zef::TResourceWriter&) {}
