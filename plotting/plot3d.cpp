@@ -19,6 +19,10 @@ double WrapAngle(double v) {
   return v;
 }
 
+// Rounded to the nearest pixel or channel value (ties to even), saturating; in double
+// precision, as it runs for every grid point and cell.
+int32_t RoundPixel(double v) { return SaturatingCast<int32_t>(std::nearbyint(v)); }
+
 constexpr double kMinMagnification = 0.1;
 constexpr double kMaxMagnification = 5;
 
@@ -208,7 +212,7 @@ TColor TPlot3D::ValueColor(double v) const {
     TColor C = 0;
     for (int32_t Shift = 0; Shift <= 16; Shift += 8) {
       const double a = (A >> Shift) & 0xFF, b = (B >> Shift) & 0xFF;
-      C |= static_cast<TColor>(std::clamp(RoundInt(a + f * (b - a)), 0, 255)) << Shift;
+      C |= static_cast<TColor>(std::clamp(RoundPixel(a + f * (b - a)), 0, 255)) << Shift;
     }
     return C;
   };
@@ -217,7 +221,7 @@ TColor TPlot3D::ValueColor(double v) const {
     case ccmThreeColors:
       return t >= 0.5 ? Blend(FColorMid, FColorHigh, 2 * (t - 0.5))
                       : Blend(FColorLow, FColorMid, 2 * t);
-    case ccmColorArray: return FIsoColors->ColorElem(RoundInt(t * FIsoColors->Size()));
+    case ccmColorArray: return FIsoColors->ColorElem(RoundPixel(t * FIsoColors->Size()));
   }
   return FColorLow;
 }

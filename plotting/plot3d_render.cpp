@@ -11,6 +11,10 @@ namespace zef {
 
 namespace {
 
+// Rounded to the nearest pixel or channel value (ties to even), saturating; in double
+// precision, as it runs for every grid point and cell.
+int32_t RoundPixel(double v) { return SaturatingCast<int32_t>(std::nearbyint(v)); }
+
 constexpr int32_t kTickLength = 8;
 constexpr size_t kMaxLabelLength = 14;
 
@@ -55,7 +59,7 @@ TPlot3D::TPointF TPlot3D::ProjectF(const std::array<double, 3>& P) const {
 
 TPoint TPlot3D::Project(const std::array<double, 3>& P) const {
   const TPointF F = ProjectF(P);
-  return {RoundInt(F.X), RoundInt(F.Y)};
+  return {RoundPixel(F.X), RoundPixel(F.Y)};
 }
 
 double TPlot3D::UnitDepth(int32_t i) const {
@@ -118,7 +122,7 @@ void TPlot3D::DrawCubeBack(TCanvas& Cv) {
     }
     if (FBoundBoxStyle == bbFaces)
       Cv.Brush().SetColor(ShadeChannels(ColorToRGB(FColorCubeFaceLow),
-                                        ColorToRGB(FColorCubeFaceHigh), RoundInt(50 * DepthSum)));
+                                        ColorToRGB(FColorCubeFaceHigh), RoundPixel(50 * DepthSum)));
     Cv.Polygon(Quad, 4);
   }
   DrawCubeEdges(Cv, Far, FColorCubeHidLin);
@@ -248,14 +252,14 @@ void TPlot3D::DrawAxis(TCanvas& Cv, TP3ScaleKind Kind) {
   Cv.Pen().SetStyle(psSolid);
   Cv.Pen().SetColor(S.Color);
   Cv.Brush().SetStyle(bsClear);
-  const TPoint PA{RoundInt(A.X), RoundInt(A.Y)}, PB{RoundInt(B.X), RoundInt(B.Y)};
+  const TPoint PA{RoundPixel(A.X), RoundPixel(A.Y)}, PB{RoundPixel(B.X), RoundPixel(B.Y)};
   ClosedLine(Cv, PA, PB);
 
   const double Low = FRange[Kind].Low, High = FRange[Kind].High;
   const double Span = std::abs(High - Low);
   int32_t Dec = S.DecPlace;
   if (Dec == -2)
-    Dec = Span >= 1e6 || Span <= 1e-4 ? -2 : Span >= 100 ? 0 : 2 - RoundInt(std::log(Span) / 2.5);
+    Dec = Span >= 1e6 || Span <= 1e-4 ? -2 : Span >= 100 ? 0 : 2 - RoundPixel(std::log(Span) / 2.5);
   long double First = 0, Dist = 0;
   uint16_t SubTicks = 0;
   CalcScalePars(S.MinTick, Low, High, First, Dist, SubTicks);
@@ -273,16 +277,16 @@ void TPlot3D::DrawAxis(TCanvas& Cv, TP3ScaleKind Kind) {
   const std::string& Cap = S.Caption;
   const int32_t W = Cv.TextWidth(Cap), H = Cv.TextHeight(Cap);
   if (Kind == p3skZ) {
-    Cv.TextOut(RoundInt(A.X) + S.LabDist, RoundInt(B.Y) - kTickLength - H, Cap);
+    Cv.TextOut(RoundPixel(A.X) + S.LabDist, RoundPixel(B.Y) - kTickLength - H, Cap);
   } else {
     const double X = Mid.X + Outward.X * S.LabDist, Y = Mid.Y + Outward.Y * S.LabDist;
-    Cv.TextOut(RoundInt(X) - W / 2, RoundInt(Y) - H / 2, Cap);
+    Cv.TextOut(RoundPixel(X) - W / 2, RoundPixel(Y) - H / 2, Cap);
   }
 }
 
 void TPlot3D::DrawTickLabel(TCanvas& Cv, TP3ScaleKind Kind, double Value, double Span, int32_t Dec,
                             TPointF At, TPointF Outward) {
-  const TPoint P{RoundInt(At.X), RoundInt(At.Y)};
+  const TPoint P{RoundPixel(At.X), RoundPixel(At.Y)};
   std::string Text;
   if (std::abs(Value / Span) < 1e-14)
     Text = std::abs(Span) <= 100000 ? strff(0, 1, Dec) : Dec != 0 ? "0.0" : "0";
@@ -305,7 +309,7 @@ void TPlot3D::DrawTickLabel(TCanvas& Cv, TP3ScaleKind Kind, double Value, double
   constexpr double kDeg = M_PI / 180;
   const double Along =
       std::abs(Kind == p3skX ? std::sin(FViewAngleZ * kDeg) : std::cos(FViewAngleZ * kDeg));
-  const int32_t Shift = RoundInt(Along * W / 2.0) * ((Outward.X > 0) - (Outward.X < 0));
+  const int32_t Shift = RoundPixel(Along * W / 2.0) * ((Outward.X > 0) - (Outward.X < 0));
   Cv.TextOut(P.X - W / 2 + Shift, Up ? End - H : End, Text);
 }
 
