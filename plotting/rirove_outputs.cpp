@@ -103,17 +103,8 @@ void TCustomRIrove::CopyToWMF(const std::string& FName, bool BlkWhite) {
 }
 
 void TCustomRIrove::CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF, bool BlkWhite) {
-  TPrinter& P = Printer();
-  if (!P.Printing()) throw EPrinter("Printing not in progress");
-  if (!(ScaleF > 0) || ScaleF > 100) ScaleF = 1;
-  // Screen pixels to printer pixels: the same size on paper as on a 96 dpi screen. The
-  // chart draws in its own pixels onto a view of the page, so it prints as vector drawing.
-  const double F = ScaleF * P.Resolution() / ScreenPixelsPerInch();
-  const int32_t W = RoundInt(Width() * F), H = RoundInt(Height() * F);
-  TPdfCanvas View(P.Canvas(), {x, y, x + W, y + H}, Width(), Height());
-  RenderWhole(View, BlkWhite, false);
-  x += W;
-  y += H;
+  PrintPicture(x, y, ScaleF, Width(), Height(),
+               [&](TCanvas& Canvas) { RenderWhole(Canvas, BlkWhite, false); });
 }
 
 void TCustomRIrove::SavePDF(const std::string& FileName, bool BlkWhite) {
@@ -122,17 +113,8 @@ void TCustomRIrove::SavePDF(const std::string& FileName, bool BlkWhite) {
 }
 
 void TCustomRIrove::PrintIt(double ScaleF, bool BlkWhite) {
-  TPrinter& P = Printer();
-  P.BeginDoc();
-  try {
-    // Half an inch from the paper's top left corner.
-    int32_t X = P.Resolution() / 2, Y = P.Resolution() / 2;
-    CopyToOpenPrinter(X, Y, ScaleF, BlkWhite);
-    P.EndDoc();
-  } catch (...) {
-    if (P.Printing()) P.Abort();
-    throw;
-  }
+  PrintPictureDocument(ScaleF, Width(), Height(),
+                       [&](TCanvas& Canvas) { RenderWhole(Canvas, BlkWhite, false); });
 }
 
 } // namespace zef

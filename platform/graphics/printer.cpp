@@ -146,4 +146,33 @@ std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> NewPrinter) {
   return NewPrinter;
 }
 
+void PrintPicture(int32_t& X, int32_t& Y, double ScaleF, int32_t Width, int32_t Height,
+                  const std::function<void(TCanvas& Canvas)>& Draw) {
+  TPrinter& P = Printer();
+  if (!P.Printing()) throw EPrinter("Printing not in progress");
+  if (!(ScaleF > 0) || ScaleF > 100) ScaleF = 1;
+  // Screen pixels to printer pixels: the same size on paper as on a 96 dpi screen. The
+  // picture is drawn in its own pixels onto a view of the page.
+  const double F = ScaleF * P.Resolution() / ScreenPixelsPerInch();
+  const int32_t W = RoundInt(Width * F), H = RoundInt(Height * F);
+  TPdfCanvas View(P.Canvas(), {X, Y, X + W, Y + H}, Width, Height);
+  Draw(View);
+  X += W;
+  Y += H;
+}
+
+void PrintPictureDocument(double ScaleF, int32_t Width, int32_t Height,
+                          const std::function<void(TCanvas& Canvas)>& Draw) {
+  TPrinter& P = Printer();
+  P.BeginDoc();
+  try {
+    int32_t X = P.Resolution() / 2, Y = P.Resolution() / 2;
+    PrintPicture(X, Y, ScaleF, Width, Height, Draw);
+    P.EndDoc();
+  } catch (...) {
+    if (P.Printing()) P.Abort();
+    throw;
+  }
+}
+
 } // namespace zef

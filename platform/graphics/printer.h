@@ -105,4 +105,15 @@ TPrinter& Printer();
 // created yet). A null NewPrinter makes the next Printer() call create a default one.
 std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> NewPrinter);
 
+// Prints a picture of Width x Height screen pixels that Draw draws, as vector drawing, onto
+// the current printer's page: its top-left corner at printer pixel (X, Y), ScaleF times its
+// size on the screen (ScaleF outside 0..100 counts as 1). X and Y then point past its
+// bottom-right corner. Raises EPrinter "Printing not in progress" when no document is open.
+void PrintPicture(int32_t& X, int32_t& Y, double ScaleF, int32_t Width, int32_t Height,
+                  const std::function<void(TCanvas& Canvas)>& Draw);
+// A document of one page with the picture half an inch from the paper's top-left corner;
+// an exception aborts the document and reaches the caller.
+void PrintPictureDocument(double ScaleF, int32_t Width, int32_t Height,
+                          const std::function<void(TCanvas& Canvas)>& Draw);
+
 } // namespace zef
