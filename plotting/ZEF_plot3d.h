@@ -29,14 +29,15 @@
 // surface does not hide: x and y on the bottom edges through the nearest corner's bottom
 // (top, when viewed from below), z on the vertical edge whose bottom lies furthest right.
 //
-// Nothing here throws. Invalid settings are clamped or ignored as each setter says; equal
-// range ends are moved apart, so no mapping divides by zero. A reversed or empty axis range
-// draws its axis line without ticks; an axis never gets more than kMaxTicks ticks. Grids with
-// fewer than two columns or rows draw only the cube and the axes.
+// Only the output methods throw (file and printer errors). Invalid settings are clamped or ignored
+// as each setter says; equal range ends are moved apart, so no mapping divides by zero. A reversed
+// or empty axis range draws its axis line without ticks; an axis never gets more than kMaxTicks
+// ticks. Grids with fewer than two columns or rows draw only the cube and the axes.
 //
-// GridMat's OnChange is bound to the plot: after a change the plot takes the new size (and
-// the data's minimum and maximum for AutoScale) but does not repaint; call Invalidate or
-// Repaint when done. Fill large grids between GridMat().BeginUpdate() and EndUpdate().
+// GridMat's OnChange is bound to the plot: after a change the plot takes the new size but
+// does not repaint; call Invalidate or Repaint when done. A change costs no pass over the
+// data, but each SetVal notifies: fill large grids between GridMat().BeginUpdate() and
+// EndUpdate().
 #pragma once
 
 #include <array>
@@ -291,10 +292,20 @@ public:
   // Draws the whole plot (background, data, frame) onto Bmp, sized to the control: what
   // painting copies to the screen.
   void DrawTo(TBitmap& Bmp);
-  // The plot as a picture, with or without the frame: saved to a file (.bmp, .png or .jpg by
-  // the name's extension; file errors reach the caller), or put on the clipboard.
+  // ---- Output: the plot with or without its frame ----
+  // As a picture in a file (.bmp, .png or .jpg by the name's extension) or on the clipboard.
   void CopyToBMP(const std::string& FName, bool IncludeFrame);
   void CopyToClipboard(bool IncludeFrame);
+  // As vector drawing (SVG) in a file, or as SVG text on the clipboard.
+  void CopyToWMF(const std::string& FName, bool IncludeFrame);
+  void CopyToClipboardWMF(bool IncludeFrame);
+  // Onto the page being printed with its top-left corner at printer pixel (x, y), ScaleF
+  // times its screen size on paper (ScaleF outside 0..100 counts as 1); x and y then point
+  // past its bottom-right corner. BlkWhite draws lines and text in black on white: the cells
+  // become white with black outlines. Raises EPrinter when no document is being printed.
+  void CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF, bool BlkWhite, bool IncludeFrame);
+  // A document of one page with the plot half an inch from the paper's top-left corner.
+  void PrintIt(double ScaleF, bool BlkWhite, bool IncludeFrame);
   // The cell under the pixel (X, Y) as last drawn: true with its column and row, or false
   // with 0 and 0. Of overlapping cells the one drawn last wins.
   bool CellAt(int32_t X, int32_t Y, int32_t& CellX, int32_t& CellY) const;
@@ -348,6 +359,8 @@ private:
   void CalcRotMat();
   // Takes over GridMat's size after a change.
   void GridChanged();
+  // Sizes the ProjMap matrices like GridMat.
+  void FitProjMaps();
   void Recenter();
   // The model point of grid point (c, r) and the pixel of a model point.
   std::array<double, 3> GridPoint(int32_t c, int32_t r) const;
@@ -372,8 +385,11 @@ private:
   void ApplyMouseAction(int32_t CX, int32_t CY, double Ax, double Az, double Mag, TShiftState Shift,
                         bool ZoomPan);
   void StoreAnchors(int32_t X, int32_t Y);
-  // The picture of DrawTo, with or without the frame.
-  void DrawPicture(TBitmap& Bmp, bool IncludeFrame);
+  // Background, data and (optionally) the frame onto Cv, in colour or black and white.
+  void RenderWhole(TCanvas& Cv, bool IncludeFrame, bool BlkWhite);
+  // Colours of a black-and-white rendering: lines and text black, fills white.
+  TColor Ink(TColor C) const { return FBlackWhite ? clBlack : C; }
+  TColor Paper(TColor C) const { return FBlackWhite ? clWhite : C; }
   // The drawing-order number of cell (c, r) in the last rendering (larger: painted later).
   int64_t DrawOrder(int32_t c, int32_t r) const;
 
@@ -405,8 +421,8 @@ private:
   bool FColorCodeAvg = false;
   TMouseActMode FMouseAction = maRotate;
   bool FSuppressPaint = true;
-  // The data's extremes, taken when GridMat changes.
-  double FDataMin = 0, FDataMax = 0;
+  // Set while a black-and-white rendering runs.
+  bool FBlackWhite = false;
   // Whether ProjMapX/Y hold the pixels of the current grid (false until the first rendering),
   // and the directions in which that rendering traversed the rows and the columns.
   bool FProjected = false;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "ZEF_plot3d.h"
-#include "controls/clipboard.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -57,12 +56,18 @@ void TPlot3D::Changed() { Invalidate(); }
 
 void TPlot3D::GridChanged() {
   if (FSuppressPaint) return;
+  // Only the size is taken over here: a change costs no pass over the data, so that filling
+  // the matrix value by value stays linear.
+  FitProjMaps();
+  FProjected = false;
+}
+
+void TPlot3D::FitProjMaps() {
   const int32_t NC = FGridMat->NrOfColumns(), NR = FGridMat->NrOfRows();
-  if (!FGridMat->MinMax(1, 1, NC, NR, FDataMin, FDataMax)) FDataMin = FDataMax = 0;
+  if (FProjMapX->NrOfColumns() == NC && FProjMapX->NrOfRows() == NR) return;
   FProjMapX->Resize(NC, NR);
   FProjMapY->Resize(NC, NR);
   FProjMapZ->Resize(NC, NR);
-  FProjected = false;
 }
 
 void TPlot3D::SetSuppressPaint(bool Value) {
@@ -248,8 +253,11 @@ void TPlot3D::AutoScale() {
   if (NC < 1 || NR < 1) return;
   FScaleFact[0] = std::max(NC, NR) / NC;
   FScaleFact[1] = std::max(NC, NR) / NR;
-  const double DataSpan = FDataMax - FDataMin;
-  FScaleFact[2] = DataSpan > 0 ? (FRange[2].High - FRange[2].Low) / DataSpan : 1;
+  double DataMin = 0, DataMax = 0;
+  FGridMat->MinMax(1, 1, FGridMat->NrOfColumns(), FGridMat->NrOfRows(), DataMin, DataMax);
+  const double DataSpan = DataMax - DataMin;
+  FScaleFact[2] =
+      DataSpan > 0 && std::isfinite(DataSpan) ? (FRange[2].High - FRange[2].Low) / DataSpan : 1;
   Changed();
 }
 
@@ -261,14 +269,21 @@ void TPlot3D::Paint() {
   Canvas().Draw(0, 0, FBmp);
 }
 
-void TPlot3D::DrawTo(TBitmap& Bmp) { DrawPicture(Bmp, true); }
+void TPlot3D::DrawTo(TBitmap& Bmp) {
+  Bmp.SetSize(Width(), Height());
+  RenderWhole(Bmp.Canvas(), true, false);
+}
 
-void TPlot3D::DrawPicture(TBitmap& Bmp, bool IncludeFrame) {
+void TPlot3D::RenderWhole(TCanvas& Cv, bool IncludeFrame, bool BlkWhite) {
   const int32_t W = Width(), H = Height();
-  Bmp.SetSize(W, H);
-  TCanvas& Cv = Bmp.Canvas();
+  // Back to colour when done, also when a handler raises.
+  struct TColorMode {
+    bool& BlackWhite;
+    ~TColorMode() { BlackWhite = false; }
+  } Mode{FBlackWhite};
+  FBlackWhite = BlkWhite;
   Cv.Brush().SetStyle(bsSolid);
-  Cv.Brush().SetColor(FColorBakGnd);
+  Cv.Brush().SetColor(Paper(FColorBakGnd));
   Cv.FillRect(Rect(0, 0, W, H));
   if (ComponentState().Contains(csDesigning)) {
     const TColor Bg = ColorToRGB(FColorBakGnd);
@@ -276,13 +291,13 @@ void TPlot3D::DrawPicture(TBitmap& Bmp, bool IncludeFrame) {
     Cv.Font().SetColor(R * R + G * G + B * B > 50000 ? clBlack : clWhite);
     Cv.Brush().SetStyle(bsClear);
     Cv.TextOut(10, 10, "Plot3D");
-    return;
+  } else {
+    ConstructDataBmp(Cv);
+    const bool System = FColorScheme == csSystem;
+    if (IncludeFrame)
+      DrawFrame(Cv, FFrameStyle, 0, 0, W - 1, H - 1, System ? clBtnHighlight : clWhite, clSilver,
+                System ? clBtnShadow : clGray, clBlack, Ink(FColorFrame));
   }
-  ConstructDataBmp(Cv);
-  if (!IncludeFrame) return;
-  const bool System = FColorScheme == csSystem;
-  DrawFrame(Cv, FFrameStyle, 0, 0, W - 1, H - 1, System ? clBtnHighlight : clWhite, clSilver,
-            System ? clBtnShadow : clGray, clBlack, FColorFrame);
 }
 
 void TPlot3D::DrawOnForeignCanvas(TCanvas& Cv) {
@@ -290,18 +305,6 @@ void TPlot3D::DrawOnForeignCanvas(TCanvas& Cv) {
   FSuppressPaint = true;
   ConstructDataBmp(Cv);
   FSuppressPaint = Suppressed;
-}
-
-void TPlot3D::CopyToBMP(const std::string& FName, bool IncludeFrame) {
-  TBitmap Bmp;
-  DrawPicture(Bmp, IncludeFrame);
-  Bmp.SaveToFile(FName);
-}
-
-void TPlot3D::CopyToClipboard(bool IncludeFrame) {
-  TBitmap Bmp;
-  DrawPicture(Bmp, IncludeFrame);
-  Clipboard().Assign(Bmp);
 }
 
 // ---- Mouse --------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ void TPlot3D::ConstructDataBmp(TCanvas& Cv) {
 void TPlot3D::DrawCubeBack(TCanvas& Cv) {
   const int32_t Far = FarCorner(), Near = 7 - Far;
   Cv.Pen().SetStyle(psSolid);
-  Cv.Pen().SetColor(FColorCubeFrame);
+  Cv.Pen().SetColor(Ink(FColorCubeFrame));
   Cv.Brush().SetStyle(FBoundBoxStyle == bbFaces ? bsSolid : bsClear);
   constexpr int32_t Bits[3] = {4, 2, 1};
   for (int32_t f = 0; f < 3; ++f) {
@@ -121,8 +121,9 @@ void TPlot3D::DrawCubeBack(TCanvas& Cv) {
       DepthSum += UnitDepth(Corners[k]);
     }
     if (FBoundBoxStyle == bbFaces)
-      Cv.Brush().SetColor(ShadeChannels(ColorToRGB(FColorCubeFaceLow),
-                                        ColorToRGB(FColorCubeFaceHigh), RoundPixel(50 * DepthSum)));
+      Cv.Brush().SetColor(
+          Paper(ShadeChannels(ColorToRGB(FColorCubeFaceLow), ColorToRGB(FColorCubeFaceHigh),
+                              RoundPixel(50 * DepthSum))));
     Cv.Polygon(Quad, 4);
   }
   DrawCubeEdges(Cv, Far, FColorCubeHidLin);
@@ -130,7 +131,7 @@ void TPlot3D::DrawCubeBack(TCanvas& Cv) {
 
 void TPlot3D::DrawCubeEdges(TCanvas& Cv, int32_t Corner, TColor Color) {
   Cv.Pen().SetStyle(psSolid);
-  Cv.Pen().SetColor(Color);
+  Cv.Pen().SetColor(Ink(Color));
   const TPoint P = Project(CubeCorner(Corner));
   for (int32_t Bit : {4, 2, 1}) ClosedLine(Cv, P, Project(CubeCorner(Corner ^ Bit)));
 }
@@ -140,11 +141,7 @@ void TPlot3D::DrawCubeEdges(TCanvas& Cv, int32_t Corner, TColor Color) {
 void TPlot3D::DrawCells(TCanvas& Cv) {
   const TMatrix& G = *FGridMat;
   const int32_t NC = G.NrOfColumns(), NR = G.NrOfRows();
-  if (FProjMapX->NrOfColumns() != NC || FProjMapX->NrOfRows() != NR) {
-    FProjMapX->Resize(NC, NR);
-    FProjMapY->Resize(NC, NR);
-    FProjMapZ->Resize(NC, NR);
-  }
+  FitProjMaps();
   for (int32_t r = 1; r <= NR; ++r) {
     for (int32_t c = 1; c <= NC; ++c) {
       const TPoint P = Project(GridPoint(c, r));
@@ -158,9 +155,12 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
   if (NC < 2 || NR < 2) return;
 
   Cv.Pen().SetStyle(psSolid);
-  Cv.Pen().SetColor(FColorMesh);
+  // In black and white the cells are white, so their outlines always show.
+  const TColor Mesh = Ink(FColorMesh);
+  const bool MeshVisible = FMeshVisible || FBlackWhite;
+  Cv.Pen().SetColor(Mesh);
   Cv.Brush().SetStyle(bsSolid);
-  Cv.Brush().SetColor(FColorHigh);
+  Cv.Brush().SetColor(Paper(FColorHigh));
   const TIntMatrix &PX = *FProjMapX, &PY = *FProjMapY;
   for (int32_t Outer = 1; Outer < NR; ++Outer) {
     const int32_t r = FRowsAscending ? Outer : NR - Outer;
@@ -179,15 +179,15 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
                            G.GetVal(c, r + 1)};
       const double Value = FColorCodeAvg ? (V[0] + V[1] + V[2] + V[3]) / 4
                                          : std::max(std::max(V[0], V[1]), std::max(V[2], V[3]));
-      TColor Color = ValueColor(Value);
+      TColor Color = Paper(ValueColor(Value));
       bool Handled = false;
       if (OnBeforeRenderPolygon) OnBeforeRenderPolygon(this, Cv, Handled, c, r, Quad, Color);
       if (Handled) continue;
       Cv.Brush().SetColor(Color);
-      if (!FMeshVisible || FMeshKind != mkMesh) Cv.Pen().SetColor(Color);
+      if (!MeshVisible || FMeshKind != mkMesh) Cv.Pen().SetColor(Color);
       Cv.Polygon(Quad.data(), 4);
       if (FMeshKind == mkMesh) continue;
-      Cv.Pen().SetColor(FColorMesh);
+      Cv.Pen().SetColor(Mesh);
       switch (FMeshKind) {
         case mkWaterfallHorz:
           Line(Cv, Quad[0], Quad[3]);
@@ -199,7 +199,7 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
           break;
         case mkWaterfallDiag: Line(Cv, Quad[0], Quad[2]); break;
         case mkGrid:
-          for (const TPoint& P : Quad) Cv.SetPixels(P.X, P.Y, FColorMesh);
+          for (const TPoint& P : Quad) Cv.SetPixels(P.X, P.Y, Mesh);
           break;
         default: break;
       }
@@ -248,9 +248,9 @@ void TPlot3D::DrawAxis(TCanvas& Cv, TP3ScaleKind Kind) {
   const TPointF Outward{N.X / Len, N.Y / Len};
 
   SetCanvasFontSizeScaled(Cv, 8);
-  Cv.Font().SetColor(S.Color);
+  Cv.Font().SetColor(Ink(S.Color));
   Cv.Pen().SetStyle(psSolid);
-  Cv.Pen().SetColor(S.Color);
+  Cv.Pen().SetColor(Ink(S.Color));
   Cv.Brush().SetStyle(bsClear);
   const TPoint PA{RoundPixel(A.X), RoundPixel(A.Y)}, PB{RoundPixel(B.X), RoundPixel(B.Y)};
   ClosedLine(Cv, PA, PB);

@@ -3,12 +3,17 @@
 // mouse and the mouse drags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "ZEF_plot3d.h"
+#include "controls/clipboard.h"
+#include "graphics/printer.h"
 #include "support/form_fixture.h"
+#include "support/pdf_tools.h"
+#include "support/temp_dir.h"
 
 using namespace zef;
 
@@ -86,6 +91,24 @@ TEST_F(Plot3D, SetterRules) {
   EXPECT_EQ(P->CentX(), 800);
   P->SetAutoCenter(true);
   EXPECT_EQ(P->CentX(), 150);
+}
+
+TEST_F(Plot3D, AutoScaleAndReset) {
+  SetGrid(4, 2, [](int32_t c, int32_t r) { return c == 4 && r == 2 ? 4.0 : 0.0; });
+  P->AutoScale();
+  EXPECT_EQ(P->ScaleFactX(), 1);
+  EXPECT_EQ(P->ScaleFactY(), 2);
+  EXPECT_EQ(P->ScaleFactZ(), 0.5); // the z range (2) over the data's (4)
+  P->Clear();
+  P->AutoScale();
+  EXPECT_EQ(P->ScaleFactZ(), 1);
+  P->SetViewAngles(10, 20);
+  P->SetMagnification(3);
+  P->Reset();
+  EXPECT_EQ(P->ScaleFactY(), 1);
+  EXPECT_EQ(P->ViewAngleX(), 66);
+  EXPECT_EQ(P->ViewAngleZ(), 135);
+  EXPECT_EQ(P->Magnification(), 1);
 }
 
 TEST_F(Plot3D, ColorCoding) {
@@ -344,6 +367,65 @@ TEST_F(Plot3D, MouseDragsRotateZoomAndPan) {
   Host.MouseUp(*Form, 10, 20, mbRight);
   EXPECT_NEAR(P->ViewAngleX(), 40, 1e-9);
   EXPECT_EQ(P->Magnification(), 5);
+}
+
+class Plot3DOutputs : public test::TempDirTest {
+protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    SetHost(&Host);
+    P.SetBounds(0, 0, 240, 200);
+    P.GridMat().Resize(10, 10);
+    P.GridMat().SetVal(5, 5, 1);
+    P.SetColorHigh(0x00C000);
+    P.SetColorScaleHigh(1);
+    P.SetMagnification(0.3);
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    TempDirTest::TearDown();
+  }
+  THeadlessHost Host;
+  TPlot3D P{nullptr};
+};
+
+TEST_F(Plot3DOutputs, FilesClipboardAndPrinter) {
+  TBitmap Back;
+  P.CopyToBMP(Path("plot.png"), true);
+  Back.LoadFromFile(Path("plot.png"));
+  EXPECT_EQ(Back.Width(), 240);
+  EXPECT_EQ(Back.Height(), 200);
+  EXPECT_NE(Back.Canvas().Pixels(0, 0), 0xFFFFFFu); // the frame
+  P.CopyToBMP(Path("plot.png"), false);
+  Back.LoadFromFile(Path("plot.png"));
+  EXPECT_EQ(Back.Canvas().Pixels(0, 0), 0xFFFFFFu);
+  P.CopyToClipboard(false);
+  TBitmap Clip;
+  ASSERT_TRUE(Clipboard().GetBitmap(Clip));
+  EXPECT_EQ(Clip.Width(), 240);
+  P.CopyToWMF(Path("plot.svg"), true);
+  EXPECT_NE(Get("plot.svg").find("<svg"), std::string::npos);
+  P.CopyToClipboardWMF(false);
+  EXPECT_NE(Clipboard().AsText().find("<svg"), std::string::npos);
+  int32_t X = 0, Y = 0;
+  EXPECT_THROW(P.CopyToOpenPrinter(X, Y, 1, false, true), EPrinter);
+  // In black and white no pixel of the printed page has a colour.
+  Printer().SetFileName(Path("plot.pdf"));
+  P.PrintIt(1, true, true);
+  EXPECT_EQ(Get("plot.pdf").substr(0, 5), "%PDF-");
+  TBitmap Page;
+  if (!test::HaveTool("pdftoppm") || !test::RenderPdfPage(Path("plot.pdf"), 1, 72, Page))
+    GTEST_SKIP() << "pdftoppm is not installed";
+  int32_t Coloured = 0, Dark = 0;
+  for (int32_t y = 0; y < Page.Height(); ++y)
+    for (int32_t x = 0; x < Page.Width(); ++x) {
+      const TColor C = Page.Canvas().Pixels(x, y);
+      const int32_t R = C & 0xFF, G = (C >> 8) & 0xFF, B = (C >> 16) & 0xFF;
+      Coloured += std::max({R, G, B}) - std::min({R, G, B}) > 16;
+      Dark += R < 128;
+    }
+  EXPECT_EQ(Coloured, 0);
+  EXPECT_GT(Dark, 100);
 }
 
 } // namespace
