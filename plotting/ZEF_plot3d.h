@@ -29,10 +29,12 @@
 // surface does not hide: x and y on the bottom edges through the nearest corner's bottom
 // (top, when viewed from below), z on the vertical edge whose bottom lies furthest right.
 //
-// Only the output methods throw (file and printer errors). Invalid settings are clamped or ignored
-// as each setter says; equal range ends are moved apart, so no mapping divides by zero. A reversed
-// or empty axis range draws its axis line without ticks; an axis never gets more than kMaxTicks
-// ticks. Grids with fewer than two columns or rows draw only the cube and the axes.
+// Only the output methods throw (file and printer errors). Invalid settings are clamped or
+// ignored as each setter says; equal range ends are moved apart, so no mapping divides by
+// zero. A reversed axis range draws its axis line without ticks; an axis never gets more than
+// kMaxTicks ticks. Grids with fewer than two columns or rows draw only the cube and the axes.
+// A cell with a corner value that is NaN or infinite is left out: a hole in the surface,
+// never under the mouse.
 //
 // GridMat's OnChange is bound to the plot: after a change the plot takes the new size but
 // does not repaint; call Invalidate or Repaint when done. A change costs no pass over the
@@ -41,6 +43,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,7 +107,9 @@ public:
   // The values, (column, row) from 1; columns run along x, rows along y.
   TMatrix& GridMat() { return *FGridMat; }
   const TMatrix& GridMat() const { return *FGridMat; }
-  // Filled by each rendering: every grid point's pixel and its drawing-order number (larger
+  // Filled by each rendering: every grid point's pixel, and the drawing-order number the
+  // last cell painted with that corner gave it: (row step - 1) * NC + column step of the
+  // cell, + 1 for the corners of the next column, + NC for those of the next row (larger
   // numbers were drawn later, nearer to the viewer).
   const TIntMatrix& ProjMapX() const { return *FProjMapX; }
   const TIntMatrix& ProjMapY() const { return *FProjMapY; }
@@ -118,7 +123,7 @@ public:
   // ---- Ranges (defaults -1 and 1) ----
   // The axis labels run over the ranges; the z range also maps the data into the cube.
   // Setting an end to the other end's value moves it: a low end becomes value - 1, a high
-  // end value + 1.
+  // end value + 1. Values that are not finite are ignored; a reversed range is kept.
   double RangeXLow() const { return FRange[0].Low; }
   double RangeXHigh() const { return FRange[0].High; }
   double RangeYLow() const { return FRange[1].Low; }
@@ -131,7 +136,7 @@ public:
   void SetRangeYHigh(double Value) { SetRangeHigh(1, Value); }
   void SetRangeZLow(double Value) { SetRangeLow(2, Value); }
   void SetRangeZHigh(double Value) { SetRangeHigh(2, Value); }
-  // All six at once, each pair by the rules above; one repaint.
+  // All six at once, each pair by the rules above (the low end first).
   void SetRange(double xLow, double xHigh, double yLow, double yHigh, double zLow, double zHigh);
 
   // ---- View (degrees; defaults 60 and 15) ----
@@ -167,7 +172,12 @@ public:
   void SetScaleFactY(double Value) { SetField(FScaleFact[1], Value); }
   void SetScaleFactZ(double Value) { SetField(FScaleFact[2], Value); }
 
-  // ---- Axes (index 0, 1, 2 = x, y, z in the arrays below) ----
+  // ---- Axes ----
+  // Ticks come from the range by CalcScalePars (ZEF_math1.h): 8-pixel marks, down from the x
+  // and y axes (up, with the labels above, when ViewAngleX lies in (90, 180] or (270, 360])
+  // and to the right of the z axis. Labels are strff(value, 1, decimals), cut to 14
+  // characters; OnBeforeDrawScaleLabel may change them. The x and y captions stand beside
+  // the middle of their edge, the z caption above the top of its axis.
   // The least number of ticks; clamped to 2..20. Default 3.
   int32_t MinTickX() const { return FAxis[0].MinTick; }
   int32_t MinTickY() const { return FAxis[1].MinTick; }
@@ -192,7 +202,7 @@ public:
   void SetCaptionY(const std::string& Value) { SetField(FAxis[1].Caption, Value); }
   void SetCaptionZ(const std::string& Value) { SetField(FAxis[2].Caption, Value); }
   // Distance of the caption in pixels: x and y from the middle of their edge, outwards; z to
-  // the right of the axis. Defaults 40, 40, 20.
+  // the right of the axis, its text ending 8 pixels above the axis top. Defaults 40, 40, 20.
   int32_t LabDistX() const { return FAxis[0].LabDist; }
   int32_t LabDistY() const { return FAxis[1].LabDist; }
   int32_t LabDistZ() const { return FAxis[2].LabDist; }
@@ -390,6 +400,10 @@ private:
   // Colours of a black-and-white rendering: lines and text black, fills white.
   TColor Ink(TColor C) const { return FBlackWhite ? clBlack : C; }
   TColor Paper(TColor C) const { return FBlackWhite ? clWhite : C; }
+  // Whether all four corner values of a cell are finite (else the cell is a hole).
+  static bool HasAllValues(const double (&V)[4]) {
+    return std::isfinite(V[0]) && std::isfinite(V[1]) && std::isfinite(V[2]) && std::isfinite(V[3]);
+  }
   // The drawing-order number of cell (c, r) in the last rendering (larger: painted later).
   int64_t DrawOrder(int32_t c, int32_t r) const;
 

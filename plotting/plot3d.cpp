@@ -99,14 +99,10 @@ void TPlot3D::SetRangeHigh(int32_t Axis, double Value) {
 void TPlot3D::SetRange(double xLow, double xHigh, double yLow, double yHigh, double zLow,
                        double zHigh) {
   const double Ends[3][2] = {{xLow, xHigh}, {yLow, yHigh}, {zLow, zHigh}};
-  const bool Suppressed = FSuppressPaint;
-  FSuppressPaint = true;
   for (int32_t a = 0; a < 3; ++a) {
     SetRangeLow(a, Ends[a][0]);
     SetRangeHigh(a, Ends[a][1]);
   }
-  FSuppressPaint = Suppressed;
-  Changed();
 }
 
 void TPlot3D::UpdateZMapping() {
@@ -314,16 +310,22 @@ bool TPlot3D::CellAt(int32_t X, int32_t Y, int32_t& CellX, int32_t& CellY) const
   const int32_t NC = FProjMapX->NrOfColumns(), NR = FProjMapX->NrOfRows();
   if (!FProjected || NC < 2 || NR < 2) return false;
   const TIntMatrix &PX = *FProjMapX, &PY = *FProjMapY;
+  const TMatrix& G = *FGridMat;
   int64_t Best = -1;
   for (int32_t r = 1; r < NR; ++r) {
     for (int32_t c = 1; c < NC; ++c) {
       const int32_t Cs[4] = {c, c + 1, c + 1, c}, Rs[4] = {r, r, r + 1, r + 1};
+      const double V[4] = {G.GetVal(c, r), G.GetVal(c + 1, r), G.GetVal(c + 1, r + 1),
+                           G.GetVal(c, r + 1)};
+      if (!HasAllValues(V)) continue;
       int32_t Signs = 0;
       for (int32_t k = 0; k < 4; ++k) {
         const int32_t k1 = (k + 1) % 4;
-        const int64_t Ax = PX.GetVal(Cs[k], Rs[k]), Ay = PY.GetVal(Cs[k], Rs[k]);
-        const int64_t Ex = PX.GetVal(Cs[k1], Rs[k1]) - Ax, Ey = PY.GetVal(Cs[k1], Rs[k1]) - Ay;
-        const int64_t Cross = Ex * (Y - Ay) - Ey * (X - Ax);
+        // In double precision: pixels of far-off points may lie anywhere in 32 bits, and
+        // their products would overflow 64-bit integers.
+        const double Ax = PX.GetVal(Cs[k], Rs[k]), Ay = PY.GetVal(Cs[k], Rs[k]);
+        const double Ex = PX.GetVal(Cs[k1], Rs[k1]) - Ax, Ey = PY.GetVal(Cs[k1], Rs[k1]) - Ay;
+        const double Cross = Ex * (Y - Ay) - Ey * (X - Ax);
         Signs += (Cross > 0) - (Cross < 0);
       }
       if (std::abs(Signs) < 3) continue;

@@ -177,6 +177,8 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
                           TPoint{PX.GetVal(c, r + 1), PY.GetVal(c, r + 1)}};
       const double V[4] = {G.GetVal(c, r), G.GetVal(c + 1, r), G.GetVal(c + 1, r + 1),
                            G.GetVal(c, r + 1)};
+      // A missing value (NaN or infinite) leaves a hole in the surface.
+      if (!HasAllValues(V)) continue;
       const double Value = FColorCodeAvg ? (V[0] + V[1] + V[2] + V[3]) / 4
                                          : std::max(std::max(V[0], V[1]), std::max(V[2], V[3]));
       TColor Color = Paper(ValueColor(Value));
@@ -247,6 +249,7 @@ void TPlot3D::DrawAxis(TCanvas& Cv, TP3ScaleKind Kind) {
   if (N.X * (Mid.X - FCentX) + N.Y * (Mid.Y - FCentY) < 0) Len = -Len;
   const TPointF Outward{N.X / Len, N.Y / Len};
 
+  Cv.Font().Assign(Font());
   SetCanvasFontSizeScaled(Cv, 8);
   Cv.Font().SetColor(Ink(S.Color));
   Cv.Pen().SetStyle(psSolid);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,14 @@ TEST_F(Plot3D, ReportsTheCellUnderTheMouse) {
     EXPECT_EQ(Last.c, C.Expected.c) << C.X << "," << C.Y;
     EXPECT_EQ(Last.r, C.Expected.r) << C.X << "," << C.Y;
   }
+  // A missing value leaves a hole: the four cells around it are neither drawn nor found.
+  P->GridMat().SetVal(2, 2, std::numeric_limits<double>::quiet_NaN());
+  P->SetColorBakGnd(0x123456);
+  P->SetBoundBoxStyle(bbNone);
+  Form->PaintTo(Bmp);
+  Host.MouseMove(*Form, 100, 100);
+  EXPECT_FALSE(Last.Over);
+  EXPECT_EQ(Bmp.Canvas().Pixels(100, 100), 0x123456u);
 }
 
 // A drag on the 400 x 400 plot: 1 pixel turns by 0.9 degrees; zoom moves the magnification
