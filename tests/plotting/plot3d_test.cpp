@@ -201,6 +201,42 @@ TEST_F(Plot3D, NearerCellsCoverFartherOnes) {
   }
 }
 
+// One cell seen from the top, corners (50, 50), (350, 50), (350, 350), (50, 350), in green
+// with a red mesh: which lines each mesh kind draws over the cell.
+TEST_F(Plot3D, MeshKinds) {
+  constexpr TColor Cell = 0x00C000, Mesh = 0x0000FF;
+  SetGrid(2, 2, [](int32_t, int32_t) { return 0.0; });
+  P->SetViewAngles(0, 0);
+  P->SetBoundBoxStyle(bbNone);
+  P->SetVisibleXCoords(false);
+  P->SetVisibleYCoords(false);
+  P->SetVisibleZCoords(false);
+  P->SetColorLow(Cell);
+  P->SetColorMesh(Mesh);
+  struct Case {
+    TMeshKind Kind;
+    bool MeshVisible;
+    TColor Centre, TopEdge, LeftEdge, Corner2; // Corner2 = (350, 350)
+  };
+  const Case Cases[] = {
+      {mkMesh, true, Cell, Mesh, Mesh, Mesh},
+      {mkMesh, false, Cell, Cell, Cell, Cell},
+      {mkWaterfallHorz, true, Cell, Cell, Mesh, Mesh},
+      {mkWaterfallVert, true, Cell, Mesh, Cell, Mesh},
+      {mkWaterfallDiag, true, Mesh, Cell, Cell, Cell},
+      {mkGrid, true, Cell, Cell, Cell, Mesh},
+  };
+  for (const Case& C : Cases) {
+    P->SetMeshKind(C.Kind);
+    P->SetMeshVisible(C.MeshVisible);
+    Drawn();
+    EXPECT_EQ(At(200, 200), C.Centre) << int(C.Kind);
+    EXPECT_EQ(At(200, 50), C.TopEdge) << int(C.Kind);
+    EXPECT_EQ(At(50, 200), C.LeftEdge) << int(C.Kind);
+    EXPECT_EQ(At(350, 350), C.Corner2) << int(C.Kind);
+  }
+}
+
 // A 1 x 1 grid draws the cube and the axes only. Viewed at (60, 0) the depth of a corner is
 // 0.866 y + 0.5 z; the faces at the nearest corner are shaded by A = round(50 * their corner
 // depths): the top (A = 100) halfway from $C0C0C0 to $FEEFEE, the front (A = 173) further.
