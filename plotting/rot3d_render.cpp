@@ -1,9 +1,13 @@
 // TRot3D: rendering the scene (cube, axes, display list, labels), painting and the outputs.
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "ZEF_Rot3D.h"
 #include "controls/clipboard.h"
+#include "graphics/colors.h"
 #include "graphics/pdfcanvas.h"
 #include "graphics/printer.h"
 #include "graphics/svgcanvas.h"
@@ -37,6 +41,83 @@ TColor FaceColor(TColor Low, TColor High, int32_t Shade) {
     Result |= TColor(C) << Shift;
   }
   return Result;
+}
+
+// The pixels DrawMarkOnCanvas sets for a geometric mark (0 .. 51) centred on (0, 0), drawn
+// with a copy-mode solid pen and a brush of the pen's colour. A scene repeats one symbol
+// thousands of times; setting its recorded pixels costs a fraction of rasterising it anew,
+// and gives the same picture because the symbols are drawn in one colour and do not depend
+// on their position.
+class TMarkStamps {
+public:
+  struct TOffset {
+    int16_t Dx, Dy;
+  };
+  static constexpr int kMaxMark = 51;
+  // The widest pen a scene's lines leave for the marks after them.
+  static constexpr int kMaxPen = 32;
+
+  // Mark 0 .. kMaxMark, PenWidth 1 .. kMaxPen.
+  const std::vector<TOffset>& Get(uint8_t Mark, int32_t PenWidth) {
+    TEntry& E = FStamps[Mark][PenWidth];
+    if (!E.Built) {
+      Build(E.Pixels, Mark, PenWidth);
+      E.Built = true;
+    }
+    return E.Pixels;
+  }
+
+private:
+  // Large enough for the widest symbol (9 pixels) with the widest pen on all sides.
+  static constexpr int kHalf = 4 + kMaxPen / 2 + 2;
+  struct TEntry {
+    bool Built = false;
+    std::vector<TOffset> Pixels;
+  };
+  static void Build(std::vector<TOffset>& Out, uint8_t Mark, int32_t PenWidth) {
+    TBitmap B;
+    B.SetSize(2 * kHalf + 1, 2 * kHalf + 1);
+    TCanvas& C = B.Canvas();
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(clBlack);
+    C.FillRect({0, 0, B.Width(), B.Height()});
+    C.Pen().SetMode(pmCopy);
+    C.Pen().SetStyle(psSolid);
+    C.Pen().SetWidth(PenWidth);
+    C.Pen().SetColor(clWhite);
+    C.Brush().SetColor(clWhite);
+    DrawMarkOnCanvas(C, Mark, kHalf, kHalf);
+    for (int32_t y = 0; y < B.Height(); ++y)
+      for (int32_t x = 0; x < B.Width(); ++x)
+        if (B.GetPixel(x, y) != clBlack) Out.push_back({int16_t(x - kHalf), int16_t(y - kHalf)});
+  }
+  std::array<std::array<TEntry, kMaxPen + 1>, kMaxMark + 1> FStamps;
+};
+
+// One set per thread: the user interface runs on one thread, tests and tools may run others.
+TMarkStamps& MarkStamps() {
+  thread_local auto Stamps = std::make_unique<TMarkStamps>();
+  return *Stamps;
+}
+
+// Whether Cv is a plain raster canvas whose marks can be stamped straight into its bitmap:
+// no origin shift, no clip rectangle, a solid copy-mode pen.
+TBitmap* StampTarget(TCanvas& Cv) {
+  if (typeid(Cv) != typeid(TCanvas) || Cv.IsPrinterCanvas() || Cv.Target() == nullptr)
+    return nullptr;
+  if (Cv.Origin() != TPoint{0, 0} || Cv.HasClipRect()) return nullptr;
+  if (Cv.Pen().Mode() != pmCopy || Cv.Pen().Style() != psSolid) return nullptr;
+  return Cv.Target();
+}
+
+void Stamp(TBitmap& B, const std::vector<TMarkStamps::TOffset>& Pixels, int32_t X, int32_t Y,
+           TColor Stored) {
+  const int32_t W = B.Width(), H = B.Height();
+  uint32_t* Bits = B.Bits();
+  for (const TMarkStamps::TOffset O : Pixels) {
+    const int32_t x = X + O.Dx, y = Y + O.Dy;
+    if (x >= 0 && y >= 0 && x < W && y < H) Bits[std::size_t(y) * std::size_t(W) + x] = Stored;
+  }
 }
 
 } // namespace
@@ -145,6 +226,7 @@ void TRot3D::RenderDisplayList(TCanvas& Cv, bool BlkWhite) {
   const int64_t R00 = FRot[0][0], R01 = FRot[0][1], R02 = FRot[0][2];
   const int64_t R10 = FRot[1][0], R11 = FRot[1][1], R12 = FRot[1][2];
   const int64_t M = FMagDiv;
+  TBitmap* Target = StampTarget(Cv);
   for (std::size_t e = 0; e < N; ++e) {
     const int64_t X = FDisplay.X[e], Y = FDisplay.Y[e], Z = FDisplay.Z[e];
     const int32_t sx = Clamped((X * R00 + Y * R01 + Z * R02) / M + FCentX);
@@ -161,9 +243,13 @@ void TRot3D::RenderDisplayList(TCanvas& Cv, bool BlkWhite) {
         const uint8_t Mark = FDisplay.Mark[e];
         Cv.Pen().SetColor(C);
         Cv.Brush().SetColor(C);
-        if (Mark <= 51) {
+        if (Mark <= TMarkStamps::kMaxMark) {
           Cv.Brush().SetStyle(bsSolid);
-          DrawMarkOnCanvas(Cv, Mark, sx, sy);
+          if (Target && Cv.Pen().Width() >= 1 && Cv.Pen().Width() <= TMarkStamps::kMaxPen)
+            Stamp(*Target, MarkStamps().Get(Mark, Cv.Pen().Width()), sx, sy,
+                  QuantizeColor(ColorToRGB(C), Target->PixelFormat()));
+          else
+            DrawMarkOnCanvas(Cv, Mark, sx, sy);
           if (OnLblRequest) RenderLabel(Cv, e, sx, sy);
         } else {
           Cv.Font().SetName(Font().Name());

@@ -242,6 +242,41 @@ TEST_F(Rot3D, LinesAndMarksAreDrawnInTheirColours) {
   EXPECT_EQ(CountColor(kRed), 25);
 }
 
+// Every geometric mark, after a thin and a wide line, and cut by the control's edge, looks
+// exactly as DrawMarkOnCanvas draws it.
+TEST_F(Rot3D, MarksLookAsTheSymbolDrawingMakesThem) {
+  IdentityMapping();
+  DataOnly();
+  S->SetViewAngles(0, 0, 0);
+  S->SetColorData(kRed);
+  for (const int32_t Width : {1, 3}) {
+    for (int Mark = 0; Mark <= 51; ++Mark) {
+      S->Clear();
+      S->SetLineWidth(Width);
+      S->Moveto(-500, -500, 0); // (125, 50) - (145, 50)
+      S->Drawto(-400, -500, 0);
+      S->MarkAt(0, 0, 0, uint8_t(Mark));    // (225, 150)
+      S->MarkAt(1125, 0, 0, uint8_t(Mark)); // (450, 150), on the edge
+      S->MakeVisible();
+      TBitmap Expected;
+      Expected.SetSize(450, 300);
+      TCanvas& C = Expected.Canvas();
+      C.Pen().SetColor(kRed);
+      C.Pen().SetWidth(Width);
+      C.MoveTo(125, 50);
+      C.LineTo(145, 50);
+      C.Brush().SetColor(kRed);
+      DrawMarkOnCanvas(C, uint8_t(Mark), 225, 150);
+      DrawMarkOnCanvas(C, uint8_t(Mark), 450, 150);
+      const TBitmap& D = Drawn();
+      int Differ = 0;
+      for (int32_t y = 0; y < 300; ++y)
+        for (int32_t x = 0; x < 450; ++x) Differ += D.GetPixel(x, y) != Expected.GetPixel(x, y);
+      EXPECT_EQ(Differ, 0) << "mark " << Mark << ", pen width " << Width;
+    }
+  }
+}
+
 // Nothing to draw must not read a display entry: the first paint, and a paint after
 // MakeVisible found no items (the list was emptied, the old entries are gone).
 TEST_F(Rot3D, EmptyDisplayListsPaintOnlyTheScene) {
