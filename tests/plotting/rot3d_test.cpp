@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
 
 #include "ZEF_Rot3D.h"
+#include "controls/clipboard.h"
 #include "rtl/mathfn.h"
 #include "support/form_fixture.h"
 
@@ -407,6 +411,35 @@ TEST_F(Rot3D, CubeShowsItsNearFacesShadedAndItsFrame) {
   EXPECT_EQ(At(145, 150), 0x404040u);
   S->SetBoundBoxStyle(bbNone);
   EXPECT_EQ(At(145, 150), clWhite);
+}
+
+TEST_F(Rot3D, OutputsShowThePaintedScene) {
+  S->SetColorData(kRed);
+  S->Line(0, 0, 0, 1, 1, 1);
+  S->MarkAt(1, 0, 0, mkCircleFilled);
+  S->MakeVisible();
+  const std::string Png = testing::TempDir() + "rot3d_output.png";
+  const std::string Svg = testing::TempDir() + "rot3d_output.svg";
+  S->CopyToBMP(Png, false);
+  TBitmap Loaded;
+  Loaded.LoadFromFile(Png);
+  TBitmap Painted;
+  S->DrawTo(Painted, false);
+  ASSERT_EQ(Loaded.Width(), 450);
+  ASSERT_EQ(Loaded.Height(), 300);
+  int Differ = 0;
+  for (int32_t y = 0; y < 300; ++y)
+    for (int32_t x = 0; x < 450; ++x) Differ += Loaded.GetPixel(x, y) != Painted.GetPixel(x, y);
+  EXPECT_EQ(Differ, 0);
+
+  S->CopyToWMF(Svg, true);
+  std::ifstream In(Svg);
+  const std::string Text((std::istreambuf_iterator<char>(In)), {});
+  EXPECT_NE(Text.find("<svg"), std::string::npos);
+  S->CopyToClipboardWMF(true);
+  EXPECT_EQ(Clipboard().AsText(), Text);
+  std::remove(Png.c_str());
+  std::remove(Svg.c_str());
 }
 
 class Rot3DMouse : public Rot3D {
