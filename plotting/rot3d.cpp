@@ -45,8 +45,10 @@ void TRot3D::TDisplayList::Resize(std::size_t N) {
 void TRot3D::AddItem(Tr3ChartItem Item) {
   Item.color = FColorData;
   Item.tag = FDataTag;
-  // The list grows in steps of AllocSize elements.
-  if (FItems.size() == FItems.capacity()) FItems.reserve(FItems.size() + FAllocSize);
+  // The list grows by at least AllocSize elements and at least doubles, so appending stays
+  // linear whatever AllocSize says.
+  if (FItems.size() == FItems.capacity())
+    FItems.reserve(FItems.size() + std::max<size_t>(FAllocSize, FItems.size()));
   FItems.push_back(Item);
 }
 

@@ -8,7 +8,6 @@
 #include "ZEF_Rot3D.h"
 #include "controls/clipboard.h"
 #include "graphics/colors.h"
-#include "graphics/pdfcanvas.h"
 #include "graphics/printer.h"
 #include "graphics/svgcanvas.h"
 #include "rtl/mathfn.h"
@@ -336,29 +335,13 @@ void TRot3D::CopyToClipboardWMF(bool IncludeFrame) {
 
 void TRot3D::CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF, bool BlkWhite,
                                bool IncludeFrame) {
-  TPrinter& P = Printer();
-  if (!P.Printing()) throw EPrinter("Printing not in progress");
-  if (!(ScaleF > 0) || ScaleF > 100) ScaleF = 1;
-  // The same size on paper as on a 96 dpi screen, times ScaleF, drawn as vectors.
-  const double F = ScaleF * P.Resolution() / ScreenPixelsPerInch();
-  const int32_t W = RoundInt(Width() * F), H = RoundInt(Height() * F);
-  TPdfCanvas View(P.Canvas(), {x, y, x + W, y + H}, Width(), Height());
-  Render(View, BlkWhite, IncludeFrame);
-  x += W;
-  y += H;
+  PrintPicture(x, y, ScaleF, Width(), Height(),
+               [&](TCanvas& Canvas) { Render(Canvas, BlkWhite, IncludeFrame); });
 }
 
 void TRot3D::PrintIt(double ScaleF, bool BlkWhite, bool IncludeFrame) {
-  TPrinter& P = Printer();
-  P.BeginDoc();
-  try {
-    int32_t X = P.Resolution() / 2, Y = P.Resolution() / 2;
-    CopyToOpenPrinter(X, Y, ScaleF, BlkWhite, IncludeFrame);
-    P.EndDoc();
-  } catch (...) {
-    if (P.Printing()) P.Abort();
-    throw;
-  }
+  PrintPictureDocument(ScaleF, Width(), Height(),
+                       [&](TCanvas& Canvas) { Render(Canvas, BlkWhite, IncludeFrame); });
 }
 
 } // namespace zef
