@@ -29,7 +29,8 @@
 // empty range, or a tick distance too small to move a tick, draws one tick at the minimum;
 // no more than kMaxMeterTicks labelled ticks are drawn whatever the range.
 // Major ticks run from R - 8 to R, minor ones from R - 4 to R; the labels stand inside the
-// arc, their centres at R - 14 - half the label's size.
+// arc, their centres at R - 14 - half the label's size. Linear labels are strff(v, 1,
+// MeterDecPlaces); logarithmic ones the shortest form of the value ("0.01", "100", "1E-6").
 #pragma once
 
 #include <cstdint>

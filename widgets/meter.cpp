@@ -12,6 +12,7 @@
 #include "display_paint.h"
 #include "graphics/canvas.h"
 #include "rtl/mathfn.h"
+#include "rtl/numconv.h"
 
 namespace zef {
 
@@ -422,8 +423,9 @@ void TMeter::DrawTick(TCanvas& Cv, long double Frac, int32_t Inner) {
 }
 
 void TMeter::DrawLabel(TCanvas& Cv, long double Frac, double Value) {
-  std::string Label =
-      FLogarithmic ? FormatData(Value, 1, FMeterDecPlaces) : strff(Value, 1, FMeterDecPlaces);
+  // Decades read best in their shortest form ("0.001", "1", "1E-5"); linear ticks all get
+  // MeterDecPlaces decimals.
+  std::string Label = FLogarithmic ? FloatToStr(Value) : strff(Value, 1, FMeterDecPlaces);
   const double A = ScaleAngle();
   const double T = (90 + A / 2 - A * double(Frac)) * kRad;
   const double C = std::cos(T), S = std::sin(T);

@@ -167,8 +167,10 @@ TEST_F(Meter, TickRule) {
   M->SetMeterMinValue(1);
   M->SetMeterMaxValue(1000);
   M->SetLogarithmic(true);
-  M->SetMeterDecPlaces(0);
   EXPECT_EQ(Labels(), (std::vector<std::string>{"1", "10", "100", "1000"}));
+  M->SetMeterMinValue(1e-6);
+  M->SetMeterMaxValue(0.01);
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"1E-6", "0.00001", "0.0001", "0.001", "0.01"}));
 }
 
 TEST_F(Meter, DegenerateRangesDrawBoundedTicks) {
