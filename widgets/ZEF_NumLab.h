@@ -36,7 +36,7 @@ namespace zef {
 //   dtHex       round(v) in upper-case hexadecimal, at least p digits;
 //   dtZeroInt   trunc(v) (cut toward zero), zero-padded to at least p digits;
 //   dtInt       round(v), zero-padded to at least p digits;
-//   dtDateTime  v as a date and time by DTFormat;
+//   dtDateTime  v as a date and time by DTFormat (OverflowIndicator when v is no date);
 //   dtState     StateText, whatever the value;
 //   dtBin, dtOct  round(v) in binary or octal, at least p digits (negative values as their
 //               32-bit two's complement, like dtHex);

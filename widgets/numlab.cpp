@@ -6,6 +6,7 @@
 #include "display_paint.h"
 #include "graphics/canvas.h"
 #include "rtl/datetime.h"
+#include "rtl/exceptions.h"
 #include "rtl/mathfn.h"
 #include "rtl/numconv.h"
 
@@ -125,7 +126,12 @@ std::string TNumLab::FormattedValue() const {
       break;
     case dtOct: S = InBase(Round(V), 3, P); break;
     case dtDateTime:
-      S = FormatDateTime(FDTFormat, V);
+      // A value outside the calendar has no date: it shows as a number that does not fit.
+      try {
+        S = FormatDateTime(FDTFormat, V);
+      } catch (const EConvertError&) {
+        return FOverflowIndicator;
+      }
       Processed = false;
       break;
     case dtState:

@@ -2,6 +2,7 @@
 // and its frame as painted, transparency and the mouse areas.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ZEF_NumLab.h"
@@ -66,6 +67,17 @@ TEST_F(NumLab, FormatsTheNumberByDisplayType) {
     L->SetValue(C.Value);
     EXPECT_EQ(L->FormattedValue(), C.Expected) << int(C.Type) << " " << C.Value;
   }
+}
+
+TEST_F(NumLab, EveryTypeCopesWithExtremeValues) {
+  const double Values[] = {std::nan(""), INFINITY, -INFINITY, 1e300, -1e300, -0.0, 5e-324};
+  for (int32_t T = dtFloat; T <= dtEEngNoDP; ++T)
+    for (double V : Values) {
+      L->SetDisplayType(TDisplay(T));
+      L->SetPrecision(15);
+      L->SetValue(V);
+      EXPECT_NO_THROW(L->DisplayedText()) << T << " " << V;
+    }
 }
 
 TEST_F(NumLab, PrecisionIgnoresNegativeAndStopsAt15) {
