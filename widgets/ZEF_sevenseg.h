@@ -20,6 +20,7 @@
 // the composition); everything else in a cell is ColorBackGnd.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,8 +101,9 @@ private:
   void BuildCache();
 
   TBitmap FBmp;
-  // Row 0 holds the 21 glyphs, row 1 the same glyphs with the decimal point.
-  TBitmap FCache;
+  // The glyphs in cache order, without [0] and with [1] the decimal point; one bitmap each,
+  // so that no cache is wider than a cell.
+  std::array<std::array<TBitmap, kSevenSegGlyphCount>, 2> FGlyphs;
   bool FCacheValid = false;
   std::string FCaption = "8.8.8.8.";
   int32_t FNumDigits = 4;

@@ -226,7 +226,6 @@ int32_t TSevenSeg::CellHeight() const { return Height() - 2 * FMargin; }
 
 void TSevenSeg::BuildCache() {
   const int32_t W = CellWidth(), H = CellHeight();
-  FCache.SetSize(kSevenSegGlyphCount * W, 2 * H);
   const TColor TextRGB = ColorToRGB(FColorText) & 0xFFFFFF;
   const uint32_t Lit = TextRGB == kWhite ? kWhiteSubstitute : TextRGB;
   const uint32_t Back = ColorToRGB(FColorBackGnd) & 0xFFFFFF;
@@ -236,8 +235,6 @@ void TSevenSeg::BuildCache() {
     if (LoadResourceBitmap(kImageNames[K], Source)) Recolour(Source, Images[K], Lit);
   }
   TBitmap Master(kMasterW, kMasterH);
-  TCanvas& Cache = FCache.Canvas();
-  Cache.SetStretchMode(smAreaAverage);
   const auto Put = [&](const TPlacement& P) {
     if (!Images[P.Image].Empty()) AndInto(Master, Images[P.Image], P);
   };
@@ -261,7 +258,10 @@ void TSevenSeg::BuildCache() {
       // Everything the segments left white is background, enclosed areas included.
       for (uint32_t& Px : std::span(Master.Bits(), size_t(kMasterW) * kMasterH))
         if (Px == kWhite) Px = Back;
-      Cache.StretchDraw({G * W, Row * H, (G + 1) * W, (Row + 1) * H}, Master);
+      TBitmap& Glyph = FGlyphs[Row][G];
+      Glyph.SetSize(W, H);
+      Glyph.Canvas().SetStretchMode(smAreaAverage);
+      Glyph.Canvas().StretchDraw({0, 0, W, H}, Master);
     }
   FCacheValid = true;
 }
@@ -281,9 +281,7 @@ void TSevenSeg::DrawTo(TBitmap& Bmp) {
       const int32_t Glyph = C.Glyph >= 0 ? C.Glyph : C.Dot ? kSevenSegDot : -1;
       if (Glyph < 0) continue;
       const int32_t Row = C.Dot && C.Glyph >= 0 ? 1 : 0;
-      const int32_t X = FMargin + (CW + FInterDigDist) * int32_t(J);
-      Cv.CopyRect({X, FMargin, X + CW, FMargin + CH}, FCache.Canvas(),
-                  {Glyph * CW, Row * CH, (Glyph + 1) * CW, (Row + 1) * CH});
+      Cv.Draw(FMargin + (CW + FInterDigDist) * int32_t(J), FMargin, FGlyphs[Row][Glyph]);
     }
   }
   DrawSchemeFrame(Cv, FFrameStyle, FColorScheme, 0, 0, Width() - 1, Height() - 1);

@@ -137,4 +137,16 @@ TEST_F(SevenSeg, CellsWithoutWidthDrawNothing) {
   EXPECT_NO_THROW(Drawn("88"));
 }
 
+TEST_F(SevenSeg, WideCellsStayWithinTheBitmapLimits) {
+  // 21 cells of this width side by side would exceed the largest bitmap.
+  S->SetBounds(0, 0, 6400, 40);
+  S->SetNumDigits(2);
+  ASSERT_GT(S->CellWidth() * 21, kMaxImageSide);
+  Drawn("8.");
+  int32_t Lit = 0;
+  for (int32_t X = 8; X < 8 + S->CellWidth(); X += 7)
+    Lit += B.GetPixel(X, 14) == 0x0000FFu; // through segments 2 and 3
+  EXPECT_GT(Lit, 50);
+}
+
 } // namespace
