@@ -193,6 +193,12 @@ TEST_F(Meter, DegenerateRangesDrawBoundedTicks) {
   M->SetMeterMinValue(1e17);
   M->SetMeterMaxValue(1e17 + 64);
   EXPECT_LE(Labels().size(), size_t(kMaxMeterTicks));
+  // Controls too small for a dial.
+  for (const TRect& R : {TRect{0, 0, 0, 0}, TRect{0, 0, 12, 9}, TRect{0, 0, 40, 30}}) {
+    M->SetBounds(R.Left, R.Top, R.Right, R.Bottom);
+    EXPECT_GE(M->ScaleRadius(), 0);
+    EXPECT_NO_THROW(M->DrawTo(B));
+  }
 }
 
 TEST_F(Meter, LimitLampsAndEvents) {
