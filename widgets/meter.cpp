@@ -402,8 +402,15 @@ void TMeter::DrawBands(TCanvas& Cv) {
       Cv.Ellipse(CX - R, CY - R, CX + R + 1, CY + R + 1);
       return;
     }
-    const TPoint P1 = FarPoint(CX, CY, A1), P2 = FarPoint(CX, CY, A2);
-    Cv.Pie(CX - R, CY - R, CX + R + 1, CY + R + 1, P1.X, P1.Y, P2.X, P2.Y);
+    // The sector as a polygon: the centre and its arc in steps of about two pixels, which
+    // fills far faster than a pie shape of the canvas.
+    const int32_t Steps = std::max(2, RoundInt((A2 - A1) * kRad * R / 2));
+    std::vector<TPoint> Sector{{CX, CY}};
+    for (int32_t I = 0; I <= Steps; ++I) {
+      const double T = (A1 + (A2 - A1) * I / Steps) * kRad;
+      Sector.push_back({CX + RoundInt(std::cos(T) * R), CY - RoundInt(std::sin(T) * R)});
+    }
+    Cv.Polygon(Sector);
   };
   Segment(FMin, FThresholdLow, FColorSclBkLow);
   Segment(FThresholdLow, FThresholdHigh, FColorSclBkNorm);
