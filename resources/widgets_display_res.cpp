@@ -12,7 +12,7 @@ using namespace zef;
 namespace {
 
 constexpr int kThick = 38; // stroke width of a segment
-constexpr int kHalf = 15;  // half width of a vertical segment's body, measured across x
+constexpr int kHalf = 17;  // half width of a vertical segment's body, measured across x
 constexpr int kSlant = 30; // how far right a vertical segment's top lies of its bottom
 
 TCanvas& Blank(TBitmap& B, int W, int H) {
@@ -30,11 +30,11 @@ TCanvas& Blank(TBitmap& B, int W, int H) {
 void HorizontalSegment(TCanvas& C, int X0, int W) {
   const int M = kThick / 2;
   C.Polygon(std::vector<TPoint>{{X0 + 3, M},
-                                {X0 + M + 1, 3},
-                                {X0 + W - M - 1, 3},
+                                {X0 + M + 1, 1},
+                                {X0 + W - M - 1, 1},
                                 {X0 + W - 3, M},
-                                {X0 + W - M - 1, kThick - 3},
-                                {X0 + M + 1, kThick - 3}});
+                                {X0 + W - M - 1, kThick - 1},
+                                {X0 + M + 1, kThick - 1}});
 }
 
 // The centre line of a slanted vertical stroke of height H in a box of width 68: x at y.
