@@ -249,6 +249,16 @@ TEST_F(Meter, BandsNeedleAndCover) {
   // The needle points straight up, a thin black line without a body.
   EXPECT_EQ(B.GetPixel(148, 191 - 100), TColor(clBlack));
   EXPECT_EQ(B.GetPixel(150, 191 - 100), 16777215u);
+  // The secondary needle shows once visible; a handler may take over the needles' drawing.
+  M->NeedleLayoutSec().SetVisible(true);
+  M->NeedleLayoutSec().SetColorOutline(0x00A000);
+  M->SetValueSec(0); // pointing at 135 degrees
+  Drawn();
+  EXPECT_EQ(B.GetPixel(148 - 71, 191 - 71), 0x00A000u);
+  M->OnBeforeDrawNeedle = [](TObject*, TCanvas&, bool& NeedleDrawn) { NeedleDrawn = true; };
+  Drawn();
+  EXPECT_EQ(B.GetPixel(148, 191 - 100), 16777215u);
+  EXPECT_EQ(B.GetPixel(148 - 71, 191 - 71), 16777215u);
   // Cover: the rims and the anchor's half disc above the centre.
   EXPECT_EQ(B.GetPixel(4, 100), ColorToRGB(clBtnFace));
   EXPECT_EQ(B.GetPixel(148, 191 - 20), ColorToRGB(clBtnFace));

@@ -134,6 +134,20 @@ TEST_F(NumLab, PaintsTheFramedBoxAndTheNumberInside) {
   EXPECT_EQ(Dark, 0);
 }
 
+TEST_F(NumLab, DisabledLabelDrawsTheNumberInTheShadowColour) {
+  L->SetValue(88.88);
+  L->SetEnabled(false);
+  const TBitmap& P = Drawn();
+  int32_t Black = 0, Shadow = 0;
+  for (int32_t Y = 2; Y <= 24; ++Y)
+    for (int32_t X = 38; X <= 113; ++X) {
+      Black += P.GetPixel(X, Y) == 0;
+      Shadow += P.GetPixel(X, Y) == ColorToRGB(clBtnShadow);
+    }
+  EXPECT_EQ(Black, 0);
+  EXPECT_GT(Shadow, 10);
+}
+
 TEST_F(NumLab, CaptionsSitBesideTheBox) {
   L->SetLeftText("U");
   L->SetRightText("V");
