@@ -69,7 +69,7 @@ public:
   // Switching on starts the timer with StartInterval; each tick then adds AutoIncStep to
   // Value (without limit), repaints and fires OnAutoInc; after the first tick the timer runs
   // at RepeatInterval. Nothing happens at design time. A refused timer raises EZEFProgBar
-  // "Component \"<Name>\": no timer available". Default false.
+  // "Component \"<Name>\": no timer available" and leaves AutoInc false. Default false.
   bool AutoInc() const { return FAutoInc; }
   void SetAutoInc(bool Value);
   // 0 is ignored; no repaint. Default 1.

@@ -104,7 +104,8 @@ public:
   // opposite edge (rdsmRight: ScrollPosX beyond Width becomes minus the text length;
   // rdsmLeft: below minus the text length becomes Width; rdsmDown and rdsmUp likewise with
   // Height and the text's height) and OnScrollLoopRestart fires. A refused timer raises
-  // EZEFRasterLabError "Component \"<Name>\": no timer available". Default rdsmOff.
+  // EZEFRasterLabError "Component \"<Name>\": no timer available"; a refused mode change
+  // keeps the previous mode, without its timer. Default rdsmOff.
   TRDScrollMode ScrollMode() const { return FScrollMode; }
   void SetScrollMode(TRDScrollMode Value);
   // Milliseconds, at least 10; default 100. Restarts the timer.

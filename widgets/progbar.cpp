@@ -109,10 +109,16 @@ void TProgBar::SetAutoInc(bool Value) {
   if (Value == FAutoInc) return;
   FAutoInc = Value;
   if (Designing()) return;
-  if (Value)
-    RestartTimer(true);
-  else
+  if (!Value) {
     Application().KillTimer(FWnd, kTimerId);
+    return;
+  }
+  try {
+    RestartTimer(true);
+  } catch (...) {
+    FAutoInc = false; // without a timer the bar stays as it was
+    throw;
+  }
 }
 
 void TProgBar::SetAutoIncStep(double Value) {

@@ -220,10 +220,18 @@ void TRasterLab::RestartTimer() {
 
 void TRasterLab::SetScrollMode(TRDScrollMode Value) {
   if (Value == FScrollMode) return;
+  const TRDScrollMode Old = FScrollMode;
   FScrollMode = Value;
   if (Designing()) return;
   FTimerEnabled = Value != rdsmOff;
-  RestartTimer();
+  try {
+    RestartTimer();
+  } catch (...) {
+    // Without a timer the label keeps its previous mode (and the timer is gone).
+    FScrollMode = Old;
+    FTimerEnabled = false;
+    throw;
+  }
   if (Value == rdsmOff) {
     FScrollPosX = FScrollPosY = 0;
     Invalidate();

@@ -242,6 +242,26 @@ TEST_F(OnOffBut, TransparentButtonShowsTheParentThroughTheMask) {
   EXPECT_EQ(Pixel(44 + 7, 19 + 7), B->StateImage(3).GetPixel(7, 7));
 }
 
+TEST_F(OnOffBut, UserGlyphSheetSuppliesTheFourImages) {
+  TOnOffBut* B = Button();
+  B->SetButtonStyle(oobsUser);
+  // Quadrants in four colours: on and off enabled above, disabled below.
+  TBitmap Sheet(40, 20);
+  const TColor Colors[4] = {clRed, clLime, clBlue, clYellow};
+  for (int Q = 0; Q < 4; ++Q) {
+    Sheet.Canvas().Brush().SetColor(Colors[Q]);
+    Sheet.Canvas().FillRect(Bounds(Q % 2 * 20, Q / 2 * 10, 20, 10));
+  }
+  B->SetUserGlyph(Sheet);
+  EXPECT_EQ(B->GlyphWidth(), 20);
+  EXPECT_EQ(B->GlyphHeight(), 10);
+  EXPECT_EQ(B->LeftSpace(), 40);
+  EXPECT_EQ(B->StateImage(3).GetPixel(0, 0), clRed);    // on, enabled
+  EXPECT_EQ(B->StateImage(1).GetPixel(0, 0), clLime);   // off, enabled
+  EXPECT_EQ(B->StateImage(2).GetPixel(0, 0), clBlue);   // on, disabled
+  EXPECT_EQ(B->StateImage(0).GetPixel(0, 0), clYellow); // off, disabled
+}
+
 TEST_F(OnOffBut, AssignCopiesLooksAndStateButNotGroupSettings) {
   TOnOffBut* A = Button();
   TOnOffBut* B = Button({0, 60, 100, 110});

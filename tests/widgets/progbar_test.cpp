@@ -225,6 +225,33 @@ TEST_F(ProgBar, AutoIncrementStartsAfterTheStartIntervalThenRepeats) {
   P->SetAutoInc(false);
   Run(200);
   EXPECT_EQ(P->Value(), 25);
+
+  P->SetName("Busy");
+  Host.FailNextTimer();
+  try {
+    P->SetAutoInc(true);
+    FAIL() << "no exception";
+  } catch (const EZEFProgBar& E) {
+    EXPECT_STREQ(E.what(), "Component \"Busy\": no timer available");
+  }
+  EXPECT_FALSE(P->AutoInc());
+}
+
+TEST_F(ProgBar, AssignCopiesTheLooksAndTheColourTable) {
+  auto* Q = Add<TProgBar>({0, 30, 300, 58});
+  P->SetColorMin(clBlack);
+  P->SetBarColors(700, clLime);
+  P->SetMarginLeft(9);
+  P->SetDirection(dirUpward);
+  P->SetValue(77);
+  P->SetStartInterval(400);
+  Q->Assign(*P);
+  EXPECT_EQ(Q->BarColors(0), clBlack);
+  EXPECT_EQ(Q->BarColors(700), clLime);
+  EXPECT_EQ(Q->MarginLeft(), 9);
+  EXPECT_EQ(Q->Direction(), dirUpward);
+  EXPECT_EQ(Q->Value(), 77);
+  EXPECT_EQ(Q->StartInterval(), 1500);
 }
 
 } // namespace

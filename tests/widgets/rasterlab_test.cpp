@@ -87,6 +87,18 @@ TEST_F(RasterLab, BuiltinFontHasTheDocumentedGlyphs) {
   }
 }
 
+TEST_F(RasterLab, FontChangesRebuildTheMatrix) {
+  L->SetAutoHeight(true);
+  L->Font().SetName("Sans");
+  L->Font().SetHeight(-20);
+  const int32_t Sampled = L->CharMatrix().CharHeight;
+  EXPECT_GT(Sampled, 12);
+  EXPECT_EQ(L->Height(), 1 + 4 * Sampled);
+  L->Font().SetName("DEFAULT");
+  EXPECT_EQ(L->CharMatrix().CharHeight, 12);
+  EXPECT_EQ(L->Height(), 49);
+}
+
 TEST_F(RasterLab, LengthHeightAndCentreFollowTheFont) {
   const TRDCharMatrix& M = L->CharMatrix();
   int64_t Expected = 0;
@@ -235,6 +247,12 @@ TEST_F(RasterLab, ScrollingMovesByTheIncrementAndLoops) {
   L->SetScrollMode(rdsmLeft);
   Run(200);
   EXPECT_EQ(L->ScrollPosX(), 40);
+
+  L->SetScrollMode(rdsmOff);
+  L->SetName("Ticker");
+  Host.FailNextTimer();
+  EXPECT_THROW(L->SetScrollMode(rdsmDown), EZEFRasterLabError);
+  EXPECT_EQ(L->ScrollMode(), rdsmOff);
 }
 
 } // namespace
