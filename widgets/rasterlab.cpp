@@ -57,6 +57,8 @@ TRDCharMatrix SampledFont(const TFont& Font) {
   B.SetSize(65, 65);
   TCanvas& C = B.Canvas();
   C.SetFont(Font);
+  // Black on white whatever the font's colour, so that every character leaves its pixels.
+  C.Font().SetColor(clBlack);
   int32_t LowestRow = -1;
   for (int32_t Code = 32; Code < 256; ++Code) {
     C.Pen().SetColor(clWhite);

@@ -139,14 +139,36 @@ TEST_F(ProgBar, GradientModesMapTheTableOntoTheBar) {
   }
 }
 
-TEST_F(ProgBar, UpwardBarGrowsFromTheBottom) {
-  P->SetBounds(0, 0, 28, 200);
-  P->SetDirection(dirUpward);
-  P->SetValue(50); // S = 196 - round(192 * 0.5) = 100
+TEST_F(ProgBar, EachDirectionGrowsFromItsOwnEdge) {
+  // A 200 x 200 bar: inner area 4..195 both ways (192 pixels), Value 50 covers 96 of them.
+  P->SetBounds(0, 0, 200, 200);
+  P->SetValue(50);
+  struct Case {
+    TDirection Dir;
+    TPoint FirstIn, LastIn, FirstOut;
+  };
+  const Case Cases[] = {
+      {dirRightward, {6, 100}, {99, 100}, {100, 100}},
+      {dirLeftward, {193, 100}, {100, 100}, {99, 100}},
+      {dirUpward, {100, 193}, {100, 100}, {100, 99}},
+      {dirDownward, {100, 6}, {100, 99}, {100, 100}},
+  };
+  for (const Case& C : Cases) {
+    P->SetDirection(C.Dir);
+    Drawn();
+    EXPECT_EQ(B.GetPixel(C.FirstIn.X, C.FirstIn.Y), clBlue) << C.Dir;
+    EXPECT_EQ(B.GetPixel(C.LastIn.X, C.LastIn.Y), clBlue) << C.Dir;
+    EXPECT_EQ(B.GetPixel(C.FirstOut.X, C.FirstOut.Y), kBack) << C.Dir;
+  }
+  // The gradient starts (blue) at the bar's start, here the right edge.
+  P->SetShowColorGradient(true);
+  P->SetColorMapMode(cgmStretch);
+  P->SetDirection(dirLeftward);
   Drawn();
-  EXPECT_EQ(B.GetPixel(12, 100), clBlue);
-  EXPECT_EQ(B.GetPixel(12, 99), kBack);
-  EXPECT_EQ(B.GetPixel(12, 190), clBlue);
+  const auto BlueByte = [&](int32_t X) { return B.GetPixel(X, 100) >> 16 & 255; };
+  const auto RedByte = [&](int32_t X) { return B.GetPixel(X, 100) & 255; };
+  EXPECT_GT(BlueByte(193), BlueByte(101));
+  EXPECT_LT(RedByte(193), RedByte(101));
 }
 
 TEST_F(ProgBar, ValuesFarOutsideTheRangeDrawOnlyWhatFits) {
