@@ -30,7 +30,6 @@
 #include "ZEF_zefbase.h"
 #include "controls/application.h"
 #include "controls/controls.h"
-#include "framelines_internal.h"
 #include "graphics/bitmap.h"
 
 namespace zef {
@@ -201,7 +200,9 @@ private:
   TFrameStyle FFrameStyleOuter = fsRaised;
   TFrameStyle FFrameStyleInner = fsLowered;
   TColorScheme FColorScheme = csBWG;
-  TFrameLines FLines;
+  TColor FColorBlackLine = clBlack;
+  TColor FColorGrayLine = clGray;
+  TColor FColorWhiteLine = clWhite;
   bool FTextVisible = true;
   int32_t FTextPosX = 14;
   int32_t FTextPosY = 14;

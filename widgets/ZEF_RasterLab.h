@@ -23,7 +23,6 @@
 #include "ZEF_zefbase.h"
 #include "controls/application.h"
 #include "controls/controls.h"
-#include "framelines_internal.h"
 #include "graphics/bitmap.h"
 
 namespace zef {
@@ -180,7 +179,9 @@ private:
   bool FScrollLoop = true;
   TFrameStyle FFrameStyle = fsLowered;
   TColorScheme FColorScheme = csBWG;
-  TFrameLines FLines;
+  TColor FColorBlackLine = clBlack;
+  TColor FColorGrayLine = clGray;
+  TColor FColorWhiteLine = clWhite;
   TNotifyEvent FOnScrollTimer;
   TRDCharMatrix FMatrix;
   int64_t FScrollPosX = 0;

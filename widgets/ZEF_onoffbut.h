@@ -28,7 +28,6 @@
 
 #include "ZEF_zefbase.h"
 #include "controls/controls.h"
-#include "framelines_internal.h"
 #include "graphics/bitmap.h"
 
 namespace zef {
@@ -205,7 +204,9 @@ private:
   TColor FColorBackgnd = clBtnFace;
   TFrameStyle FFrameStyle = fsLowered;
   TColorScheme FColorScheme = csBWG;
-  TFrameLines FLines;
+  TColor FColorBlackLine = clBlack;
+  TColor FColorGrayLine = clGray;
+  TColor FColorWhiteLine = clWhite;
   bool FTransparent = false;
   int32_t FGlyphWidth = 0;
   int32_t FGlyphHeight = 0;

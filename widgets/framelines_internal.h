@@ -1,5 +1,5 @@
-// Internal: the three frame line colours that the switch, progress bar and raster label
-// draw their own frames with, and how a colour scheme selects them.
+// Internal: how a colour scheme selects the three frame line colours that the switch, the
+// progress bar and the raster label keep for their frames.
 #pragma once
 
 #include "ZEF_zefbase.h"
@@ -7,17 +7,12 @@
 
 namespace zef {
 
-struct TFrameLines {
-  TColor Black = clBlack;
-  TColor Gray = clGray;
-  TColor White = clWhite;
-  // csBWG: clGray and clWhite; csSystem: the button shadow and highlight colours. The dark
-  // line stays black.
-  void Select(TColorScheme Scheme) {
-    Black = clBlack;
-    Gray = Scheme == csSystem ? clBtnShadow : clGray;
-    White = Scheme == csSystem ? clBtnHighlight : clWhite;
-  }
-};
+// csBWG: clGray and clWhite; csSystem: the button shadow and highlight colours. The dark line
+// is always black.
+inline void SelectFrameLines(TColorScheme Scheme, TColor& Black, TColor& Gray, TColor& White) {
+  Black = clBlack;
+  Gray = Scheme == csSystem ? clBtnShadow : clGray;
+  White = Scheme == csSystem ? clBtnHighlight : clWhite;
+}
 
 } // namespace zef

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "ZEF_onoffbut.h"
+#include "framelines_internal.h"
 #include "graphics/colors.h"
 #include "graphics/resources.h"
 
@@ -192,7 +193,7 @@ void TOnOffBut::LoadUserGlyph(const std::string& FName) {
 
 void TOnOffBut::SetColorScheme(TColorScheme Value) {
   FColorScheme = Value;
-  FLines.Select(Value);
+  SelectFrameLines(Value, FColorBlackLine, FColorGrayLine, FColorWhiteLine);
   Invalidate();
 }
 
@@ -214,7 +215,9 @@ void TOnOffBut::Assign(const TPersistent& Source) {
   FAligns = S->FAligns;
   FFrameStyle = S->FFrameStyle;
   FColorBackgnd = S->FColorBackgnd;
-  FLines = S->FLines;
+  FColorBlackLine = S->FColorBlackLine;
+  FColorGrayLine = S->FColorGrayLine;
+  FColorWhiteLine = S->FColorWhiteLine;
   FColorScheme = S->FColorScheme;
   FOnOff = S->FOnOff;
   for (int I = 0; I < 4; ++I) {

@@ -4,6 +4,7 @@
 
 #include "ZEF_ProgBar.h"
 #include "ZEF_stringl.h"
+#include "framelines_internal.h"
 #include "graphics/colors.h"
 #include "rtl/mathfn.h"
 #include "rtl/numconv.h"
@@ -184,7 +185,7 @@ void TProgBar::SetBackGroundImg(const std::string& Value) {
 
 void TProgBar::SetColorScheme(TColorScheme Value) {
   FColorScheme = Value;
-  FLines.Select(Value);
+  SelectFrameLines(Value, FColorBlackLine, FColorGrayLine, FColorWhiteLine);
   Invalidate();
 }
 
@@ -230,7 +231,9 @@ void TProgBar::Assign(const TPersistent& Source) {
   FMin = S->FMin;
   FMax = S->FMax;
   FColorMargin = S->FColorMargin;
-  FLines = S->FLines;
+  FColorBlackLine = S->FColorBlackLine;
+  FColorGrayLine = S->FColorGrayLine;
+  FColorWhiteLine = S->FColorWhiteLine;
   FColorScheme = S->FColorScheme;
   FDirection = S->FDirection;
   FColors = S->FColors;
@@ -270,22 +273,22 @@ void TProgBar::DrawFrameRect(TCanvas& C, TFrameStyle Style, int32_t L, int32_t T
   };
   switch (Style) {
     case fsNone: return;
-    case fsSimple: Box(FLines.Gray, L, T, R, B); return;
+    case fsSimple: Box(FColorGrayLine, L, T, R, B); return;
     case fsLowered:
     case fsRaised: {
       const bool Low = Style == fsLowered;
-      Path3(Low ? FLines.Black : FLines.White, L + 1, B - 3, L + 1, T + 1, R - 1, T + 1);
-      Path3(Low ? FLines.White : FLines.Black, L + 1, B - 1, R - 1, B - 1, R - 1, T);
-      Box(FLines.Gray, L, T, R - 1, B - 1);
+      Path3(Low ? FColorBlackLine : FColorWhiteLine, L + 1, B - 3, L + 1, T + 1, R - 1, T + 1);
+      Path3(Low ? FColorWhiteLine : FColorBlackLine, L + 1, B - 1, R - 1, B - 1, R - 1, T);
+      Box(FColorGrayLine, L, T, R - 1, B - 1);
       break;
     }
     case fsEmbossed:
-      Box(FLines.Gray, L + 1, T + 1, R, B);
-      Box(FLines.White, L, T, R - 1, B - 1);
+      Box(FColorGrayLine, L + 1, T + 1, R, B);
+      Box(FColorWhiteLine, L, T, R - 1, B - 1);
       break;
     case fsEngraved:
-      Box(FLines.White, L + 1, T + 1, R, B);
-      Box(FLines.Gray, L, T, R - 1, B - 1);
+      Box(FColorWhiteLine, L + 1, T + 1, R, B);
+      Box(FColorGrayLine, L, T, R - 1, B - 1);
       break;
   }
   C.SetPixels(L, B - 1, FColorMargin);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "ZEF_RasterLab.h"
+#include "framelines_internal.h"
 #include "graphics/colors.h"
 #include "graphics/resources.h"
 #include "rtl/strings.h"
@@ -187,7 +188,7 @@ void TRasterLab::SetProportional(bool Value) {
 
 void TRasterLab::SetColorScheme(TColorScheme Value) {
   FColorScheme = Value;
-  FLines.Select(Value);
+  SelectFrameLines(Value, FColorBlackLine, FColorGrayLine, FColorWhiteLine);
   Invalidate();
 }
 
@@ -315,7 +316,9 @@ void TRasterLab::Assign(const TPersistent& Source) {
   FText = S->FText;
   FColorLabBakG = S->FColorLabBakG;
   FColorDotOn = S->FColorDotOn;
-  FLines = S->FLines;
+  FColorBlackLine = S->FColorBlackLine;
+  FColorGrayLine = S->FColorGrayLine;
+  FColorWhiteLine = S->FColorWhiteLine;
   FColorScheme = S->FColorScheme;
   Invalidate();
 }
@@ -335,25 +338,25 @@ void TRasterLab::DrawFrameLines(TCanvas& C, int32_t W, int32_t H) {
   switch (FFrameStyle) {
     case fsNone: break;
     case fsSimple:
-      Path(FLines.Gray, {{0, 0}, {W - 1, 0}, {W - 1, H - 1}, {0, H - 1}, {0, 0}});
+      Path(FColorGrayLine, {{0, 0}, {W - 1, 0}, {W - 1, H - 1}, {0, H - 1}, {0, 0}});
       break;
     case fsLowered:
-      Path(FLines.Black, {{1, H - 3}, {1, 1}, {W - 2, 1}});
-      Path(FLines.White, {{2, H - 1}, {W - 1, H - 1}, {W - 1, 0}});
-      InnerBox(FLines.Gray);
+      Path(FColorBlackLine, {{1, H - 3}, {1, 1}, {W - 2, 1}});
+      Path(FColorWhiteLine, {{2, H - 1}, {W - 1, H - 1}, {W - 1, 0}});
+      InnerBox(FColorGrayLine);
       break;
     case fsRaised:
-      Path(FLines.White, {{1, H - 3}, {1, 1}, {W - 2, 1}});
-      Path(FLines.Black, {{0, H - 1}, {W - 1, H - 1}, {W - 1, 0}});
-      InnerBox(FLines.Gray);
+      Path(FColorWhiteLine, {{1, H - 3}, {1, 1}, {W - 2, 1}});
+      Path(FColorBlackLine, {{0, H - 1}, {W - 1, H - 1}, {W - 1, 0}});
+      InnerBox(FColorGrayLine);
       break;
     case fsEmbossed:
-      Path(FLines.Gray, {{1, 1}, {W - 1, 1}, {W - 1, H - 1}, {1, H - 1}, {1, 1}});
-      InnerBox(FLines.White);
+      Path(FColorGrayLine, {{1, 1}, {W - 1, 1}, {W - 1, H - 1}, {1, H - 1}, {1, 1}});
+      InnerBox(FColorWhiteLine);
       break;
     case fsEngraved:
-      Path(FLines.White, {{1, 1}, {W - 1, 1}, {W - 1, H - 1}, {1, H - 1}, {1, 1}});
-      InnerBox(FLines.Gray);
+      Path(FColorWhiteLine, {{1, 1}, {W - 1, 1}, {W - 1, H - 1}, {1, H - 1}, {1, 1}});
+      InnerBox(FColorGrayLine);
       break;
   }
 }
