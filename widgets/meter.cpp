@@ -9,7 +9,7 @@
 #include "ZEF_Meter.h"
 #include "ZEF_math1.h"
 #include "ZEF_stringl.h"
-#include "display_paint.h"
+#include "paint_internal.h"
 #include "graphics/canvas.h"
 #include "rtl/mathfn.h"
 #include "rtl/numconv.h"

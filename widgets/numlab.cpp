@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ZEF_NumLab.h"
-#include "display_paint.h"
+#include "paint_internal.h"
 #include "graphics/canvas.h"
 #include "rtl/datetime.h"
 #include "rtl/exceptions.h"

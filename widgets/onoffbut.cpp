@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "ZEF_onoffbut.h"
-#include "framelines_internal.h"
+#include "paint_internal.h"
 #include "graphics/colors.h"
 #include "graphics/resources.h"
 

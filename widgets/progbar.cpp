@@ -4,7 +4,7 @@
 
 #include "ZEF_ProgBar.h"
 #include "ZEF_stringl.h"
-#include "framelines_internal.h"
+#include "paint_internal.h"
 #include "graphics/colors.h"
 #include "rtl/mathfn.h"
 #include "rtl/numconv.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "ZEF_RasterLab.h"
-#include "framelines_internal.h"
+#include "paint_internal.h"
 #include "graphics/colors.h"
 #include "graphics/resources.h"
 #include "rtl/strings.h"

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "ZEF_sevenseg.h"
-#include "display_paint.h"
+#include "paint_internal.h"
 #include "graphics/canvas.h"
 #include "graphics/resources.h"
 

@@ -1,5 +1,5 @@
-// Painting steps shared by the display widgets (numeric label, meter, seven-segment display):
-// the start of an off-screen picture and the frame in the colour scheme's lines. Internal.
+// Internal painting steps shared by the widgets: the start of an off-screen picture and the
+// frame line colours of a colour scheme.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "ZEF_zefbase.h"
 #include "graphics/bitmap.h"
 #include "graphics/canvas.h"
+#include "graphics/colors.h"
 
 namespace zef {
 
@@ -28,13 +29,21 @@ inline TCanvas* BeginPicture(TBitmap& Bmp, int32_t W, int32_t H, TColor Backgrou
   return &Cv;
 }
 
+// The three frame line colours of a colour scheme: csBWG gives clGray and clWhite, csSystem
+// the button shadow and highlight colours. The dark line is always black.
+inline void SelectFrameLines(TColorScheme Scheme, TColor& Black, TColor& Gray, TColor& White) {
+  Black = clBlack;
+  Gray = Scheme == csSystem ? clBtnShadow : clGray;
+  White = Scheme == csSystem ? clBtnHighlight : clWhite;
+}
+
 // A frame of Style around (Left, Top) - (Right, Bottom), both inclusive: csBWG draws white and
 // grey lines, csSystem the system button highlight and shadow; the dark line is black.
 inline void DrawSchemeFrame(TCanvas& Cv, TFrameStyle Style, TColorScheme Scheme, int32_t Left,
                             int32_t Top, int32_t Right, int32_t Bottom) {
-  const bool Sys = Scheme == csSystem;
-  DrawFrame(Cv, Style, Left, Top, Right, Bottom, Sys ? clBtnHighlight : clWhite, clSilver,
-            Sys ? clBtnShadow : clGray, clBlack, clBlack);
+  TColor Black, Gray, White;
+  SelectFrameLines(Scheme, Black, Gray, White);
+  DrawFrame(Cv, Style, Left, Top, Right, Bottom, White, clSilver, Gray, Black, Black);
 }
 
 } // namespace zef
