@@ -14,14 +14,19 @@
 // written through to the summary and data files, and the index files are rewritten after each
 // change unless LazyWrite is on. Files are opened and closed within each call.
 //
+// With LazyWrite on, added items are collected and merged into the sorted indexes in one step
+// when an index is next read or written, so that bulk loading stays linear; items with equal
+// keys may then stand in another order among themselves than one-by-one insertion gives.
+//
 // There is no locking against other processes (or other TGeoDB objects) using the same files:
 // the application must make sure only one writer works on a database at a time.
 //
 // Errors: a call that fails while writing (disk full, file removed, data file at its 2 GiB
-// limit) raises and leaves the in-memory state as it was before the call; the files may hold
-// part of the change (an unreferenced block at the end of the data file, which
-// GarbageCollection removes). File errors of the platform (EFOpenError, EFCreateError,
-// EWriteError, EReadError) propagate; the component's own errors are EZEFGeoDBError.
+// limit) raises and leaves the in-memory state as it was before the call, and puts the files
+// back to that state as far as they can still be written; what cannot be put back (an index
+// file that stays unwritable, say) is repaired when the database is next opened. File errors
+// of the platform (EFOpenError, EFCreateError, EWriteError, EReadError) propagate; the
+// component's own errors are EZEFGeoDBError.
 //
 // Progress: each Add, Replace, Retrieve (after its first check), GarbageCollection and
 // RecalcIndexes reports OnPercentDone from 0 to 100, each value once, rising, 0 first and
@@ -31,6 +36,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -314,6 +320,12 @@ public:
                      uint8_t ClassNumber) const;
   // The first entry of any kind and class with this name; 0 when none.
   int32_t SearchData(const TgdbName& Name) const;
+  // The entries (1-based, in no particular order) of the items whose bounding box meets the
+  // window LatLow..LatHigh, LongLow..LongHigh (edges included; a box with a NaN bound meets
+  // nothing). Served by an in-memory tree over the summary's boxes, built at the first search
+  // after a change; nothing of it is stored in the files.
+  void SearchBox(double LatLow, double LatHigh, double LongLow, double LongHigh,
+                 std::vector<int32_t>& Entries) const;
 
   // The meta information of a BLOB entry; false for other kinds or an unreadable block.
   bool GetMetaInfo(int32_t DBEntry, TMetaInfo& MetaInfo) const;
@@ -337,7 +349,8 @@ private:
   TState Snapshot() const;
   void Restore(TState&& S);
   template <class TChange>
-  void Guarded(TChange&& Change);
+  void Guarded(std::initializer_list<int32_t> Touched, TChange&& Change);
+  void PutBackFiles(std::initializer_list<int32_t> Entries, int64_t DataEnd) noexcept;
   void CloseDB();
   void OpenDB(const std::string& Name);
   void Progress(int32_t Percent);
@@ -346,6 +359,9 @@ private:
   [[noreturn]] void Fail(const std::string& Text) const;
   void WriteSystemBlock(const char* Who);
   void WriteSummaryRecord(int32_t DBEntry);
+  void SettleIndexes() const;
+  const TIxLLRecArray& SettledLL(int32_t Which) const;
+  void BuildBoxTree() const;
   void SaveIndex(int32_t Which) const;
   void SaveAllIndexes() const;
   void InsertIntoIndex(int32_t Ix);
@@ -354,7 +370,6 @@ private:
   int64_t DataFileSize() const;
   void ReadBlobData(const TgdbData& D,
                     const std::function<void(const uint8_t*, int64_t, int64_t)>& Sink);
-  void CheckDataGrowth(int64_t Extra) const;
   int32_t AddPolygon(TgdbItem Kind, const TgdbName& Name, const TgdbPolygon& Polygon,
                      bool Closed, TDateTime Date, int32_t StateFlag, float Altitude,
                      uint8_t ClassNumber, int32_t UserTag, int32_t DBEntry);
@@ -376,11 +391,23 @@ private:
   std::array<std::string, 5> FNameIX;
   std::vector<TgdbData> FSumData;
   int32_t FNumSumItems = 0;
-  TIxItemIDRecArray FIx0ItemId;
-  TIxLLRecArray FIx1LatLo;
-  TIxLLRecArray FIx2LatHi;
-  TIxLLRecArray FIx3LongLo;
-  TIxLLRecArray FIx4LongHi;
+  // Sorted, except for the last FIxPending records of each, added with LazyWrite on and not
+  // yet merged (SettleIndexes merges them).
+  mutable TIxItemIDRecArray FIx0ItemId;
+  mutable TIxLLRecArray FIx1LatLo;
+  mutable TIxLLRecArray FIx2LatHi;
+  mutable TIxLLRecArray FIx3LongLo;
+  mutable TIxLLRecArray FIx4LongHi;
+  mutable size_t FIxPending = 0;
+  // The box search tree: level 0 holds the items' boxes (entry numbers in FBoxEntries), each
+  // higher level one box per group of up to 16 boxes of the level below. Rebuilt when
+  // FBoxesValid is false.
+  struct TBoxRec {
+    float LatLow, LatHigh, LongLow, LongHigh;
+  };
+  mutable std::vector<std::vector<TBoxRec>> FBoxLevels;
+  mutable std::vector<int32_t> FBoxEntries;
+  mutable bool FBoxesValid = false;
   bool FLazyWrite = false;
   bool FOnPercDoneEnabled = true;
   int32_t FLastPercent = -1;

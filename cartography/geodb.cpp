@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -125,6 +126,7 @@ struct TGeoDB::TState {
 };
 
 TGeoDB::TState TGeoDB::Snapshot() const {
+  SettleIndexes();
   return {FSumData, FIx0ItemId, FIx1LatLo, FIx2LatHi, FIx3LongLo, FIx4LongHi, FSystemData};
 }
 
@@ -136,21 +138,54 @@ void TGeoDB::Restore(TState&& S) {
   FIx2LatHi = std::move(S.Ix2);
   FIx3LongLo = std::move(S.Ix3);
   FIx4LongHi = std::move(S.Ix4);
+  FIxPending = 0;
+  FBoxesValid = false;
   FSystemData = std::move(S.System);
 }
 
 // Runs a change of the in-memory state and its files, writes the indexes unless lazy writing
-// is on, and puts the in-memory state back when anything raises.
+// is on, and puts the in-memory state back when anything raises, and the summary records of
+// the entries Touched and the index files as far as they can be written.
 template <class TChange>
-void TGeoDB::Guarded(TChange&& Change) {
+void TGeoDB::Guarded(std::initializer_list<int32_t> Touched, TChange&& Change) {
   TState Old = Snapshot();
   try {
     Change();
     if (!FLazyWrite) SaveAllIndexes();
   } catch (...) {
     Restore(std::move(Old));
+    PutBackFiles(Touched, -1);
     throw;
   }
+}
+
+// After a failed change whose in-memory state was put back: makes the files agree with it
+// again as far as they can be written (the failure may well persist, so errors are ignored;
+// what cannot be put back is repaired when the database is next opened). The summary gets its
+// length and the records of Entries back, the data file its system block and, with DataEnd
+// of 0 or more, its length; the index files are rewritten unless lazy writing is on.
+void TGeoDB::PutBackFiles(std::initializer_list<int32_t> Entries, int64_t DataEnd) noexcept {
+  auto Try = [](auto&& Step) {
+    try {
+      Step();
+    } catch (...) {
+    }
+  };
+  Try([&] {
+    TFileStream F(FNameGDS, fmOpenReadWrite);
+    F.SetSize(static_cast<int64_t>(FNumSumItems) * GdbDataSize);
+  });
+  for (const int32_t e : Entries)
+    if (e >= 1 && e <= FNumSumItems) Try([&] { WriteSummaryRecord(e); });
+  Try([&] {
+    TFileStream F(FNameGDD, fmOpenReadWrite);
+    uint8_t Sys[GdbSystemDataSize];
+    PackSystemData(FSystemData, Sys);
+    F.WriteBuffer(Sys, GdbSystemDataSize);
+    if (DataEnd >= GdbSystemDataSize) F.SetSize(DataEnd);
+  });
+  if (!FLazyWrite)
+    for (int i = 0; i < 5; ++i) Try([&] { SaveIndex(i); });
 }
 
 TGeoDB::TGeoDB(TComponent* AOwner) : TComponent(AOwner) {}
@@ -213,6 +248,10 @@ void TGeoDB::CloseDB() {
   FIx2LatHi.clear();
   FIx3LongLo.clear();
   FIx4LongHi.clear();
+  FIxPending = 0;
+  FBoxesValid = false;
+  FBoxLevels.clear();
+  FBoxEntries.clear();
 }
 
 void TGeoDB::OpenDB(const std::string& NewName) {
@@ -306,6 +345,8 @@ void TGeoDB::OpenDB(const std::string& NewName) {
   FIx2LatHi = std::move(LL[2]);
   FIx3LongLo = std::move(LL[3]);
   FIx4LongHi = std::move(LL[4]);
+  FIxPending = 0;
+  FBoxesValid = false;
   FSystemData = Sys;
   for (int i = 0; i < 5; ++i)
     if (Rebuilt[static_cast<size_t>(i)]) SaveIndex(i);
@@ -362,17 +403,19 @@ TgdbData TGeoDB::Data(int32_t ix) const {
 
 TIxItemIDRec TGeoDB::IxItemID(int32_t ix) const {
   if (FNumSumItems == 0) return {};
+  SettleIndexes();
   TIxItemIDRec R = FIx0ItemId[static_cast<size_t>(std::clamp(ix, 1, FNumSumItems) - 1)];
   ++R.index;
   return R;
 }
 
-#define ZEF_GEODB_LL_ACCESSOR(NAME, ARR)                                           \
-  TIxLLRec TGeoDB::NAME(int32_t ix) const {                                        \
-    if (FNumSumItems == 0) return {};                                              \
-    TIxLLRec R = ARR[static_cast<size_t>(std::clamp(ix, 1, FNumSumItems) - 1)];    \
-    ++R.index;                                                                     \
-    return R;                                                                      \
+#define ZEF_GEODB_LL_ACCESSOR(NAME, ARR)                                        \
+  TIxLLRec TGeoDB::NAME(int32_t ix) const {                                     \
+    if (FNumSumItems == 0) return {};                                           \
+    SettleIndexes();                                                            \
+    TIxLLRec R = ARR[static_cast<size_t>(std::clamp(ix, 1, FNumSumItems) - 1)]; \
+    ++R.index;                                                                  \
+    return R;                                                                   \
   }
 ZEF_GEODB_LL_ACCESSOR(IxLatLow, FIx1LatLo)
 ZEF_GEODB_LL_ACCESSOR(IxLatHigh, FIx2LatHi)
@@ -383,6 +426,7 @@ ZEF_GEODB_LL_ACCESSOR(IxLongHigh, FIx4LongHi)
 // ---- Files ----------------------------------------------------------------------------------
 
 void TGeoDB::SaveIndex(int32_t Which) const {
+  SettleIndexes();
   std::vector<uint8_t> Buf(static_cast<size_t>(FNumSumItems) * GdbIndexRecSize);
   for (size_t i = 0; i < static_cast<size_t>(FNumSumItems); ++i) {
     uint8_t* P = Buf.data() + i * 8;
@@ -390,7 +434,7 @@ void TGeoDB::SaveIndex(int32_t Which) const {
       PutI32(P, FIx0ItemId[i].ItemID);
       PutI32(P + 4, FIx0ItemId[i].index);
     } else {
-      const TIxLLRecArray& A = Which == 1 ? FIx1LatLo : Which == 2 ? FIx2LatHi : Which == 3 ? FIx3LongLo : FIx4LongHi;
+      const TIxLLRecArray& A = SettledLL(Which);
       PutF32(P, A[i].LLValue);
       PutI32(P + 4, A[i].index);
     }
@@ -417,11 +461,6 @@ int64_t TGeoDB::DataFileSize() const {
   return S;
 }
 
-void TGeoDB::CheckDataGrowth(int64_t Extra) const {
-  if (DataFileSize() + Extra > MaxDataFileSize)
-    Fail("AddData: the data file would exceed its 2 GiB limit.");
-}
-
 // Whether the item's block lies completely within a data file of DataSize bytes.
 bool TGeoDB::BlockValid(const TgdbData& D, int64_t DataSize) const {
   if (D.BlobOffset < GdbSystemDataSize || D.NumPoints < 0) return false;
@@ -439,6 +478,17 @@ bool TGeoDB::BlockValid(const TgdbData& D, int64_t DataSize) const {
 
 void TGeoDB::InsertIntoIndex(int32_t Ix) {
   const TgdbData& D = FSumData[static_cast<size_t>(Ix)];
+  FBoxesValid = false;
+  if (FLazyWrite) {
+    FIx0ItemId.push_back({D.ItemId, Ix});
+    FIx1LatLo.push_back({LLKey(D, 1), Ix});
+    FIx2LatHi.push_back({LLKey(D, 2), Ix});
+    FIx3LongLo.push_back({LLKey(D, 3), Ix});
+    FIx4LongHi.push_back({LLKey(D, 4), Ix});
+    ++FIxPending;
+    return;
+  }
+  SettleIndexes();
   const auto Count = static_cast<int32_t>(FIx0ItemId.size());
   const int32_t P0 = ClosestPos(FIx0ItemId, Count, D.ItemId, [](const TIxItemIDRec& R) { return R.ItemID; });
   FIx0ItemId.insert(FIx0ItemId.begin() + P0, TIxItemIDRec{D.ItemId, Ix});
@@ -458,7 +508,36 @@ void TGeoDB::InsertIntoIndex(int32_t Ix) {
   }
 }
 
+// Index Which (1 to 4) with its pending records merged.
+const TIxLLRecArray& TGeoDB::SettledLL(int32_t Which) const {
+  SettleIndexes();
+  return Which == 1 ? FIx1LatLo : Which == 2 ? FIx2LatHi : Which == 3 ? FIx3LongLo : FIx4LongHi;
+}
+
+// Merges the records added with LazyWrite on into the sorted part of each index: the new
+// records are sorted among themselves, then merged after equal keys already present.
+void TGeoDB::SettleIndexes() const {
+  if (FIxPending == 0) return;
+  auto Merge = [P = static_cast<std::ptrdiff_t>(FIxPending)](auto& A, auto Less) {
+    const auto Mid = A.end() - P;
+    std::stable_sort(Mid, A.end(), Less);
+    std::inplace_merge(A.begin(), Mid, A.end(), Less);
+  };
+  Merge(FIx0ItemId,
+        [](const TIxItemIDRec& X, const TIxItemIDRec& Y) { return X.ItemID < Y.ItemID; });
+  const auto LL = [](const TIxLLRec& X, const TIxLLRec& Y) {
+    return KeyLess(X.LLValue, Y.LLValue);
+  };
+  Merge(FIx1LatLo, LL);
+  Merge(FIx2LatHi, LL);
+  Merge(FIx3LongLo, LL);
+  Merge(FIx4LongHi, LL);
+  FIxPending = 0;
+}
+
 void TGeoDB::RemoveIndexEntries(int32_t DBEntry) {
+  SettleIndexes();
+  FBoxesValid = false;
   auto Drop = [DBEntry](auto& A) {
     auto It = std::find_if(A.begin(), A.end(), [DBEntry](const auto& R) { return R.index + 1 == DBEntry; });
     if (It != A.end()) A.erase(It);
@@ -473,12 +552,14 @@ void TGeoDB::RemoveIndexEntries(int32_t DBEntry) {
 void TGeoDB::RecalcIndexes() {
   if (FNameGDD.empty()) return;
   ProgressStart();
-  Guarded([&] {
+  Guarded({}, [&] {
     FIx0ItemId = BuildIdIndex(FSumData);
     FIx1LatLo = BuildLLIndex(FSumData, 1);
     FIx2LatHi = BuildLLIndex(FSumData, 2);
     FIx3LongLo = BuildLLIndex(FSumData, 3);
     FIx4LongHi = BuildLLIndex(FSumData, 4);
+    FIxPending = 0;
+    FBoxesValid = false;
   });
   ProgressEnd();
 }
@@ -492,27 +573,50 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
   const bool IsNew = DBEntry == 0;
   const TgdbData OldRec = IsNew ? TgdbData{} : FSumData[static_cast<size_t>(DBEntry - 1)];
   bool Stored = false, Indexed = false;
+  int64_t End = -1; // the data file's length before the change, once known
   // A replaced item's index records go back to their exact places (equal keys keep their
   // order); an added item only needs its records removed.
   std::optional<TState> OldIndexes;
+  if (!IsNew) SettleIndexes();
   if (!IsNew) OldIndexes = TState{{}, FIx0ItemId, FIx1LatLo, FIx2LatHi, FIx3LongLo, FIx4LongHi, {}};
   try {
-    if (BlockSize > 0) CheckDataGrowth(BlockSize);
+    // The data file is opened once for the system block and the new block.
+    const bool HasBlock = BlockSize > 0 || Rec.ItemKind == gitBLOB || IsPolygonKind(Rec.ItemKind);
+    std::unique_ptr<TFileStream> F;
+    if (IsNew || HasBlock) {
+      try {
+        F = std::make_unique<TFileStream>(FNameGDD, fmOpenReadWrite);
+      } catch (const Exception&) {
+        if (IsNew) Fail("AddData: cannot open database.");
+        throw;
+      }
+      End = F->Seek(0, soEnd);
+      if (End < GdbSystemDataSize) Fail("data file \"" + FNameGDD + "\" is missing or damaged.");
+      if (End + BlockSize > MaxDataFileSize)
+        Fail("AddData: the data file would exceed its 2 GiB limit.");
+    }
     if (IsNew) {
       if (FSystemData.HighestID == std::numeric_limits<int32_t>::max())
         Fail("AddData: no item identifiers left.");
       ++FSystemData.HighestID;
-      WriteSystemBlock("AddData");
+      uint8_t Sys[GdbSystemDataSize];
+      PackSystemData(FSystemData, Sys);
+      try {
+        F->SetPosition(0);
+        F->WriteBuffer(Sys, GdbSystemDataSize);
+      } catch (const Exception&) {
+        Fail("AddData: cannot open database.");
+      }
       Rec.ItemId = FSystemData.HighestID;
     } else {
       Rec.ItemId = OldRec.ItemId;
     }
-    if (BlockSize > 0 || Rec.ItemKind == gitBLOB || IsPolygonKind(Rec.ItemKind)) {
-      TFileStream F(FNameGDD, fmOpenReadWrite);
-      const int64_t End = F.Seek(0, soEnd);
+    if (HasBlock) {
+      F->SetPosition(End);
       Rec.BlobOffset = static_cast<int32_t>(End);
-      WriteBlock(F);
+      WriteBlock(*F);
     }
+    F.reset();
     if (IsNew) {
       FSumData.push_back(Rec);
       FNumSumItems = static_cast<int32_t>(FSumData.size());
@@ -528,6 +632,7 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
     if (!FLazyWrite) SaveAllIndexes();
   } catch (...) {
     FSystemData = OldSystem;
+    const int32_t Entry = DBEntry;
     if (Stored && IsNew) {
       if (Indexed) RemoveIndexEntries(DBEntry);
       FSumData.pop_back();
@@ -539,7 +644,9 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
       FIx2LatHi = std::move(OldIndexes->Ix2);
       FIx3LongLo = std::move(OldIndexes->Ix3);
       FIx4LongHi = std::move(OldIndexes->Ix4);
+      FBoxesValid = false;
     }
+    PutBackFiles({Entry}, End);
     throw;
   }
   ProgressEnd();
@@ -819,7 +926,7 @@ void TGeoDB::ReplaceBLOB(int32_t DBEntry, const TgdbName& Name, TDateTime Date,
 
 void TGeoDB::DeleteData(int32_t DbEntry) {
   if (FNameGDD.empty() || DbEntry < 1 || DbEntry > FNumSumItems) return;
-  Guarded([&] {
+  Guarded({DbEntry, FNumSumItems}, [&] {
     const int32_t Last = FNumSumItems;
     FSumData[static_cast<size_t>(DbEntry - 1)] = FSumData.back();
     if (DbEntry != Last) WriteSummaryRecord(DbEntry);
@@ -993,12 +1100,21 @@ int32_t ClosestLL(const TArr& A, int32_t Count, double Key) {
 } // namespace
 
 int32_t TGeoDB::GetClosestItemIDIx(int32_t ItemID) const {
+  SettleIndexes();
   return 1 + ClosestPos(FIx0ItemId, FNumSumItems, ItemID, [](const TIxItemIDRec& R) { return R.ItemID; });
 }
-int32_t TGeoDB::GetClosestLatLowIx(double Latit) const { return ClosestLL(FIx1LatLo, FNumSumItems, Latit); }
-int32_t TGeoDB::GetClosestLatHighIx(double Latit) const { return ClosestLL(FIx2LatHi, FNumSumItems, Latit); }
-int32_t TGeoDB::GetClosestLongLowIx(double Longit) const { return ClosestLL(FIx3LongLo, FNumSumItems, Longit); }
-int32_t TGeoDB::GetClosestLongHighIx(double Longit) const { return ClosestLL(FIx4LongHi, FNumSumItems, Longit); }
+int32_t TGeoDB::GetClosestLatLowIx(double Latit) const {
+  return ClosestLL(SettledLL(1), FNumSumItems, Latit);
+}
+int32_t TGeoDB::GetClosestLatHighIx(double Latit) const {
+  return ClosestLL(SettledLL(2), FNumSumItems, Latit);
+}
+int32_t TGeoDB::GetClosestLongLowIx(double Longit) const {
+  return ClosestLL(SettledLL(3), FNumSumItems, Longit);
+}
+int32_t TGeoDB::GetClosestLongHighIx(double Longit) const {
+  return ClosestLL(SettledLL(4), FNumSumItems, Longit);
+}
 
 int32_t TGeoDB::SearchForItemID(int32_t ItemID) const {
   const int32_t P = GetClosestItemIDIx(ItemID);
@@ -1021,11 +1137,105 @@ int32_t TGeoDB::SearchData(const TgdbName& Name) const {
   return 0;
 }
 
+// ---- Box search ---------------------------------------------------------------------------
+
+namespace {
+constexpr size_t BoxFanOut = 16;
+}
+
+// A packed tree in the manner of sort-tile-recursive loading: the boxes sorted by the centre's
+// longitude, cut into vertical slices, each slice sorted by the centre's latitude, then grouped
+// by 16 level by level. Boxes with a NaN bound are left out, as they meet no window.
+void TGeoDB::BuildBoxTree() const {
+  struct TItem {
+    float Centre;
+    int32_t Entry;
+    TBoxRec Box;
+  };
+  std::vector<TItem> Items;
+  Items.reserve(FSumData.size());
+  for (size_t e = 0; e < FSumData.size(); ++e) {
+    const TgdbData& D = FSumData[e];
+    const TBoxRec B{D.LatLow, D.LatHigh, D.LongLow, D.LongHigh};
+    if (std::isnan(B.LatLow) || std::isnan(B.LatHigh) || std::isnan(B.LongLow) ||
+        std::isnan(B.LongHigh))
+      continue;
+    Items.push_back({B.LongLow / 2 + B.LongHigh / 2, static_cast<int32_t>(e), B});
+  }
+  auto ByCentre = [](const TItem& X, const TItem& Y) { return X.Centre < Y.Centre; };
+  std::sort(Items.begin(), Items.end(), ByCentre);
+  const size_t Leaves = (Items.size() + BoxFanOut - 1) / BoxFanOut;
+  const auto Slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(Leaves))));
+  const size_t SliceLen = Slices == 0 ? 1 : (Leaves + Slices - 1) / Slices * BoxFanOut;
+  for (size_t First = 0; First < Items.size(); First += SliceLen) {
+    const auto B = Items.begin() + static_cast<std::ptrdiff_t>(First);
+    const auto E =
+        Items.begin() + static_cast<std::ptrdiff_t>(std::min(First + SliceLen, Items.size()));
+    for (auto It = B; It != E; ++It) It->Centre = It->Box.LatLow / 2 + It->Box.LatHigh / 2;
+    std::sort(B, E, ByCentre);
+  }
+  FBoxLevels.assign(1, {});
+  FBoxEntries.clear();
+  FBoxLevels[0].reserve(Items.size());
+  FBoxEntries.reserve(Items.size());
+  for (const TItem& I : Items) {
+    FBoxLevels[0].push_back(I.Box);
+    FBoxEntries.push_back(I.Entry);
+  }
+  while (FBoxLevels.back().size() > BoxFanOut) {
+    const std::vector<TBoxRec>& Below = FBoxLevels.back();
+    std::vector<TBoxRec> Up;
+    Up.reserve((Below.size() + BoxFanOut - 1) / BoxFanOut);
+    for (size_t i = 0; i < Below.size(); i += BoxFanOut) {
+      TBoxRec U = Below[i];
+      for (size_t k = i + 1; k < std::min(i + BoxFanOut, Below.size()); ++k) {
+        U.LatLow = std::min(U.LatLow, Below[k].LatLow);
+        U.LatHigh = std::max(U.LatHigh, Below[k].LatHigh);
+        U.LongLow = std::min(U.LongLow, Below[k].LongLow);
+        U.LongHigh = std::max(U.LongHigh, Below[k].LongHigh);
+      }
+      Up.push_back(U);
+    }
+    FBoxLevels.push_back(std::move(Up));
+  }
+  FBoxesValid = true;
+}
+
+void TGeoDB::SearchBox(double LatLow, double LatHigh, double LongLow, double LongHigh,
+                       std::vector<int32_t>& Entries) const {
+  Entries.clear();
+  if (!FBoxesValid) BuildBoxTree();
+  if (FBoxEntries.empty()) return;
+  auto Meets = [&](const TBoxRec& B) {
+    return B.LatLow <= LatHigh && B.LatHigh >= LatLow && B.LongLow <= LongHigh &&
+           B.LongHigh >= LongLow;
+  };
+  // Nodes still to open, as (level, position); level 0 nodes are items and are never pushed.
+  std::vector<std::pair<size_t, size_t>> Open;
+  const size_t Top = FBoxLevels.size() - 1;
+  auto Visit = [&](size_t Level, size_t First, size_t Last) {
+    const std::vector<TBoxRec>& L = FBoxLevels[Level];
+    for (size_t i = First; i < Last; ++i) {
+      if (!Meets(L[i])) continue;
+      if (Level == 0)
+        Entries.push_back(FBoxEntries[i] + 1);
+      else
+        Open.emplace_back(Level, i);
+    }
+  };
+  Visit(Top, 0, FBoxLevels[Top].size());
+  while (!Open.empty()) {
+    const auto [Level, i] = Open.back();
+    Open.pop_back();
+    Visit(Level - 1, i * BoxFanOut, std::min((i + 1) * BoxFanOut, FBoxLevels[Level - 1].size()));
+  }
+}
+
 // ---- Maintenance ----------------------------------------------------------------------------
 
 void TGeoDB::UpdateBasicData(int32_t DbEntry, const TgdbData& GdbData) {
   if (FNameGDD.empty() || DbEntry < 1 || DbEntry > FNumSumItems) return;
-  Guarded([&] {
+  Guarded({DbEntry}, [&] {
     TgdbData& D = FSumData[static_cast<size_t>(DbEntry - 1)];
     D.Name = GdbData.Name;
     D.Altitude = GdbData.Altitude;
@@ -1093,24 +1303,32 @@ void TGeoDB::GarbageCollection() {
     TFileStream F(FNameGDS, fmCreate);
     if (!B.empty()) F.WriteBuffer(B.data(), static_cast<int64_t>(B.size()));
   };
+  // The old data file is moved aside rather than deleted, so that it can be put back when the
+  // new one cannot take its place.
+  const std::string Aside = FNameGDD + ".old";
   try {
     WriteSummary(NewSum);
-    if (!DeleteFile(FNameGDD) || !RenameFile(Tmp, FNameGDD))
+    DeleteFile(Aside);
+    if (!RenameFile(FNameGDD, Aside)) Fail("GarbageCollection: cannot replace the data file.");
+    if (!RenameFile(Tmp, FNameGDD)) {
+      RenameFile(Aside, FNameGDD);
       Fail("GarbageCollection: cannot replace the data file.");
+    }
   } catch (...) {
     try {
       WriteSummary(FSumData);
     } catch (...) {
     }
-    if (!FileExists(FNameGDD)) RenameFile(Tmp, FNameGDD);
     DeleteFile(Tmp);
     throw;
   }
+  DeleteFile(Aside);
   FSumData = std::move(NewSum);
   ProgressEnd();
 }
 
 void TGeoDB::ExportDataDebug(const std::string& FName) const {
+  SettleIndexes();
   std::string Out;
   auto Line = [&Out](const std::string& S) { Out += S + "\n"; };
   Line("Database: " + DBName());

@@ -1,7 +1,25 @@
 // Geography: the landmark symbols in every shape, size, fill and direction, and captions at
-// each alignment and at several angles.
+// each alignment and at several angles; below them a map of Europe drawn from a geographic
+// database.
+//
+// The map's towns, rivers and coast outlines are read from the text files of data/geography
+// ($ZEF_DATA_DIR first) into a database in a temporary folder when the page is first drawn;
+// each map panel then asks the database for the items whose bounding box meets its window and
+// draws them in a plain equirectangular projection.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <unistd.h>
+
+#include "ZEF_GeoDB.h"
 #include "ZEF_geomap.h"
 #include "gallery.h"
 #include "graphics/canvas.h"
@@ -10,7 +28,8 @@ using namespace zef;
 
 namespace {
 
-constexpr int kPageW = 940, kPageH = 700;
+constexpr int kSymbolsH = 700;
+constexpr int kPageW = 940, kPageH = kSymbolsH + 620;
 constexpr TColor kInk = 0x3C281E; // $00BBGGRR: dark blue-grey
 
 void Label(TCanvas& C, int X, int Y, const std::string& Text) {
@@ -98,12 +117,291 @@ void DrawCaptions(TCanvas& C, int Left, int Top) {
   }
 }
 
+// ---- The map ------------------------------------------------------------------------------
+
+std::string DataDir() {
+  if (const char* Env = std::getenv("ZEF_DATA_DIR"); Env != nullptr && *Env != 0) return Env;
+#ifdef ZEF_GALLERY_DATA_DIR
+  return ZEF_GALLERY_DATA_DIR;
+#else
+  return "data";
+#endif
+}
+
+// The lines of a data file without comments and blank lines.
+std::vector<std::string> DataLines(const std::string& Name) {
+  std::ifstream In(DataDir() + "/geography/" + Name);
+  std::vector<std::string> Lines;
+  for (std::string L; std::getline(In, L);)
+    if (!L.empty() && L[0] != '#' && L.find_first_not_of(" \t\r") != std::string::npos)
+      Lines.push_back(L);
+  return Lines;
+}
+
+// Shapes of a file of "> name" headers each followed by "latitude longitude" lines.
+struct TShape {
+  std::string Name;
+  TgdbPolygon Points;
+};
+std::vector<TShape> ReadShapes(const std::string& Name) {
+  std::vector<TShape> Shapes;
+  for (const std::string& L : DataLines(Name)) {
+    if (L[0] == '>') {
+      Shapes.push_back({L.substr(L.find_first_not_of("> ")), {}});
+    } else if (!Shapes.empty()) {
+      std::istringstream P(L);
+      TSCoords C;
+      if (P >> C.Latit >> C.Longit) Shapes.back().Points.push_back(C);
+    }
+  }
+  return Shapes;
+}
+
+// The database of the map, built once in a temporary folder that is removed at exit. Towns
+// keep their population in the user tag.
+class TMapDB {
+public:
+  TMapDB()
+      : FDir(std::filesystem::temp_directory_path() /
+             ("zef_gallery_geography_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(FDir);
+    DB.SetDBName((FDir / "europe").string());
+    DB.SetLazyWrite(true);
+    for (const TShape& S : ReadShapes("coasts.txt"))
+      DB.AddBorder(S.Name, S.Points, true, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (const TShape& S : ReadShapes("rivers.txt"))
+      DB.AddRiver(S.Name, S.Points, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (const std::string& L : DataLines("towns.txt")) {
+      std::vector<std::string> F;
+      std::istringstream In(L);
+      for (std::string Field; std::getline(In, Field, '|');) F.push_back(Field);
+      if (F.size() < 5) continue;
+      DB.AddTown(F[0], 0, 0, {std::stof(F[2]), std::stof(F[3])}, 0, 0, std::stoi(F[4]));
+    }
+    DB.SetLazyWrite(false);
+  }
+  ~TMapDB() {
+    DB.SetDBName("");
+    std::error_code Ec;
+    std::filesystem::remove_all(FDir, Ec);
+  }
+  std::filesystem::path FDir;
+  TGeoDB DB{nullptr};
+};
+
+TGeoDB& MapDB() {
+  static TMapDB M;
+  return M.DB;
+}
+
+constexpr TColor kSea = 0xF4E6D2;  // $00BBGGRR: pale blue
+constexpr TColor kLand = 0xDCF0F4; // pale sand
+constexpr TColor kCoast = 0x8CA0A8;
+constexpr TColor kRiver = 0xC06420;
+constexpr TColor kGrid = 0xE0D0BC;
+constexpr TColor kTown = 0x1E28A0; // dark red
+
+// A map panel: the window Lat0..Lat1, Long0..Long1 drawn into Box in an equirectangular
+// projection whose scale is true at the window's middle latitude.
+struct TMapPanel {
+  TRect Box;
+  double Lat0, Lat1, Long0, Long1;
+  int32_t MarkFrom;  // towns with at least this many inhabitants are drawn
+  int32_t LabelFrom; // and with at least this many get their names
+  int RiverWidth;
+
+  TPoint At(double Lat, double Long) const {
+    const double Kx = (Box.Right - Box.Left) / (Long1 - Long0);
+    const double Ky = (Box.Bottom - Box.Top) / (Lat1 - Lat0);
+    return {Box.Left + static_cast<int32_t>(std::lround((Long - Long0) * Kx)),
+            Box.Top + static_cast<int32_t>(std::lround((Lat1 - Lat) * Ky))};
+  }
+};
+
+// The height that keeps a panel of width W true to scale at the window's middle latitude.
+int PanelHeight(int W, double Lat0, double Lat1, double Long0, double Long1) {
+  const double Mid = (Lat0 + Lat1) / 2 * M_PI / 180;
+  return static_cast<int>(std::lround(W * (Lat1 - Lat0) / ((Long1 - Long0) * std::cos(Mid))));
+}
+
+int TownRadius(int32_t Population) {
+  return std::clamp(
+      static_cast<int>(std::lround(1.2 * std::log10(std::max(Population, 10000)) - 3.3)), 1, 6);
+}
+
+// Draws the items the database finds in the panel's window; returns how many it found.
+int DrawMap(TCanvas& C, const TMapPanel& M) {
+  TGeoDB& DB = MapDB();
+  std::vector<int32_t> Found;
+  DB.SearchBox(M.Lat0, M.Lat1, M.Long0, M.Long1, Found);
+  std::sort(Found.begin(), Found.end());
+
+  C.SetClipRect(M.Box);
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(kSea);
+  C.FillRect(M.Box);
+  C.Pen().SetWidth(1);
+  C.Pen().SetColor(kGrid);
+  const double Step = M.Long1 - M.Long0 > 20 ? 10 : 1;
+  for (double L = std::ceil(M.Long0 / Step) * Step; L <= M.Long1; L += Step) {
+    C.MoveTo(M.At(M.Lat0, L).X, M.Box.Top);
+    C.LineTo(M.At(M.Lat0, L).X, M.Box.Bottom);
+  }
+  for (double L = std::ceil(M.Lat0 / Step) * Step; L <= M.Lat1; L += Step) {
+    C.MoveTo(M.Box.Left, M.At(L, M.Long0).Y);
+    C.LineTo(M.Box.Right, M.At(L, M.Long0).Y);
+  }
+
+  auto Points = [&M](const TgdbPolygon& P) {
+    std::vector<TPoint> V;
+    for (const TSCoords& S : P) V.push_back(M.At(S.Latit, S.Longit));
+    return V;
+  };
+  std::vector<TgdbData> Towns;
+  for (const int32_t e : Found) {
+    const TgdbData D = DB.Data(e);
+    TgdbPolygon P;
+    if (D.ItemKind == gitBorder && DB.RetrievePolygon(e, P)) {
+      C.Pen().SetColor(kCoast);
+      C.Brush().SetColor(kLand);
+      C.Polygon(Points(P));
+    } else if (D.ItemKind == gitTown && D.Tag >= M.MarkFrom) {
+      Towns.push_back(D);
+    }
+  }
+  C.Pen().SetColor(kRiver);
+  C.Pen().SetWidth(M.RiverWidth);
+  for (const int32_t e : Found) {
+    TgdbPolygon P;
+    if (DB.Data(e).ItemKind == gitRiver && DB.RetrievePolygon(e, P)) C.Polyline(Points(P));
+  }
+  C.Pen().SetWidth(1);
+
+  // Towns, largest first, so that their names win the places where labels would collide.
+  std::sort(Towns.begin(), Towns.end(),
+            [](const TgdbData& A, const TgdbData& B) { return A.Tag > B.Tag; });
+  C.Font().SetName("DejaVu Sans");
+  C.Font().SetColor(kInk);
+  C.Font().SetStyle(TFontStyles{});
+  C.Font().SetHeight(-10);
+  std::vector<TRect> Taken;
+  auto Free = [&Taken](const TRect& R) {
+    return std::none_of(Taken.begin(), Taken.end(), [&R](const TRect& T) {
+      return R.Left < T.Right && T.Left < R.Right && R.Top < T.Bottom && T.Top < R.Bottom;
+    });
+  };
+  for (const TgdbData& T : Towns) {
+    const TPoint P = M.At(T.LatLow, T.LongLow);
+    const int R = TownRadius(T.Tag);
+    C.Pen().SetColor(kTown);
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(T.Tag >= 1000000 ? kTown : 0xFFFFFF);
+    C.Ellipse(P.X - R, P.Y - R, P.X + R + 1, P.Y + R + 1);
+    // Names keep off the marks of the towns that are named, not off every small mark.
+    if (T.Tag >= M.LabelFrom) Taken.push_back({P.X - R, P.Y - R, P.X + R + 1, P.Y + R + 1});
+  }
+  C.Brush().SetStyle(bsClear);
+  for (const TgdbData& T : Towns) {
+    if (T.Tag < M.LabelFrom) break;
+    const TPoint P = M.At(T.LatLow, T.LongLow);
+    const int R = TownRadius(T.Tag);
+    const int W = C.TextWidth(T.Name), H = C.TextHeight(T.Name);
+    // Right of the mark, else left of it.
+    for (const TRect L : {TRect{P.X + R + 2, P.Y - H / 2, P.X + R + 2 + W, P.Y + H - H / 2},
+                          TRect{P.X - R - 2 - W, P.Y - H / 2, P.X - R - 2, P.Y + H - H / 2}}) {
+      if (L.Left < M.Box.Left || L.Right > M.Box.Right || L.Top < M.Box.Top ||
+          L.Bottom > M.Box.Bottom || !Free(L))
+        continue;
+      // A pale halo keeps the name readable over coasts, rivers and other marks.
+      C.Font().SetColor(0xFFFFFF);
+      for (const auto& [Dx, Dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+        C.TextOut(L.Left + Dx, L.Top + Dy, T.Name);
+      C.Font().SetColor(kInk);
+      C.TextOut(L.Left, L.Top, T.Name);
+      Taken.push_back(L);
+      break;
+    }
+  }
+  C.Brush().SetStyle(bsSolid);
+  C.ResetClipRect();
+  C.Pen().SetColor(kCoast);
+  C.Brush().SetStyle(bsClear);
+  C.Rectangle(M.Box.Left - 1, M.Box.Top - 1, M.Box.Right + 1, M.Box.Bottom + 1);
+  C.Brush().SetStyle(bsSolid);
+  return static_cast<int>(Found.size());
+}
+
+void DrawMapSection(TCanvas& C, int Top) {
+  Label(C, 20, Top,
+        "A map from a geographic database: towns, rivers and coasts found by bounding box");
+  const int MapW = 600;
+  const TMapPanel Main{{20, Top + 24, 20 + MapW, Top + 24 + PanelHeight(MapW, 34, 71.5, -25, 40)},
+                       34,
+                       71.5,
+                       -25,
+                       40,
+                       150000,
+                       1000000,
+                       1};
+  const TMapPanel Inset{{640, Top + 40, 920, Top + 40 + PanelHeight(280, 49, 53.8, 2.5, 10.5)},
+                        49,
+                        53.8,
+                        2.5,
+                        10.5,
+                        0,
+                        200000,
+                        2};
+  const int InMain = DrawMap(C, Main);
+  const int InInset = DrawMap(C, Inset);
+  // Where the inset lies on the main map.
+  C.Pen().SetColor(kTown);
+  C.Brush().SetStyle(bsClear);
+  const TPoint A = Main.At(Inset.Lat1, Inset.Long0), B = Main.At(Inset.Lat0, Inset.Long1);
+  C.Rectangle(A.X, A.Y, B.X + 1, B.Y + 1);
+  C.Brush().SetStyle(bsSolid);
+  Label(C, 640, Top + 24, "Inset: the lower Rhine and the Low Countries");
+
+  // Legend and the answers of the two queries.
+  int Y = Inset.Box.Bottom + 20;
+  for (const int32_t Pop : {50000, 300000, 1000000, 5000000}) {
+    const int R = TownRadius(Pop);
+    C.Pen().SetColor(kTown);
+    C.Brush().SetColor(Pop >= 1000000 ? kTown : 0xFFFFFF);
+    C.Ellipse(656 - R, Y + 7 - R, 656 + R + 1, Y + 7 + R + 1);
+    Label(C, 672, Y,
+          (Pop >= 1000000 ? std::to_string(Pop / 1000000) + " million"
+                          : std::to_string(Pop / 1000) + " thousand") +
+              " inhabitants");
+    Y += 20;
+  }
+  C.Pen().SetColor(kRiver);
+  C.Pen().SetWidth(2);
+  C.MoveTo(646, Y + 7);
+  C.LineTo(666, Y + 7);
+  C.Pen().SetWidth(1);
+  Label(C, 672, Y, "river, source to mouth");
+  Y += 20;
+  C.Pen().SetColor(kCoast);
+  C.Brush().SetColor(kLand);
+  C.Rectangle(646, Y + 2, 667, Y + 13);
+  Label(C, 672, Y, "coast outline");
+  Y += 34;
+  TGeoDB& DB = MapDB();
+  Label(C, 640, Y, "Database: " + std::to_string(DB.NumEntries()) + " items");
+  Label(C, 640, Y + 18, "Main window 34..71.5 N, 25 W..40 E: " + std::to_string(InMain) + " found");
+  Label(C, 640, Y + 36,
+        "Inset window 49..53.8 N, 2.5..10.5 E: " + std::to_string(InInset) + " found");
+  Label(C, 640, Y + 62, "Towns, rivers and coasts: approximate");
+  Label(C, 640, Y + 78, "public-domain coordinates, data/geography.");
+}
+
 void DrawGeography(TBitmap& Bmp) {
-  const int Top = gallery::DrawPageFrame(Bmp, "Geography: landmark symbols and captions");
+  const int Top = gallery::DrawPageFrame(Bmp, "Geography: landmark symbols, captions and a map");
   TCanvas& C = Bmp.Canvas();
   DrawShapes(C, Top + 10);
   DrawDirections(C, 512, Top + 10);
   DrawCaptions(C, 20, Top + 380);
+  DrawMapSection(C, kSymbolsH - 10);
 }
 
 } // namespace

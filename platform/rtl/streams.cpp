@@ -131,9 +131,11 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
     FHandle = ::open(Path.c_str(), Flags, 0666);
   } while (FHandle < 0 && errno == EINTR);
   int Error = FHandle < 0 ? errno : 0;
-  // A directory opens for reading on this system, but it is not a file to stream.
+  // A directory opens for reading on this system, but it is not a file to stream (opening
+  // one for writing fails with EISDIR by itself, so only read-only opens need the check).
   struct stat St;
-  if (Error == 0 && ::fstat(FHandle, &St) == 0 && S_ISDIR(St.st_mode)) {
+  if (Error == 0 && (Flags & O_ACCMODE) == O_RDONLY && ::fstat(FHandle, &St) == 0 &&
+      S_ISDIR(St.st_mode)) {
     ::close(FHandle);
     FHandle = -1;
     Error = EISDIR;

@@ -9,6 +9,11 @@
 #include <filesystem>
 #include <random>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "ZEF_GeoDB.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +34,19 @@ double F64At(const std::string& B, size_t Off) {
   double V;
   std::memcpy(&V, B.data() + Off, 8);
   return V;
+}
+
+// Sets or clears the immutable attribute of a file: writing, replacing and deleting it then
+// fail even for the super-user. False when the file system does not support it.
+bool SetImmutable(const std::filesystem::path& File, bool On) {
+  const int Fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  int Flags = 0;
+  bool Ok = ::ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
+  Flags = On ? Flags | FS_IMMUTABLE_FL : Flags & ~FS_IMMUTABLE_FL;
+  Ok = Ok && ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
+  ::close(Fd);
+  return Ok;
 }
 
 class GeoDB : public test::TempDirTest {
@@ -85,6 +103,21 @@ protected:
       }
       EXPECT_EQ(std::count(Seen.begin() + 1, Seen.end(), 1), N);
     }
+  }
+
+  // Everything the database answers: the readable dump and every polygon.
+  std::string Answers() {
+    const std::string Dump = Path("answers.txt");
+    DB->ExportDataDebug(Dump);
+    std::string A = Get("answers.txt");
+    for (int32_t e = 1; e <= DB->NumEntries(); ++e) {
+      TgdbPolygon P;
+      if (!DB->RetrievePolygon(e, P)) continue;
+      for (const TSCoords& C : P)
+        A += " " + std::to_string(C.Latit) + "," + std::to_string(C.Longit);
+      A += "\n";
+    }
+    return A;
   }
 
   std::unique_ptr<TGeoDB> DB;
@@ -513,6 +546,95 @@ TEST_F(GeoDB, FailedWritesLeaveStateUnchanged) {
   EXPECT_EQ(DB->NumEntries(), 2);
   DB->ExportDataDebug(Path("after.txt"));
   EXPECT_EQ(Get("after.txt"), Get("before.txt"));
+  ExpectIndexesConsistent();
+}
+
+TEST_F(GeoDB, BoxSearchMatchesBruteForceInBothWriteModes) {
+  Open();
+  std::mt19937 Rng(11);
+  std::uniform_real_distribution<float> Lat(-60, 60), Long(-150, 150), Side(0, 4);
+  auto Check = [&] {
+    for (int q = 0; q < 25; ++q) {
+      const double La = Lat(Rng), Lo = Long(Rng), S = q % 10 == 0 ? 400 : Side(Rng) * 5;
+      std::vector<int32_t> Found;
+      DB->SearchBox(La, La + S, Lo, Lo + S, Found);
+      std::sort(Found.begin(), Found.end());
+      std::vector<int32_t> Expected;
+      for (int32_t e = 1; e <= DB->NumEntries(); ++e) {
+        const TgdbData D = DB->Data(e);
+        if (D.LatLow <= La + S && D.LatHigh >= La && D.LongLow <= Lo + S && D.LongHigh >= Lo)
+          Expected.push_back(e);
+      }
+      ASSERT_EQ(Found, Expected) << q;
+    }
+  };
+  for (const bool Lazy : {false, true}) {
+    DB->SetLazyWrite(Lazy);
+    for (int i = 0; i < 300; ++i) {
+      const float A = Lat(Rng), B = Long(Rng);
+      if (i % 4 == 0)
+        AddTown("t", A, B);
+      else
+        DB->AddRoad("r", {{A, B}, {A + Side(Rng), B + Side(Rng)}}, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      if (i % 100 == 0) Check(); // searches between adds see every item added so far
+      if (i % 47 == 3) DB->DeleteData(1 + static_cast<int32_t>(Rng() % DB->NumEntries()));
+    }
+    DB->AddRoad("empty", {}, 0, 0, 0, 0, 0, 0, 0, 0, 0); // box 90..-90, meets nothing
+    Check();
+    ExpectIndexesConsistent();
+  }
+  DB->SetLazyWrite(false);
+  Reopen();
+  Check();
+}
+
+// An index file that cannot be rewritten makes an add or a replace fail after the data and
+// summary files were written: the component and, once the file is writable again, the reopened
+// database answer as before.
+TEST_F(GeoDB, WriteFailingPartwayIsTakenBack) {
+  Open();
+  for (int i = 0; i < 6; ++i) AddTown("t" + std::to_string(i), static_cast<float>(i), 1);
+  DB->AddRiver("r", {{1, 2}, {3, 4}}, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const std::string Before = Answers();
+  const std::filesystem::path Ix = Dir / "world.zefgi3";
+  if (!SetImmutable(Ix, true)) GTEST_SKIP() << "no immutable files here";
+  EXPECT_THROW(DB->AddRiver("new", {{5, 6}, {7, 8}}, 0, 0, 0, 0, 0, 0, 0, 0, 0), Exception);
+  EXPECT_THROW(DB->ReplaceTown(2, "moved", 0, 0, {-9, -9}, 0, 0, 0), Exception);
+  EXPECT_THROW(DB->ReplaceRiver(7, "r2", {{-5, -6}}, 0, 0, 0, 0, 0, 0, 0, 0, 0), Exception);
+  EXPECT_EQ(Answers(), Before);
+  ASSERT_TRUE(SetImmutable(Ix, false));
+  Reopen();
+  EXPECT_EQ(Answers(), Before);
+  ExpectIndexesConsistent();
+  EXPECT_EQ(DB->Data(DB->AddTown("next", 0, 0, {}, 0, 0, 0)).ItemId, 8);
+}
+
+// Garbage collection that cannot replace the summary or the data file raises, and the database
+// reopens with the same answers.
+TEST_F(GeoDB, GarbageCollectionFailingPartwayKeepsTheDatabase) {
+  Open();
+  for (int i = 0; i < 8; ++i) {
+    const float F = static_cast<float>(i);
+    DB->AddLake("l" + std::to_string(i), {{F, F}, {F + 1, F + 2}, {F - 1, F}}, 0, 0, 0, 0, 0, 0, 0,
+                0, 0);
+  }
+  DB->ReplaceLake(3, "l3b", {{9, 9}, {8, 8}, {7, 9}}, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  DB->DeleteData(5);
+  const std::string Before = Answers();
+  for (const char* Ext : {".zefgds", ".zefgdd"}) {
+    const std::filesystem::path F = Dir / (std::string("world") + Ext);
+    if (!SetImmutable(F, true)) GTEST_SKIP() << "no immutable files here";
+    EXPECT_THROW(DB->GarbageCollection(), Exception) << Ext;
+    ASSERT_TRUE(SetImmutable(F, false));
+    EXPECT_EQ(Answers(), Before) << Ext;
+    EXPECT_FALSE(std::filesystem::exists(Dir / "world.zefgdd.tmp"));
+    Reopen();
+    EXPECT_EQ(Answers(), Before) << Ext;
+  }
+  DB->GarbageCollection();
+  EXPECT_EQ(SizeOf(".zefgdd"), 260 + 7 * 24);
+  Reopen();
+  EXPECT_EQ(DB->NumEntries(), 7);
   ExpectIndexesConsistent();
 }
 
