@@ -1,0 +1,7 @@
+#include "input.h"
+
+namespace gallery {
+
+void BuildSmallControls(zef::TWinControl&, const zef::TRect&) {}
+
+} // namespace gallery
