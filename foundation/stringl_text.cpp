@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/strings.h"
 
 namespace zef {
@@ -55,23 +59,44 @@ std::size_t RFindFolded(std::string_view S, std::string_view Needle, std::size_t
   return std::string_view::npos;
 }
 
-// The number of bytes equal to A or B among the 64 at P (written so that it vectorises).
-int32_t CountBytes64(const char* P, char A, char B) {
-  int32_t N = 0;
-  for (int K = 0; K < 64; ++K)
-    N += static_cast<int32_t>(P[K] == A) | static_cast<int32_t>(P[K] == B);
-  return N;
+// The number of bytes equal to A or B in [P, P + N).
+std::size_t CountBytes(const char* P, std::size_t N, char A, char B) {
+  std::size_t Total = 0;
+  std::size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i VA = _mm_set1_epi8(A);
+  const __m128i VB = _mm_set1_epi8(B);
+  const __m128i Zero = _mm_setzero_si128();
+  while (I + 16 <= N) {
+    // Byte counters take up to 255 blocks of 16 bytes before they are summed.
+    __m128i Acc = Zero;
+    const std::size_t Blocks = std::min<std::size_t>((N - I) / 16, 255);
+    for (std::size_t K = 0; K < Blocks; ++K, I += 16) {
+      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+      Acc = _mm_sub_epi8(Acc, _mm_or_si128(_mm_cmpeq_epi8(V, VA), _mm_cmpeq_epi8(V, VB)));
+    }
+    const __m128i Sums = _mm_sad_epu8(Acc, Zero);
+    Total += static_cast<std::size_t>(_mm_cvtsi128_si32(Sums)) +
+             static_cast<std::size_t>(_mm_extract_epi16(Sums, 4));
+  }
+#endif
+  for (; I < N; ++I) Total += static_cast<std::size_t>(P[I] == A || P[I] == B);
+  return Total;
 }
 
+// Texts are skipped by counting in chunks of this many bytes before looking at single bytes.
+constexpr std::size_t SkipChunk = 1024;
+
 // The position after the K-th occurrence (K >= 1) of the byte A or B from From; npos when
-// there are fewer. Blocks of 64 bytes are counted whole before any byte is looked at.
-std::size_t SkipBytes(std::string_view S, char A, char B, int32_t K, std::size_t From) {
+// there are fewer.
+std::size_t SkipBytes(std::string_view S, char A, char B, std::size_t K, std::size_t From) {
   std::size_t P = From;
-  while (P + 64 <= S.size()) {
-    const int32_t N = CountBytes64(S.data() + P, A, B);
+  while (P < S.size()) {
+    const std::size_t Len = std::min(SkipChunk, S.size() - P);
+    const std::size_t N = CountBytes(S.data() + P, Len, A, B);
     if (N >= K) break;
     K -= N;
-    P += 64;
+    P += Len;
   }
   for (; P < S.size(); ++P)
     if ((S[P] == A || S[P] == B) && --K == 0) return P + 1;
@@ -441,7 +466,7 @@ std::string ExtractSubString(std::string_view S, int32_t Ix, std::string_view De
     if (Delim.size() == 1 && Ix > 0) {
       const char Upper =
           Delim[0] >= 'a' && Delim[0] <= 'z' ? static_cast<char>(Delim[0] - 32) : Delim[0];
-      Start = SkipBytes(S, Delim[0], Upper, Ix, 0);
+      Start = SkipBytes(S, Delim[0], Upper, static_cast<std::size_t>(Ix), 0);
       if (Start == std::string_view::npos) return {};
     } else {
       for (int32_t K = 0; K < Ix; ++K) {
@@ -765,29 +790,30 @@ bool ExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Q
   if (Ix < 0) return false;
   // The text is decoded only up to the end of field Ix. With an ASCII delimiter and quote
   // (which never occur inside a multi-byte character) the fields before it are skipped by
-  // whole 64-byte blocks and quoted parts by searching for the quote.
+  // counting delimiters in chunks without quotes and quoted parts by searching for the
+  // quote; a chunk that holds the start of field Ix is read character by character.
   const bool Ascii = Delimiter < 0x80 && Quote < 0x80;
   const char D = static_cast<char>(Delimiter);
   const char Q = static_cast<char>(Quote);
   int32_t Field = 0;
   bool InQuotes = false;
   std::string Current;
+  std::size_t SlowUntil = 0;
   for (std::size_t I = 0; I < S.size();) {
-    if (Ascii && Field < Ix) {
+    if (Ascii && Field < Ix && I >= SlowUntil) {
       if (InQuotes) {
         I = std::min(S.find(Q, I), S.size());
         if (I == S.size()) break;
-      } else if (I + 64 <= S.size()) {
-        int32_t Quotes = 0;
-        int32_t N = 0;
-        for (int K = 0; K < 64; ++K) {
-          Quotes += static_cast<int32_t>(S[I + K] == Q);
-          N += static_cast<int32_t>(S[I + K] == D);
-        }
-        if (Quotes == 0 && N < Ix - Field) {
-          Field += N;
-          I += 64;
-          continue;
+      } else {
+        const std::size_t Plain = std::min(S.substr(I, SkipChunk).find(Q), S.size() - I);
+        const std::size_t N = CountBytes(S.data() + I, std::min(Plain, SkipChunk), D, D);
+        if (N < static_cast<std::size_t>(Ix - Field)) {
+          Field += static_cast<int32_t>(N);
+          I += std::min(Plain, SkipChunk);
+          // A quote is read below.
+          if (Plain > 0) continue;
+        } else {
+          SlowUntil = I + Plain;
         }
       }
     }

@@ -121,7 +121,9 @@ const std::vector<std::string> kPieces = {"a",
                                           "ÿ",
                                           "Ÿ"};
 
-std::string RandomText(std::mt19937& Gen, std::size_t Pieces) {
+// Every other text spans several of the 1024-byte chunks that the searches count in.
+std::string RandomText(std::mt19937& Gen, int Round) {
+  const std::size_t Pieces = Gen() % (Round % 2 == 0 ? 1500 : 300);
   std::string S;
   for (std::size_t i = 0; i < Pieces; ++i) S += kPieces[Gen() % kPieces.size()];
   return S;
@@ -131,9 +133,9 @@ TEST(TextScale, ExtractSubStringMatchesTheLowerCasedSearch) {
   std::mt19937 Gen(1);
   const std::vector<std::string> Delimiters = {",", "x", "X", "ab", ";,", "é", "É", "\x80", "a"};
   for (int Round = 0; Round < 300; ++Round) {
-    const std::string S = RandomText(Gen, Gen() % 400);
+    const std::string S = RandomText(Gen, Round);
     for (const std::string& D : Delimiters)
-      for (int32_t Ix = -1; Ix < 140; Ix += 1 + static_cast<int32_t>(Gen() % 3))
+      for (int32_t Ix = -1; Ix < 200; Ix += 1 + static_cast<int32_t>(Gen() % 6))
         ASSERT_EQ(ExtractSubString(S, Ix, D), PlainExtractSubString(S, Ix, D))
             << "text " << S << " delimiter " << D << " field " << Ix;
   }
@@ -142,11 +144,12 @@ TEST(TextScale, ExtractSubStringMatchesTheLowerCasedSearch) {
 TEST(TextScale, ExtractParamMatchesTheDecodedScan) {
   std::mt19937 Gen(2);
   const std::vector<std::pair<char32_t, char32_t>> Marks = {
-      {U',', U'"'}, {U'x', U'"'}, {U',', U','}, {U'é', U'"'}, {U',', U'\u20AC'}, {U';', U'a'}};
+      {U',', U'"'},      {U'x', U'"'}, {U',', U','}, {U'é', U'"'},
+      {U',', U'\u20AC'}, {U';', U'a'}, {U',', U'\''}};
   for (int Round = 0; Round < 300; ++Round) {
-    const std::string S = RandomText(Gen, Gen() % 400);
+    const std::string S = RandomText(Gen, Round);
     for (const auto& [D, Q] : Marks)
-      for (int32_t Ix = -1; Ix < 140; Ix += 1 + static_cast<int32_t>(Gen() % 3)) {
+      for (int32_t Ix = -1; Ix < 200; Ix += 1 + static_cast<int32_t>(Gen() % 6)) {
         std::string Got = "junk", Want;
         const bool Ok = ExtractParam(S, Ix, D, Q, Got);
         ASSERT_EQ(Ok, PlainExtractParam(S, Ix, D, Q, Want)) << S << " field " << Ix;
@@ -159,7 +162,7 @@ TEST(TextScale, NumberedPosMatchesTheLowerCasedSearch) {
   std::mt19937 Gen(3);
   const std::vector<std::string> Subs = {"a", "Ab", "aa", "é", "É", ",", "xA", "\x80", "ÿ"};
   for (int Round = 0; Round < 300; ++Round) {
-    const std::string S = RandomText(Gen, Gen() % 200);
+    const std::string S = RandomText(Gen, Round);
     for (const std::string& Sub : Subs)
       for (const bool IgnoreCase : {false, true})
         for (int k = 0; k < 6; ++k) {
