@@ -168,9 +168,9 @@ private:
     return std::string(RefText(FRefs[RefIndex(c, Phys)]));
   }
   void IdentityOrder();
-  // Reallocates the tables for Nc columns and room for Nr rows (at least twice the rows
-  // allocated so far when they grow), keeping what fits; FrontRoom puts half of the spare
-  // slots before the first row.
+  // Reallocates the tables for Nc columns and room for Nr rows (twice the rows allocated so
+  // far when they grow, unless memory is short for that), keeping what fits; FrontRoom puts
+  // half of the spare slots before the first row.
   void Reallocate(int32_t Nc, int32_t Nr, bool FrontRoom = false);
   // Moves Count slots (rows in every column, with their attributes) from slot From to To.
   void MoveSlots(int32_t From, int32_t To, int32_t Count);

@@ -273,36 +273,49 @@ void TStringArray::SetSortOrder(int32_t ix, int32_t position) {
 }
 
 void TStringArray::Reallocate(int32_t Nc, int32_t Nr, bool FrontRoom) {
-  int64_t Want = Nr;
-  if (Nr > FAllocRows || FrontRoom) Want = std::max<int64_t>(Want, 2 * int64_t{FAllocRows});
-  if (FrontRoom) Want = std::max<int64_t>(Want, int64_t{Nr} + 2);
-  const int64_t Rounded = int64_t{FAllocRowsBy} * ((Want - 1) / FAllocRowsBy + 1);
-  const int32_t NewAlloc =
-      static_cast<int32_t>(std::clamp<int64_t>(Rounded, Nr, std::numeric_limits<int32_t>::max()));
-  const int32_t NewBase = FrontRoom ? std::max(1, (NewAlloc - Nr) / 2) : 0;
-  const std::size_t Cells = static_cast<std::size_t>(Nc + 1) * static_cast<std::size_t>(NewAlloc);
-  std::vector<uint32_t> Refs(Cells, 0);
-  std::vector<uint8_t> Caps(Cells, 0);
-  std::vector<int32_t> Order(static_cast<std::size_t>(NewAlloc) + 1);
-  std::vector<uint8_t> RowAttribs(static_cast<std::size_t>(NewAlloc), 0);
-  const int32_t KeepCols = std::min(Nc, FNCol);
-  const int32_t KeepRows = std::min(Nr, FNRow);
-  for (int32_t c = 0; c <= KeepCols; ++c) {
-    const auto From = static_cast<std::ptrdiff_t>(RefIndex(c, 1));
-    const auto To = static_cast<std::ptrdiff_t>(c) * NewAlloc + NewBase;
-    std::copy_n(FRefs.begin() + From, KeepRows, Refs.begin() + To);
-    std::copy_n(FCaps.begin() + From, KeepRows, Caps.begin() + To);
+  // The geometric size first; when memory is short for it, the size the rows need.
+  for (const bool Spare : {true, false}) {
+    int64_t Want = FrontRoom ? int64_t{Nr} + 2 : Nr;
+    if (Spare && (Nr > FAllocRows || FrontRoom))
+      Want = std::max<int64_t>(Want, 2 * int64_t{FAllocRows});
+    const int64_t Rounded = int64_t{FAllocRowsBy} * ((Want - 1) / FAllocRowsBy + 1);
+    const int32_t NewAlloc =
+        static_cast<int32_t>(std::clamp<int64_t>(Rounded, Nr, std::numeric_limits<int32_t>::max()));
+    const int32_t NewBase = FrontRoom ? std::max(1, (NewAlloc - Nr) / 2) : 0;
+    const std::size_t Cells = static_cast<std::size_t>(Nc + 1) * static_cast<std::size_t>(NewAlloc);
+    std::vector<uint32_t> Refs;
+    std::vector<uint8_t> Caps;
+    std::vector<int32_t> Order;
+    std::vector<uint8_t> RowAttribs;
+    try {
+      Refs.assign(Cells, 0);
+      Caps.assign(Cells, 0);
+      Order.resize(static_cast<std::size_t>(NewAlloc) + 1);
+      RowAttribs.assign(static_cast<std::size_t>(NewAlloc), 0);
+    } catch (const std::bad_alloc&) {
+      if (Spare) continue;
+      throw;
+    }
+    const int32_t KeepCols = std::min(Nc, FNCol);
+    const int32_t KeepRows = std::min(Nr, FNRow);
+    for (int32_t c = 0; c <= KeepCols; ++c) {
+      const auto From = static_cast<std::ptrdiff_t>(RefIndex(c, 1));
+      const auto To = static_cast<std::ptrdiff_t>(c) * NewAlloc + NewBase;
+      std::copy_n(FRefs.begin() + From, KeepRows, Refs.begin() + To);
+      std::copy_n(FCaps.begin() + From, KeepRows, Caps.begin() + To);
+    }
+    std::copy_n(FRowAttribs.begin() + FBase, KeepRows, RowAttribs.begin() + NewBase);
+    for (std::size_t i = 0; i < Order.size(); ++i) Order[i] = static_cast<int32_t>(i);
+    std::copy_n(FSortOrder.begin(), KeepRows + 1, Order.begin());
+    FColAttribs.resize(static_cast<std::size_t>(Nc) + 1, 0);
+    FRefs = std::move(Refs);
+    FCaps = std::move(Caps);
+    FSortOrder = std::move(Order);
+    FRowAttribs = std::move(RowAttribs);
+    FAllocRows = NewAlloc;
+    FBase = NewBase;
+    return;
   }
-  std::copy_n(FRowAttribs.begin() + FBase, KeepRows, RowAttribs.begin() + NewBase);
-  for (std::size_t i = 0; i < Order.size(); ++i) Order[i] = static_cast<int32_t>(i);
-  std::copy_n(FSortOrder.begin(), KeepRows + 1, Order.begin());
-  FColAttribs.resize(static_cast<std::size_t>(Nc) + 1, 0);
-  FRefs = std::move(Refs);
-  FCaps = std::move(Caps);
-  FSortOrder = std::move(Order);
-  FRowAttribs = std::move(RowAttribs);
-  FAllocRows = NewAlloc;
-  FBase = NewBase;
 }
 
 void TStringArray::MoveSlots(int32_t From, int32_t To, int32_t Count) {
