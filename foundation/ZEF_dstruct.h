@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ZEF_zefbase.h"
@@ -42,8 +43,10 @@ using TBeforeSortExchgEvent =
 //
 // Cells hold at most 255 characters of the Windows-1252 code page (other characters become
 // "?"); texts are packed into 32768-byte pools, a rewritten cell reuses its slot when the new
-// text is not longer, and GarbageCollection compacts the pools. Setters ignore indices out
-// of range; getters answer them with empty texts and zeros.
+// text fits the slot (as long as the longest text the slot was made for), and
+// GarbageCollection compacts the pools. Setters ignore indices out of range; getters answer
+// them with empty texts and zeros. Adding rows or columns one at a time costs time in
+// proportion to the cells added: the tables beneath grow geometrically.
 class TStringArray : public TComponent {
 public:
   explicit TStringArray(TComponent* AOwner);
@@ -153,8 +156,10 @@ public:
 
 private:
   std::size_t RefIndex(int32_t c, int32_t Phys) const {
-    return static_cast<std::size_t>(c) * FAllocRows + static_cast<std::size_t>(Phys - 1);
+    return static_cast<std::size_t>(c) * FAllocRows + static_cast<std::size_t>(FBase + Phys - 1);
   }
+  uint8_t& RowAttribAt(int32_t Phys) { return FRowAttribs[FBase + Phys - 1]; }
+  uint8_t RowAttribAt(int32_t Phys) const { return FRowAttribs[FBase + Phys - 1]; }
   // The text of a cell reference in Windows-1252 bytes.
   std::string_view RefText(uint32_t Ref) const;
   // Stores Windows-1252 bytes (at most 255) into the cell of physical row Phys.
@@ -163,8 +168,24 @@ private:
     return std::string(RefText(FRefs[RefIndex(c, Phys)]));
   }
   void IdentityOrder();
-  // Reallocates the tables for Nc columns and room for Nr rows, keeping what fits.
-  void Reallocate(int32_t Nc, int32_t Nr);
+  // Reallocates the tables for Nc columns and room for Nr rows (twice the rows allocated so
+  // far when they grow, unless memory is short for that), keeping what fits; FrontRoom puts
+  // half of the spare slots before the first row.
+  void Reallocate(int32_t Nc, int32_t Nr, bool FrontRoom = false);
+  // Moves Count slots (rows in every column, with their attributes) from slot From to To.
+  void MoveSlots(int32_t From, int32_t To, int32_t Count);
+  // Empties Count slots from slot From in every column.
+  void ClearSlots(int32_t From, int32_t Count);
+  // Applies F to the two tables laid out by RefIndex (FRefs and FCaps).
+  template <class F>
+  void ForCellTables(F&& Fn) {
+    Fn(FRefs);
+    Fn(FCaps);
+  }
+  // The first pool (0-based) whose free room takes a text of L bytes, -1 when none does.
+  int32_t PoolWithRoom(int32_t L) const;
+  // Brings the room of pool b (all pools for -1) into the search tree.
+  void UpdateRoom(int32_t b);
   // The sort key of a cell of logical row r.
   std::string SortKey(int32_t Col, int32_t r);
   bool FindCellIn(std::string_view FindStr, bool MatchCase, bool Exact, int32_t ColLow,
@@ -175,12 +196,22 @@ private:
   int32_t FNRow = 1;
   int32_t FAllocRows = 10;
   int32_t FAllocRowsBy = 10;
-  // Column-major: (NCol + 1) columns of FAllocRows physical rows each.
+  // Column-major: (NCol + 1) columns of FAllocRows physical rows each. FCaps holds, for a
+  // cell with a text, the length its slot was made for.
   std::vector<uint32_t> FRefs;
+  std::vector<uint8_t> FCaps;
   std::vector<std::unique_ptr<TStringPool>> FPools;
   std::vector<int32_t> FFirstFree;
-  std::vector<int32_t> FSortOrder;  // index 0 unused
-  std::vector<uint8_t> FRowAttribs; // by physical row, index 0 unused
+  // A max tree over the free room of the pools (leaves from FRoom.size() / 2 on), so that
+  // the first pool that takes a text is found without visiting every pool.
+  std::vector<int32_t> FRoom;
+  // Physical row p lies in slot FBase + p - 1 of each column and of FRowAttribs; the spare
+  // slots on both sides of the rows let a row inserted or removed near either end move only
+  // the rows on that side. Spare slots hold no text and attribute 0.
+  int32_t FBase = 0;
+  std::vector<int32_t> FSortOrder;  // index 0 unused; the identity beyond NrOfRows
+  bool FOrderIdentity = true;       // FSortOrder is the identity
+  std::vector<uint8_t> FRowAttribs; // by slot
   std::vector<uint8_t> FColAttribs; // index 0 unused
 };
 
@@ -515,9 +546,12 @@ private:
     int32_t Count;
   };
   std::vector<TItem> FItems;
+  // Each text's 0-based index in FItems.
+  std::unordered_map<std::string, int32_t> FIndex;
 };
 
-// Keys (texts) mapped to variant values, searched linearly in entry order. With IgnoreCase
+// Keys (texts) mapped to variant values; a key is found as the first equal one in entry order
+// (through a hash index rebuilt after SetKeys or a change of IgnoreCase). With IgnoreCase
 // keys are stored and compared lower-cased (A to Z). Entries are 1-based.
 class TAssocArray : public TComponent {
 public:
@@ -565,10 +599,17 @@ public:
 private:
   int32_t Find(const std::string& Key) const;
   std::string StoredKey(const std::string& Key) const;
+  // The index of every distinct key (as compared under IgnoreCase) to its first entry.
+  void BuildIndex() const;
+  void DropIndex() { FIndexValid = false; }
 
   std::vector<std::string> FKeys;
   std::vector<TVariant> FValues;
   int32_t FCapacity = 1024;
+  mutable std::unordered_map<std::string, int32_t> FIndex;
+  mutable bool FIndexValid = false;
+  mutable bool FIndexFolded = false;     // built with IgnoreCase
+  mutable bool FIndexDuplicates = false; // some keys compare equal (only after SetKeys)
 };
 
 // ---- 6. TRLEncoder ------------------------------------------------------------------------
@@ -590,7 +631,7 @@ public:
   // Values below 1 are ignored; buffered bytes are kept.
   void SetBufLeng(int32_t Value);
   // The number of bytes waiting in the buffer.
-  int32_t Buffered() const { return static_cast<int32_t>(FBuffer.size()); }
+  int32_t Buffered() const { return static_cast<int32_t>(FBuffer.size() - FStart); }
 
   void Reset();
   // Codes the first NumBytes bytes (limited to InBuf); true when a block is ready.
@@ -608,9 +649,14 @@ public:
 
 private:
   void WriteRun();
+  // Hands out N buffered bytes from the front; the space is reclaimed once it is the larger
+  // part of the buffer, so draining costs time in proportion to the bytes.
+  void Consume(std::size_t N);
 
   int32_t FBufLeng = 256;
+  // The buffered bytes are FBuffer[FStart..].
   std::vector<uint8_t> FBuffer;
+  std::size_t FStart = 0;
   uint8_t FRunByte = 0;
   int32_t FRunCount = 0;
   TDecodeSt FDecodeState = rlData;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -479,13 +480,13 @@ int32_t GetFileSize(const std::string& FName) {
 std::string FileDetect(const std::string& FName) {
   if (FileExists(FName)) return ExpandFileName(NativePath(FName));
   const TMask M = SplitMask(FName);
+  // Breadth first: the directories still to visit are Pending[Next..].
   std::vector<std::string> Pending = SubDirs(M.Dir);
-  while (!Pending.empty()) {
-    const std::string Dir = Pending.front();
-    Pending.erase(Pending.begin());
+  for (std::size_t Next = 0; Next < Pending.size(); ++Next) {
+    const std::string Dir = std::move(Pending[Next]);
     if (FileExists(Dir + M.Pattern)) return ExpandFileName(Dir + M.Pattern);
-    const std::vector<std::string> More = SubDirs(Dir);
-    Pending.insert(Pending.end(), More.begin(), More.end());
+    std::vector<std::string> More = SubDirs(Dir);
+    std::move(More.begin(), More.end(), std::back_inserter(Pending));
   }
   return {};
 }

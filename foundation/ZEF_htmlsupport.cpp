@@ -233,8 +233,9 @@ std::string ResolveHTMLEntities(std::string_view S) {
   std::size_t i = 0;
   while (i < S.size()) {
     if (S[i] == '&') {
-      const std::size_t Semi = S.find(';', i);
-      if (Semi != std::string_view::npos && Semi - i <= 10) {
+      // Entities are at most 11 characters long, so the search stops there.
+      const std::size_t Semi = S.substr(0, i + 11).find(';', i);
+      if (Semi != std::string_view::npos) {
         if (const char32_t C = HTMLEntityToAnsi(S.substr(i, Semi - i + 1)); C != 0) {
           AppendUtf8(R, C);
           i = Semi + 1;
@@ -304,6 +305,8 @@ std::string ConvertHTMLBodyToText(std::string_view HTML, bool LineBreaks) {
     Space = false;
   };
   std::size_t i = 0;
+  // The position of the next "<" at or after i, searched again only once i has passed it.
+  std::size_t NextTag = Body.find('<');
   while (i < Body.size()) {
     const char C = Body[i];
     if (C == '<') {
@@ -328,9 +331,9 @@ std::string ConvertHTMLBodyToText(std::string_view HTML, bool LineBreaks) {
     }
     if (Space) Text += ' ';
     Space = false;
-    const std::size_t Next = Body.find('<', i);
+    if (NextTag != std::string::npos && NextTag < i) NextTag = Body.find('<', i);
     std::size_t Stop = i;
-    while (Stop < Body.size() && Stop != Next && Body[Stop] != ' ' && Body[Stop] != '\t' &&
+    while (Stop < Body.size() && Stop != NextTag && Body[Stop] != ' ' && Body[Stop] != '\t' &&
            Body[Stop] != '\r' && Body[Stop] != '\n')
       ++Stop;
     Text += ResolveHTMLEntities(std::string_view(Body).substr(i, Stop - i));

@@ -303,7 +303,9 @@ using TRegExp = std::array<TGrepToken, MaxRegExpTokens + 1>;
 // quantifier at the end takes as many as the text offers; the pattern ".*" alone covers the
 // whole text. Matches are tried from SearchStartPos to just after the text (for patterns that
 // match the empty text there). Positions are byte positions (1-based); characters are whole
-// code points. Search time is bounded by tokens x length^2.
+// code points. Search time is bounded by tokens x length^2; a search looks only at the text
+// from SearchStartPos to where it ends, so finding the matches one after another is linear
+// for the usual patterns.
 // The codes of TGrep::LastError; GrepErrorText gives their texts.
 enum TGrepError : int32_t {
   geNone = 0,
@@ -352,6 +354,12 @@ public:
 private:
   void Compile();
   bool MatchToken(int32_t k, int32_t p);
+  // Decodes the text up to character q of the search; false when the text ends before it.
+  bool Avail(int32_t q);
+  // The byte position (1-based) of character q of the search (q at most one past the last).
+  int32_t ByteOf(int32_t q);
+  bool Failed(int32_t k, int32_t p) const;
+  void SetFailed(int32_t k, int32_t p);
 
   std::string FRegExp;
   bool FIgnoreCase = false;
@@ -360,9 +368,15 @@ private:
   int32_t FLastError = 0;
   int32_t FMatchStartPos = 0;
   int32_t FMatchEndPos = 0;
-  // Matching state: the text as code points, and the (token, position) pairs known to fail.
+  // Matching state: the text, its characters decoded so far from the first one searched
+  // (FText[q - 1] is character q, FCharByte[q] its byte position; FDecoded is the next byte
+  // to decode) and per token the positions known to fail.
+  std::string_view FSource;
+  std::size_t FDecoded = 0;
+  bool FAtTextStart = true;
   std::u32string FText;
-  std::vector<bool> FFailed;
+  std::vector<int32_t> FCharByte;
+  std::vector<std::vector<bool>> FFailed;
 };
 
 // The text of a TGrep error code ("no errors" for 0).

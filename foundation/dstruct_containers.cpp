@@ -313,15 +313,23 @@ bool TFifo::SenseByte(int32_t ix, uint8_t& OutByte) const {
 
 // ---- TStringAccu ----------------------------------------------------------------------------
 
-void TStringAccu::Clear() { FItems.clear(); }
+void TStringAccu::Clear() {
+  FItems.clear();
+  FIndex.clear();
+}
 
 void TStringAccu::Add(const std::string& AString) {
-  const auto It =
-      std::find_if(FItems.begin(), FItems.end(), [&](const TItem& I) { return I.Text == AString; });
-  if (It != FItems.end())
-    ++It->Count;
-  else
+  const auto [It, Inserted] = FIndex.try_emplace(AString, Size());
+  if (!Inserted) {
+    ++FItems[It->second].Count;
+    return;
+  }
+  try {
     FItems.push_back({AString, 1});
+  } catch (...) {
+    FIndex.erase(It);
+    throw;
+  }
 }
 
 std::string TStringAccu::GetString(int32_t ix) const {
@@ -347,6 +355,7 @@ void TAssocArray::Assign(const TPersistent& Source) {
   }
   FKeys = S->FKeys;
   FValues = S->FValues;
+  DropIndex();
   FCapacity = std::max(S->FCapacity, NumEntries());
   Granularity = S->Granularity;
   IgnoreCase = S->IgnoreCase;
@@ -357,11 +366,21 @@ std::string TAssocArray::StoredKey(const std::string& Key) const {
   return IgnoreCase ? LowerCase(Key) : Key;
 }
 
-int32_t TAssocArray::Find(const std::string& Key) const {
-  const std::string K = StoredKey(Key);
+void TAssocArray::BuildIndex() const {
+  FIndex.clear();
+  FIndex.reserve(FKeys.size());
+  FIndexDuplicates = false;
   for (std::size_t i = 0; i < FKeys.size(); ++i)
-    if ((IgnoreCase ? LowerCase(FKeys[i]) : FKeys[i]) == K) return static_cast<int32_t>(i);
-  return -1;
+    if (!FIndex.try_emplace(StoredKey(FKeys[i]), static_cast<int32_t>(i)).second)
+      FIndexDuplicates = true;
+  FIndexFolded = IgnoreCase;
+  FIndexValid = true;
+}
+
+int32_t TAssocArray::Find(const std::string& Key) const {
+  if (!FIndexValid || FIndexFolded != IgnoreCase) BuildIndex();
+  const auto It = FIndex.find(StoredKey(Key));
+  return It == FIndex.end() ? -1 : It->second;
 }
 
 void TAssocArray::Add(const std::string& Key, const TVariant& Value) {
@@ -372,16 +391,29 @@ void TAssocArray::Add(const std::string& Key, const TVariant& Value) {
   }
   if (NumEntries() >= FCapacity) {
     FCapacity = NumEntries() + 1 + std::max(Granularity, 1);
-    FKeys.reserve(static_cast<std::size_t>(FCapacity));
-    FValues.reserve(static_cast<std::size_t>(FCapacity));
+    // The reported capacity grows by Granularity; the storage beneath grows geometrically.
+    if (static_cast<std::size_t>(FCapacity) > FKeys.capacity()) {
+      const std::size_t Room = std::max(static_cast<std::size_t>(FCapacity), 2 * FKeys.capacity());
+      FKeys.reserve(Room);
+      FValues.reserve(Room);
+    }
   }
-  FKeys.push_back(StoredKey(Key));
+  std::string Stored = StoredKey(Key);
+  FKeys.push_back(Stored);
   FValues.push_back(Value);
+  // Find left the index valid and built for IgnoreCase; the new key is in no entry yet.
+  FIndex.emplace(std::move(Stored), NumEntries() - 1);
 }
 
 bool TAssocArray::Remove(const std::string& Key) {
   const int32_t i = Find(Key);
   if (i < 0) return false;
+  if (FIndexDuplicates) {
+    DropIndex();
+  } else {
+    FIndex.erase(StoredKey(FKeys[i]));
+    if (i + 1 < NumEntries()) FIndex[StoredKey(FKeys.back())] = i;
+  }
   FKeys[i] = std::move(FKeys.back());
   FValues[i] = std::move(FValues.back());
   FKeys.pop_back();
@@ -444,6 +476,8 @@ int32_t TAssocArray::ResolveAsInt(const std::string& Key) const {
 void TAssocArray::Clear() {
   FKeys.clear();
   FValues.clear();
+  FIndex.clear();
+  DropIndex();
   FCapacity = std::max(Granularity, 1);
   FKeys.shrink_to_fit();
   FValues.shrink_to_fit();
@@ -454,7 +488,9 @@ std::string TAssocArray::GetKeys(int32_t ix) const {
 }
 
 void TAssocArray::SetKeys(int32_t ix, const std::string& Key) {
-  if (ix >= 1 && ix <= NumEntries()) FKeys[ix - 1] = StoredKey(Key);
+  if (ix < 1 || ix > NumEntries()) return;
+  FKeys[ix - 1] = StoredKey(Key);
+  DropIndex();
 }
 
 TVariant TAssocArray::GetValues(int32_t ix) const {
@@ -633,6 +669,7 @@ void TRLEncoder::SetBufLeng(int32_t Value) {
 
 void TRLEncoder::Reset() {
   FBuffer.clear();
+  FStart = 0;
   FRunByte = 0;
   FRunCount = 0;
   FDecodeState = rlData;
@@ -689,9 +726,20 @@ bool TRLEncoder::Decode(uint8_t InByte) {
 
 void TRLEncoder::GetResult(std::span<uint8_t> OutBuf) {
   const std::size_t L = static_cast<std::size_t>(FBufLeng);
-  if (FBuffer.size() < L || OutBuf.size() < L) return;
-  std::copy_n(FBuffer.begin(), L, OutBuf.begin());
-  FBuffer.erase(FBuffer.begin(), FBuffer.begin() + static_cast<std::ptrdiff_t>(L));
+  if (static_cast<std::size_t>(Buffered()) < L || OutBuf.size() < L) return;
+  std::copy_n(FBuffer.begin() + static_cast<std::ptrdiff_t>(FStart), L, OutBuf.begin());
+  Consume(L);
+}
+
+void TRLEncoder::Consume(std::size_t N) {
+  FStart += N;
+  if (FStart == FBuffer.size()) {
+    FBuffer.clear();
+    FStart = 0;
+  } else if (FStart >= FBuffer.size() - FStart) {
+    FBuffer.erase(FBuffer.begin(), FBuffer.begin() + static_cast<std::ptrdiff_t>(FStart));
+    FStart = 0;
+  }
 }
 
 int32_t TRLEncoder::Finish(std::span<uint8_t> OutBuf) {
@@ -700,10 +748,10 @@ int32_t TRLEncoder::Finish(std::span<uint8_t> OutBuf) {
     FRunCount = 0;
     FEncoded = false;
   }
-  const std::size_t N =
-      std::min({FBuffer.size(), static_cast<std::size_t>(FBufLeng), OutBuf.size()});
-  std::copy_n(FBuffer.begin(), N, OutBuf.begin());
-  FBuffer.erase(FBuffer.begin(), FBuffer.begin() + static_cast<std::ptrdiff_t>(N));
+  const std::size_t N = std::min(
+      {static_cast<std::size_t>(Buffered()), static_cast<std::size_t>(FBufLeng), OutBuf.size()});
+  std::copy_n(FBuffer.begin() + static_cast<std::ptrdiff_t>(FStart), N, OutBuf.begin());
+  Consume(N);
   return static_cast<int32_t>(N);
 }
 

@@ -85,14 +85,17 @@ std::string UnescapeCell(std::string_view S) {
 TStringArray::TStringArray(TComponent* AOwner) : TComponent(AOwner) {
   try {
     FRefs.assign(static_cast<std::size_t>(FNCol + 1) * FAllocRows, 0);
+    FCaps.assign(FRefs.size(), 0);
     FPools.push_back(std::make_unique<TStringPool>());
     FFirstFree.assign(1, 1);
+    UpdateRoom(-1);
     FSortOrder.resize(FAllocRows + 1);
-    FRowAttribs.assign(FAllocRows + 1, 0);
+    FRowAttribs.assign(FAllocRows, 0);
     FColAttribs.assign(FNCol + 1, 0);
   } catch (const std::bad_alloc&) {
     Raise("failed to initialize (out of memory)");
   }
+  FOrderIdentity = false;
   IdentityOrder();
 }
 
@@ -113,9 +116,13 @@ void TStringArray::Assign(const TPersistent& Source) {
   FNRow = S->FNRow;
   FAllocRows = S->FAllocRows;
   FAllocRowsBy = S->FAllocRowsBy;
+  FBase = S->FBase;
   FRefs = S->FRefs;
+  FCaps = S->FCaps;
   FFirstFree = S->FFirstFree;
+  FRoom = S->FRoom;
   FSortOrder = S->FSortOrder;
+  FOrderIdentity = S->FOrderIdentity;
   FRowAttribs = S->FRowAttribs;
   FColAttribs = S->FColAttribs;
   OnChange = S->OnChange;
@@ -132,7 +139,9 @@ void TStringArray::SetAllocRowsBy(int32_t Value) {
 }
 
 void TStringArray::IdentityOrder() {
+  if (FOrderIdentity) return;
   for (std::size_t i = 0; i < FSortOrder.size(); ++i) FSortOrder[i] = static_cast<int32_t>(i);
+  FOrderIdentity = true;
 }
 
 std::string_view TStringArray::RefText(uint32_t Ref) const {
@@ -142,8 +151,34 @@ std::string_view TStringArray::RefText(uint32_t Ref) const {
   return {reinterpret_cast<const char*>(P.data()) + Off + 1, P[Off]};
 }
 
+void TStringArray::UpdateRoom(int32_t b) {
+  const std::size_t N = FPools.size();
+  std::size_t Leaves = FRoom.size() / 2;
+  if (b < 0 || N > Leaves) {
+    Leaves = 1;
+    while (Leaves < N) Leaves *= 2;
+    FRoom.assign(2 * Leaves, 0);
+    for (std::size_t i = 0; i < N; ++i) FRoom[Leaves + i] = StringPoolSize - FFirstFree[i];
+    for (std::size_t i = Leaves - 1; i >= 1; --i)
+      FRoom[i] = std::max(FRoom[2 * i], FRoom[2 * i + 1]);
+    return;
+  }
+  std::size_t i = Leaves + static_cast<std::size_t>(b);
+  FRoom[i] = StringPoolSize - FFirstFree[b];
+  for (i /= 2; i >= 1; i /= 2) FRoom[i] = std::max(FRoom[2 * i], FRoom[2 * i + 1]);
+}
+
+int32_t TStringArray::PoolWithRoom(int32_t L) const {
+  const std::size_t Leaves = FRoom.size() / 2;
+  if (Leaves == 0 || FRoom[1] <= L) return -1;
+  std::size_t i = 1;
+  while (i < Leaves) i = FRoom[2 * i] > L ? 2 * i : 2 * i + 1;
+  return static_cast<int32_t>(i - Leaves);
+}
+
 void TStringArray::StoreRaw(int32_t c, int32_t Phys, std::string_view Bytes) {
-  uint32_t& Ref = FRefs[RefIndex(c, Phys)];
+  const std::size_t Ix = RefIndex(c, Phys);
+  uint32_t& Ref = FRefs[Ix];
   const int32_t L = static_cast<int32_t>(std::min<std::size_t>(Bytes.size(), MaxCellLength));
   if (L == 0) {
     Ref = 0;
@@ -151,15 +186,12 @@ void TStringArray::StoreRaw(int32_t c, int32_t Phys, std::string_view Bytes) {
   }
   int32_t Pool = -1;
   int32_t Off = 0;
-  if (Ref != 0 && FPools[(Ref >> 16) - 1]->at((Ref & 0xFFFF) - 1) >= L) {
+  if (Ref != 0 && FCaps[Ix] >= L) {
     Pool = static_cast<int32_t>(Ref >> 16) - 1;
     Off = static_cast<int32_t>(Ref & 0xFFFF);
   } else {
-    for (std::size_t b = 0; b < FPools.size(); ++b)
-      if (L < StringPoolSize - FFirstFree[b]) {
-        Pool = static_cast<int32_t>(b);
-        break;
-      }
+    // The first pool, in pool order, with room for the text and its length byte.
+    Pool = PoolWithRoom(L);
     if (Pool < 0) {
       if (FPools.size() >= 0xFFFF) Raise("too many string buffers (out of memory)");
       FPools.push_back(std::make_unique<TStringPool>());
@@ -168,7 +200,9 @@ void TStringArray::StoreRaw(int32_t c, int32_t Phys, std::string_view Bytes) {
     }
     Off = FFirstFree[Pool];
     FFirstFree[Pool] = Off + L + 1;
+    UpdateRoom(Pool);
     Ref = (static_cast<uint32_t>(Pool + 1) << 16) | static_cast<uint32_t>(Off);
+    FCaps[Ix] = static_cast<uint8_t>(L);
   }
   uint8_t* Dst = FPools[Pool]->data() + Off - 1;
   Dst[0] = static_cast<uint8_t>(L);
@@ -209,7 +243,7 @@ int32_t TStringArray::GetAsInteger(int32_t c, int32_t r) const {
 }
 
 uint8_t TStringArray::GetRowAttrib(int32_t r) const {
-  return r >= 1 && r <= FNRow ? FRowAttribs[FSortOrder[r]] : 0;
+  return r >= 1 && r <= FNRow ? RowAttribAt(FSortOrder[r]) : 0;
 }
 
 uint8_t TStringArray::GetColAttrib(int32_t c) const {
@@ -218,7 +252,7 @@ uint8_t TStringArray::GetColAttrib(int32_t c) const {
 
 void TStringArray::SetRowAttrib(int32_t r, uint8_t b) {
   if (r < 1 || r > FNRow) return;
-  FRowAttribs[FSortOrder[r]] = b;
+  RowAttribAt(FSortOrder[r]) = b;
   Changed();
 }
 
@@ -233,50 +267,106 @@ int32_t TStringArray::GetSortOrder(int32_t ix) const {
 }
 
 void TStringArray::SetSortOrder(int32_t ix, int32_t position) {
-  if (ix >= 1 && ix <= FNRow && position >= 1 && position <= FNRow) FSortOrder[ix] = position;
+  if (ix < 1 || ix > FNRow || position < 1 || position > FNRow) return;
+  FSortOrder[ix] = position;
+  FOrderIdentity = FOrderIdentity && ix == position;
 }
 
-void TStringArray::Reallocate(int32_t Nc, int32_t Nr) {
-  const int64_t Rounded = int64_t{FAllocRowsBy} * ((int64_t{Nr} - 1) / FAllocRowsBy + 1);
-  const int32_t NewAlloc =
-      static_cast<int32_t>(std::clamp<int64_t>(Rounded, Nr, std::numeric_limits<int32_t>::max()));
-  std::vector<uint32_t> Refs(static_cast<std::size_t>(Nc + 1) * static_cast<std::size_t>(NewAlloc),
-                             0);
-  std::vector<int32_t> Order(static_cast<std::size_t>(NewAlloc) + 1);
-  std::vector<uint8_t> RowAttribs(static_cast<std::size_t>(NewAlloc) + 1, 0);
-  std::vector<uint8_t> ColAttribs(static_cast<std::size_t>(Nc) + 1, 0);
-  const int32_t KeepCols = std::min(Nc, FNCol);
-  const int32_t KeepRows = std::min(Nr, FNRow);
-  for (int32_t c = 0; c <= KeepCols; ++c)
-    std::copy_n(FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(c, 1)), KeepRows,
-                Refs.begin() + static_cast<std::ptrdiff_t>(c) * NewAlloc);
-  std::copy_n(FRowAttribs.begin(), KeepRows + 1, RowAttribs.begin());
-  std::copy_n(FColAttribs.begin(), KeepCols + 1, ColAttribs.begin());
-  for (std::size_t i = 0; i < Order.size(); ++i) Order[i] = static_cast<int32_t>(i);
-  std::copy_n(FSortOrder.begin(), KeepRows + 1, Order.begin());
-  FRefs = std::move(Refs);
-  FSortOrder = std::move(Order);
-  FRowAttribs = std::move(RowAttribs);
-  FColAttribs = std::move(ColAttribs);
-  FAllocRows = NewAlloc;
+void TStringArray::Reallocate(int32_t Nc, int32_t Nr, bool FrontRoom) {
+  // The geometric size first; when memory is short for it, the size the rows need.
+  for (const bool Spare : {true, false}) {
+    int64_t Want = FrontRoom ? int64_t{Nr} + 2 : Nr;
+    if (Spare && (Nr > FAllocRows || FrontRoom))
+      Want = std::max<int64_t>(Want, 2 * int64_t{FAllocRows});
+    const int64_t Rounded = int64_t{FAllocRowsBy} * ((Want - 1) / FAllocRowsBy + 1);
+    const int32_t NewAlloc =
+        static_cast<int32_t>(std::clamp<int64_t>(Rounded, Nr, std::numeric_limits<int32_t>::max()));
+    const int32_t NewBase = FrontRoom ? std::max(1, (NewAlloc - Nr) / 2) : 0;
+    const std::size_t Cells = static_cast<std::size_t>(Nc + 1) * static_cast<std::size_t>(NewAlloc);
+    std::vector<uint32_t> Refs;
+    std::vector<uint8_t> Caps;
+    std::vector<int32_t> Order;
+    std::vector<uint8_t> RowAttribs;
+    try {
+      Refs.assign(Cells, 0);
+      Caps.assign(Cells, 0);
+      Order.resize(static_cast<std::size_t>(NewAlloc) + 1);
+      RowAttribs.assign(static_cast<std::size_t>(NewAlloc), 0);
+    } catch (const std::bad_alloc&) {
+      if (Spare) continue;
+      throw;
+    }
+    const int32_t KeepCols = std::min(Nc, FNCol);
+    const int32_t KeepRows = std::min(Nr, FNRow);
+    for (int32_t c = 0; c <= KeepCols; ++c) {
+      const auto From = static_cast<std::ptrdiff_t>(RefIndex(c, 1));
+      const auto To = static_cast<std::ptrdiff_t>(c) * NewAlloc + NewBase;
+      std::copy_n(FRefs.begin() + From, KeepRows, Refs.begin() + To);
+      std::copy_n(FCaps.begin() + From, KeepRows, Caps.begin() + To);
+    }
+    std::copy_n(FRowAttribs.begin() + FBase, KeepRows, RowAttribs.begin() + NewBase);
+    for (std::size_t i = 0; i < Order.size(); ++i) Order[i] = static_cast<int32_t>(i);
+    std::copy_n(FSortOrder.begin(), KeepRows + 1, Order.begin());
+    FColAttribs.resize(static_cast<std::size_t>(Nc) + 1, 0);
+    FRefs = std::move(Refs);
+    FCaps = std::move(Caps);
+    FSortOrder = std::move(Order);
+    FRowAttribs = std::move(RowAttribs);
+    FAllocRows = NewAlloc;
+    FBase = NewBase;
+    return;
+  }
+}
+
+void TStringArray::MoveSlots(int32_t From, int32_t To, int32_t Count) {
+  if (Count <= 0 || From == To) return;
+  auto Move = [&](auto& V, std::size_t Offset) {
+    const auto First = V.begin() + static_cast<std::ptrdiff_t>(Offset) + From;
+    const auto Dest = V.begin() + static_cast<std::ptrdiff_t>(Offset) + To;
+    if (To < From)
+      std::copy(First, First + Count, Dest);
+    else
+      std::copy_backward(First, First + Count, Dest + Count);
+  };
+  for (int32_t c = 0; c <= FNCol; ++c) {
+    const std::size_t Offset = static_cast<std::size_t>(c) * FAllocRows;
+    ForCellTables([&](auto& V) { Move(V, Offset); });
+  }
+  Move(FRowAttribs, 0);
+}
+
+void TStringArray::ClearSlots(int32_t From, int32_t Count) {
+  for (int32_t c = 0; c <= FNCol; ++c)
+    std::fill_n(FRefs.begin() + static_cast<std::ptrdiff_t>(c) * FAllocRows + From, Count, 0);
+  std::fill_n(FRowAttribs.begin() + From, Count, 0);
 }
 
 bool TStringArray::Resize(int32_t Nc, int32_t Nr) {
   if (Nc == FNCol && Nr == FNRow) return true;
   if (Nc <= 0 || Nr <= 0 || Nc == std::numeric_limits<int32_t>::max()) return false;
-  if (Nc != FNCol || Nr > FAllocRows) {
-    try {
+  try {
+    // The tables shrink only to a half or less, so that growing again one row at a time
+    // does not reallocate them.
+    const int64_t Needed = int64_t{FAllocRowsBy} * ((int64_t{Nr} - 1) / FAllocRowsBy + 1);
+    if (Nr > FAllocRows - FBase || (Nr < FAllocRows / 4 && Needed <= FAllocRows / 2)) {
       Reallocate(Nc, Nr);
-    } catch (const std::bad_alloc&) {
-      return false;
-    } catch (const std::length_error&) {
-      return false;
+    } else {
+      // Rows beyond the new count are emptied, so that growing again shows empty rows.
+      if (Nr < FNRow) ClearSlots(FBase + Nr, FNRow - Nr);
+      if (Nc != FNCol) {
+        const std::size_t Cells = static_cast<std::size_t>(Nc + 1) * FAllocRows;
+        // Both tables get their room first, so that a failure changes neither.
+        ForCellTables([&](auto& V) {
+          if (Cells > V.capacity()) V.reserve(std::max(Cells, 2 * V.capacity()));
+        });
+        ForCellTables([&](auto& V) { V.resize(Cells, 0); });
+        FColAttribs.resize(static_cast<std::size_t>(Nc) + 1, 0);
+      }
     }
-  } else {
-    for (int32_t p = std::min(Nr, FNRow) + 1; p <= std::max(Nr, FNRow); ++p) {
-      for (int32_t c = 0; c <= FNCol; ++c) FRefs[RefIndex(c, p)] = 0;
-      FRowAttribs[p] = 0;
-    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
   }
   FNCol = Nc;
   FNRow = Nr;
@@ -297,6 +387,7 @@ void TStringArray::Clear() {
   std::fill(FColAttribs.begin(), FColAttribs.end(), 0);
   FPools.resize(1);
   FFirstFree.assign(1, 1);
+  UpdateRoom(-1);
 }
 
 void TStringArray::Fill(std::string_view s) {
@@ -315,7 +406,7 @@ void TStringArray::CopyRow(int32_t Source, int32_t Target) {
   const int32_t PS = FSortOrder[Source];
   const int32_t PT = FSortOrder[Target];
   for (int32_t c = 0; c <= FNCol; ++c) StoreRaw(c, PT, CellRaw(c, PS));
-  FRowAttribs[PT] = FRowAttribs[PS];
+  RowAttribAt(PT) = RowAttribAt(PS);
   Changed();
 }
 
@@ -323,26 +414,41 @@ void TStringArray::InsertRow(int32_t r) {
   if (r < 1 || r > FNRow) return;
   const int32_t p = FSortOrder[r];
   const int32_t OldN = FNRow;
-  if (OldN + 1 > FAllocRows) {
-    try {
-      Reallocate(FNCol, OldN + 1);
-    } catch (const std::bad_alloc&) {
-      Raise("not enough memory to insert a row");
+  // The rows before p move towards the front when they are fewer than those from p on.
+  const bool Front = p - 1 < OldN - p + 1;
+  try {
+    if (Front && FBase == 0) {
+      const int32_t Shift = (FAllocRows - OldN) / 2;
+      if (Shift >= std::max(1, OldN / 4)) {
+        // Enough spare slots behind the rows: half of them move to the front.
+        MoveSlots(0, Shift, OldN);
+        ClearSlots(0, Shift);
+        FBase = Shift;
+      } else {
+        Reallocate(FNCol, OldN + 1, true);
+      }
+    } else if (!Front && FBase + OldN + 1 > FAllocRows) {
+      Reallocate(FNCol, OldN + 1, FBase > 0);
     }
+  } catch (const std::bad_alloc&) {
+    Raise("not enough memory to insert a row");
   }
-  for (int32_t c = 0; c <= FNCol; ++c) {
-    auto First = FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(c, p));
-    std::copy_backward(First, First + (OldN - p + 1), First + (OldN - p + 2));
-    *First = 0;
+  if (Front) {
+    MoveSlots(FBase, FBase - 1, p - 1);
+    --FBase;
+  } else {
+    MoveSlots(FBase + p - 1, FBase + p, OldN - p + 1);
   }
-  std::copy_backward(FRowAttribs.begin() + p, FRowAttribs.begin() + OldN + 1,
-                     FRowAttribs.begin() + OldN + 2);
-  FRowAttribs[p] = 0;
-  for (int32_t i = 1; i <= OldN; ++i)
-    if (FSortOrder[i] >= p) ++FSortOrder[i];
-  std::copy_backward(FSortOrder.begin() + r, FSortOrder.begin() + OldN + 1,
-                     FSortOrder.begin() + OldN + 2);
-  FSortOrder[r] = p;
+  ClearSlots(FBase + p - 1, 1);
+  // The identity stays the identity: logical rows from r on move one down, as do the
+  // physical rows from p = r on.
+  if (!FOrderIdentity) {
+    for (int32_t i = 1; i <= OldN; ++i)
+      if (FSortOrder[i] >= p) ++FSortOrder[i];
+    std::copy_backward(FSortOrder.begin() + r, FSortOrder.begin() + OldN + 1,
+                       FSortOrder.begin() + OldN + 2);
+    FSortOrder[r] = p;
+  }
   FNRow = OldN + 1;
   Changed();
 }
@@ -350,23 +456,25 @@ void TStringArray::InsertRow(int32_t r) {
 void TStringArray::RemoveRow(int32_t r) {
   if (r < 1 || r > FNRow) return;
   if (FNRow == 1) {
-    for (int32_t c = 0; c <= FNCol; ++c) FRefs[RefIndex(c, 1)] = 0;
-    FRowAttribs[1] = 0;
+    ClearSlots(FBase, 1);
     Changed();
     return;
   }
   const int32_t p = FSortOrder[r];
-  for (int32_t c = 0; c <= FNCol; ++c) {
-    auto First = FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(c, p));
-    std::copy(First + 1, First + (FNRow - p + 1), First);
-    FRefs[RefIndex(c, FNRow)] = 0;
+  if (p - 1 < FNRow - p) {
+    MoveSlots(FBase, FBase + 1, p - 1);
+    ClearSlots(FBase, 1);
+    ++FBase;
+  } else {
+    MoveSlots(FBase + p, FBase + p - 1, FNRow - p);
+    ClearSlots(FBase + FNRow - 1, 1);
   }
-  std::copy(FRowAttribs.begin() + p + 1, FRowAttribs.begin() + FNRow + 1, FRowAttribs.begin() + p);
-  FRowAttribs[FNRow] = 0;
-  std::copy(FSortOrder.begin() + r + 1, FSortOrder.begin() + FNRow + 1, FSortOrder.begin() + r);
   --FNRow;
-  for (int32_t i = 1; i <= FNRow; ++i)
-    if (FSortOrder[i] > p) --FSortOrder[i];
+  if (!FOrderIdentity) {
+    std::copy(FSortOrder.begin() + r + 1, FSortOrder.begin() + FNRow + 2, FSortOrder.begin() + r);
+    for (int32_t i = 1; i <= FNRow; ++i)
+      if (FSortOrder[i] > p) --FSortOrder[i];
+  }
   FSortOrder[FNRow + 1] = FNRow + 1;
   Changed();
 }
@@ -375,8 +483,9 @@ void TStringArray::InsertColumn(int32_t c) {
   if (c < 1 || c > FNCol) return;
   if (!Resize(FNCol + 1, FNRow)) Raise("not enough memory to insert a column");
   for (int32_t k = FNCol; k > c; --k) {
-    std::copy_n(FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(k - 1, 1)), FNRow,
-                FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(k, 1)));
+    const auto From = static_cast<std::ptrdiff_t>(RefIndex(k - 1, 1));
+    const auto To = static_cast<std::ptrdiff_t>(RefIndex(k, 1));
+    ForCellTables([&](auto& V) { std::copy_n(V.begin() + From, FNRow, V.begin() + To); });
     FColAttribs[k] = FColAttribs[k - 1];
   }
   std::fill_n(FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(c, 1)), FNRow, 0);
@@ -393,8 +502,9 @@ void TStringArray::RemoveColumn(int32_t c) {
     return;
   }
   for (int32_t k = c; k < FNCol; ++k) {
-    std::copy_n(FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(k + 1, 1)), FNRow,
-                FRefs.begin() + static_cast<std::ptrdiff_t>(RefIndex(k, 1)));
+    const auto From = static_cast<std::ptrdiff_t>(RefIndex(k + 1, 1));
+    const auto To = static_cast<std::ptrdiff_t>(RefIndex(k, 1));
+    ForCellTables([&](auto& V) { std::copy_n(V.begin() + From, FNRow, V.begin() + To); });
     FColAttribs[k] = FColAttribs[k + 1];
   }
   Resize(FNCol - 1, FNRow);
@@ -525,6 +635,7 @@ void TStringArray::Sort(int32_t Col, int32_t ColSec, bool Ascending) {
         if (Greater(FSortOrder[d], FSortOrder[d + Gap])) {
           std::swap(FSortOrder[d], FSortOrder[d + Gap]);
           Swapped = true;
+          FOrderIdentity = false;
         }
       Done += N - Gap;
       if (OnPercentDone)
@@ -542,35 +653,49 @@ void TStringArray::UnSort() {
 }
 
 void TStringArray::CommitSorting() {
+  if (FOrderIdentity) return;
   std::vector<uint32_t> Refs(FRefs.size(), 0);
+  std::vector<uint8_t> Caps(FCaps.size(), 0);
   std::vector<uint8_t> RowAttribs(FRowAttribs.size(), 0);
   for (int32_t r = 1; r <= FNRow; ++r) {
-    for (int32_t c = 0; c <= FNCol; ++c) Refs[RefIndex(c, r)] = FRefs[RefIndex(c, FSortOrder[r])];
-    RowAttribs[r] = FRowAttribs[FSortOrder[r]];
+    for (int32_t c = 0; c <= FNCol; ++c) {
+      Refs[RefIndex(c, r)] = FRefs[RefIndex(c, FSortOrder[r])];
+      Caps[RefIndex(c, r)] = FCaps[RefIndex(c, FSortOrder[r])];
+    }
+    RowAttribs[static_cast<std::size_t>(FBase + r - 1)] = RowAttribAt(FSortOrder[r]);
   }
   FRefs = std::move(Refs);
+  FCaps = std::move(Caps);
   FRowAttribs = std::move(RowAttribs);
   IdentityOrder();
 }
 
 void TStringArray::GarbageCollection() {
-  TStringPool Image;
+  // One pass over the cells in column order, and within a column in physical row order,
+  // copies each text to the end of a fresh image of its pool.
+  std::vector<std::unique_ptr<TStringPool>> Images(FPools.size());
+  std::vector<int32_t> Next(FPools.size(), 1);
+  for (int32_t c = 0; c <= FNCol; ++c)
+    for (int32_t p = 1; p <= FNRow; ++p) {
+      const std::size_t Ix = RefIndex(c, p);
+      uint32_t& Ref = FRefs[Ix];
+      if (Ref == 0) continue;
+      const uint32_t Tag = Ref >> 16;
+      std::unique_ptr<TStringPool>& Image = Images[Tag - 1];
+      if (!Image) Image = std::make_unique<TStringPool>();
+      const std::string_view T = RefText(Ref);
+      int32_t& At = Next[Tag - 1];
+      (*Image)[At - 1] = static_cast<uint8_t>(T.size());
+      std::copy(T.begin(), T.end(), reinterpret_cast<char*>(Image->data() + At));
+      Ref = (Tag << 16) | static_cast<uint32_t>(At);
+      FCaps[Ix] = static_cast<uint8_t>(T.size());
+      At += static_cast<int32_t>(T.size()) + 1;
+    }
   for (std::size_t b = 0; b < FPools.size(); ++b) {
-    const uint32_t Tag = static_cast<uint32_t>(b + 1);
-    int32_t Next = 1;
-    for (int32_t c = 0; c <= FNCol; ++c)
-      for (int32_t p = 1; p <= FNRow; ++p) {
-        uint32_t& Ref = FRefs[RefIndex(c, p)];
-        if (Ref == 0 || (Ref >> 16) != Tag) continue;
-        const std::string_view T = RefText(Ref);
-        Image[Next - 1] = static_cast<uint8_t>(T.size());
-        std::copy(T.begin(), T.end(), reinterpret_cast<char*>(Image.data() + Next));
-        Ref = (Tag << 16) | static_cast<uint32_t>(Next);
-        Next += static_cast<int32_t>(T.size()) + 1;
-      }
-    *FPools[b] = Image;
-    FFirstFree[b] = Next;
+    if (Images[b]) FPools[b] = std::move(Images[b]);
+    FFirstFree[b] = Next[b];
   }
+  UpdateRoom(-1);
 }
 
 int32_t TStringArray::BufferFill(int32_t Ix) const {
@@ -639,7 +764,7 @@ bool TStringArray::ReadFromOpenXMLFile(TTextFile& F, const std::string& DataID) 
       if (c >= 1 && c <= NCol) A.FColAttribs[c] = static_cast<uint8_t>(ScanDecimal(E.Content, P));
     } else if (E.Name == "rowattr") {
       const int32_t r = XMLAttribAsInt(E.Attributes, "r");
-      if (r >= 1 && r <= NRow) A.FRowAttribs[r] = static_cast<uint8_t>(ScanDecimal(E.Content, P));
+      if (r >= 1 && r <= NRow) A.RowAttribAt(r) = static_cast<uint8_t>(ScanDecimal(E.Content, P));
     } else if (E.Name == "cell") {
       const int32_t c = XMLAttribAsInt(E.Attributes, "c");
       const int32_t r = XMLAttribAsInt(E.Attributes, "r");

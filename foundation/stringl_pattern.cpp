@@ -283,26 +283,48 @@ void TGrep::Compile() {
   }
 }
 
-// Whether tokens k.. match from character position p (1-based) of FText; a success sets
-// FMatchEndPos (in characters). Failures are remembered per (token, position).
+bool TGrep::Avail(int32_t q) {
+  while (static_cast<int32_t>(FText.size()) < q && FDecoded < FSource.size()) {
+    FCharByte.push_back(static_cast<int32_t>(FDecoded) + 1);
+    char32_t C = NextCodePoint(FSource, FDecoded);
+    if (FIgnoreCase && C >= U'A' && C <= U'Z') C += 32;
+    FText.push_back(C);
+  }
+  return q <= static_cast<int32_t>(FText.size());
+}
+
+int32_t TGrep::ByteOf(int32_t q) {
+  return Avail(q) ? FCharByte[q] : static_cast<int32_t>(FDecoded) + 1;
+}
+
+bool TGrep::Failed(int32_t k, int32_t p) const {
+  const std::vector<bool>& F = FFailed[k - 1];
+  return static_cast<std::size_t>(p) < F.size() && F[p];
+}
+
+void TGrep::SetFailed(int32_t k, int32_t p) {
+  std::vector<bool>& F = FFailed[k - 1];
+  if (static_cast<std::size_t>(p) >= F.size())
+    F.resize(std::max<std::size_t>(2 * F.size(), p + 64));
+  F[p] = true;
+}
+
+// Whether tokens k.. match from character position p (1-based, counted from the first
+// character searched); a success sets FMatchEndPos (in characters). Failures are remembered
+// per (token, position).
 bool TGrep::MatchToken(int32_t k, int32_t p) {
-  const int32_t n = static_cast<int32_t>(FText.size());
-  const std::size_t Stride = static_cast<std::size_t>(n) + 2;
-  auto Failed = [&](int32_t Tok, int32_t Pos) -> std::vector<bool>::reference {
-    return FFailed[static_cast<std::size_t>(Tok - 1) * Stride + static_cast<std::size_t>(Pos)];
-  };
   if (Failed(k, p)) return false;
   TGrepToken& T = FTokens[k];
   const bool Last = k == FNrTokens;
   // The length of one repetition of the item a token repeats at q, or -1.
   auto ItemLen = [&](int32_t q) -> int32_t {
     if (T.NumChars > 0) {
-      if (q + T.NumChars - 1 > n) return -1;
+      if (!Avail(q + T.NumChars - 1)) return -1;
       for (int32_t j = 0; j < T.NumChars; ++j)
         if (FText[q - 1 + j] != T.Params[j + 1]) return -1;
       return T.NumChars;
     }
-    if (q > n) return -1;
+    if (!Avail(q)) return -1;
     return T.NumChars == 0 || IsMember(T, FText[q - 1]) ? 1 : -1;
   };
   auto Next = [&](int32_t q, int32_t EndIfLast) {
@@ -330,7 +352,7 @@ bool TGrep::MatchToken(int32_t k, int32_t p) {
       q += L;
     }
     for (int32_t r = First; r < q;) {
-      Failed(k, r) = true;
+      SetFailed(k, r);
       const int32_t L = ItemLen(r);
       if (L < 0) break;
       r += L;
@@ -358,14 +380,14 @@ bool TGrep::MatchToken(int32_t k, int32_t p) {
     }
     break;
   case taEol:
-    if (p == n + 1 && Last) {
+    if (Last && !Avail(p)) {
       T.ValidFrom = p;
-      FMatchEndPos = n;
+      FMatchEndPos = p - 1;
       Ok = true;
     }
     break;
   case taBol:
-    if (p == 1) {
+    if (p == 1 && FAtTextStart) {
       T.ValidFrom = p;
       Ok = Next(1, 1);
     }
@@ -392,7 +414,7 @@ bool TGrep::MatchToken(int32_t k, int32_t p) {
     break;
   }
   }
-  if (!Ok) Failed(k, p) = true;
+  if (!Ok) SetFailed(k, p);
   return Ok;
 }
 
@@ -407,42 +429,56 @@ bool TGrep::MatchString(const std::string& Instring, int32_t& MatchPos) {
     FTokens[1].ValidFrom = 1;
     return true;
   }
-  FText = Utf8ToUtf32(FIgnoreCase ? LowerCase(Instring) : Instring);
-  const int32_t n = static_cast<int32_t>(FText.size());
-  // CharByte[i]: the byte position of character i (1..n), and of the end (n + 1).
-  std::vector<int32_t> CharByte(static_cast<std::size_t>(n) + 2);
-  {
-    std::size_t b = 0;
-    for (int32_t c = 1; c <= n; ++c) {
-      CharByte[c] = static_cast<int32_t>(b) + 1;
-      NextCodePoint(Instring, b);
-    }
-    CharByte[n + 1] = Bytes + 1;
-  }
-  int32_t Start = 1;
+  // The search starts at the character holding byte SearchStartPos (after the text when
+  // SearchStartPos is Bytes + 1). Only the characters a search looks at are decoded, so that
+  // finding the matches one after another costs time in proportion to the text.
+  std::size_t From = 0;
   if (SearchStartPos > Bytes) {
     if (SearchStartPos > Bytes + 1) return false;
-    Start = n + 1;
+    From = static_cast<std::size_t>(Bytes);
   } else if (SearchStartPos > 1) {
-    Start = static_cast<int32_t>(
-                std::upper_bound(CharByte.begin() + 1, CharByte.begin() + n + 1, SearchStartPos) -
-                CharByte.begin()) -
-            1;
+    From = static_cast<std::size_t>(SearchStartPos) - 1;
+    // A continuation byte belongs to the valid sequence of up to three bytes before it, if
+    // there is one (a byte that starts no valid sequence is a character of its own).
+    for (std::size_t Back = 1; Back <= 3 && Back <= From; ++Back) {
+      const auto B = static_cast<unsigned char>(Instring[From - Back]);
+      if ((static_cast<unsigned char>(Instring[From]) & 0xC0) != 0x80) break;
+      if ((B & 0xC0) == 0x80) continue;
+      std::size_t End = From - Back;
+      NextCodePoint(Instring, End);
+      if (End > From) From -= Back;
+      break;
+    }
   }
-  FFailed.assign(static_cast<std::size_t>(FNrTokens) * (static_cast<std::size_t>(n) + 2), false);
+  std::array<int32_t, MaxRegExpTokens + 1> Before{};
+  for (int32_t k = 1; k <= FNrTokens; ++k) Before[k] = FTokens[k].ValidFrom;
+  FSource = std::string_view(Instring).substr(0, static_cast<std::size_t>(Bytes));
+  FDecoded = From;
+  FAtTextStart = From == 0;
+  FText.clear();
+  FCharByte.assign(1, 0);
+  FFailed.resize(static_cast<std::size_t>(FNrTokens));
+  for (std::vector<bool>& F : FFailed) F.clear();
   // The position after the text is tried too, so that a pattern that matches the empty
   // text at the end ("x*$") finds it there.
-  const int32_t LastStart = FTokens[1].Action == taBol ? Start : n + 1;
   bool Found = false;
-  for (int32_t s = Start; s <= LastStart && !Found; ++s) Found = MatchToken(1, s);
-  FText.clear();
-  FFailed.clear();
-  if (!Found) return false;
+  if (FTokens[1].Action == taBol)
+    Found = MatchToken(1, 1);
+  else
+    for (int32_t s = 1; !Found; ++s) {
+      Found = MatchToken(1, s);
+      if (!Avail(s)) break;
+    }
+  // The token positions of a match become byte positions; a failed search keeps those of
+  // the last match.
   for (int32_t k = 1; k <= FNrTokens; ++k)
-    FTokens[k].ValidFrom = CharByte[std::clamp(FTokens[k].ValidFrom, 1, n + 1)];
-  MatchPos = FMatchStartPos = FTokens[1].ValidFrom;
-  FMatchEndPos = FMatchEndPos > n ? Bytes + 1 : CharByte[std::max(FMatchEndPos, 0) + 1] - 1;
-  return true;
+    FTokens[k].ValidFrom = Found ? ByteOf(std::max(FTokens[k].ValidFrom, 1)) : Before[k];
+  if (Found) {
+    MatchPos = FMatchStartPos = FTokens[1].ValidFrom;
+    FMatchEndPos = ByteOf(std::max(FMatchEndPos, 0) + 1) - 1;
+  }
+  FSource = {};
+  return Found;
 }
 
 void TGrep::PrintRegExp(const std::string& FName) const {

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/strings.h"
 
 namespace zef {
@@ -14,6 +18,89 @@ bool IsContinuationByte(char C) { return (static_cast<unsigned char>(C) & 0xC0) 
 // Lower-casing for case-insensitive searches; it keeps every byte position.
 std::string Lowered(std::string_view S, bool IgnoreCase) {
   return IgnoreCase ? AnsiLowerCase(S) : std::string(S);
+}
+
+bool IsAscii(std::string_view S) {
+  return std::all_of(S.begin(), S.end(),
+                     [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+}
+
+char FoldAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; }
+
+bool HasAsciiLetter(std::string_view S) {
+  return std::any_of(S.begin(), S.end(),
+                     [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); });
+}
+
+// Case-insensitive searching without lower-casing the text: lower-casing keeps byte
+// positions and yields ASCII bytes only from ASCII bytes, so an ASCII needle occurs in the
+// lower-cased text exactly where it occurs in the text with A to Z folded. Needle is in
+// lower case.
+bool FoldedAt(std::string_view S, std::size_t P, std::string_view Needle) {
+  for (std::size_t K = 0; K < Needle.size(); ++K)
+    if (FoldAscii(S[P + K]) != Needle[K]) return false;
+  return true;
+}
+
+std::size_t FindFolded(std::string_view S, std::string_view Needle, std::size_t From) {
+  if (!HasAsciiLetter(Needle)) return S.find(Needle, From);
+  if (Needle.size() > S.size()) return std::string_view::npos;
+  for (std::size_t P = From; P <= S.size() - Needle.size(); ++P)
+    if (FoldedAt(S, P, Needle)) return P;
+  return std::string_view::npos;
+}
+
+// The last occurrence starting at or before From.
+std::size_t RFindFolded(std::string_view S, std::string_view Needle, std::size_t From) {
+  if (!HasAsciiLetter(Needle)) return S.rfind(Needle, From);
+  if (Needle.size() > S.size()) return std::string_view::npos;
+  for (std::size_t P = std::min(From, S.size() - Needle.size()) + 1; P-- > 0;)
+    if (FoldedAt(S, P, Needle)) return P;
+  return std::string_view::npos;
+}
+
+// The number of bytes equal to A or B in [P, P + N).
+std::size_t CountBytes(const char* P, std::size_t N, char A, char B) {
+  std::size_t Total = 0;
+  std::size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i VA = _mm_set1_epi8(A);
+  const __m128i VB = _mm_set1_epi8(B);
+  const __m128i Zero = _mm_setzero_si128();
+  while (I + 16 <= N) {
+    // Byte counters take up to 255 blocks of 16 bytes before they are summed.
+    __m128i Acc = Zero;
+    const std::size_t Blocks = std::min<std::size_t>((N - I) / 16, 255);
+    for (std::size_t K = 0; K < Blocks; ++K, I += 16) {
+      const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+      Acc = _mm_sub_epi8(Acc, _mm_or_si128(_mm_cmpeq_epi8(V, VA), _mm_cmpeq_epi8(V, VB)));
+    }
+    const __m128i Sums = _mm_sad_epu8(Acc, Zero);
+    Total += static_cast<std::size_t>(_mm_cvtsi128_si32(Sums)) +
+             static_cast<std::size_t>(_mm_extract_epi16(Sums, 4));
+  }
+#endif
+  for (; I < N; ++I) Total += static_cast<std::size_t>(P[I] == A || P[I] == B);
+  return Total;
+}
+
+// Texts are skipped by counting in chunks of this many bytes before looking at single bytes.
+constexpr std::size_t SkipChunk = 1024;
+
+// The position after the K-th occurrence (K >= 1) of the byte A or B from From; npos when
+// there are fewer.
+std::size_t SkipBytes(std::string_view S, char A, char B, std::size_t K, std::size_t From) {
+  std::size_t P = From;
+  while (P < S.size()) {
+    const std::size_t Len = std::min(SkipChunk, S.size() - P);
+    const std::size_t N = CountBytes(S.data() + P, Len, A, B);
+    if (N >= K) break;
+    K -= N;
+    P += Len;
+  }
+  for (; P < S.size(); ++P)
+    if ((S[P] == A || S[P] == B) && --K == 0) return P + 1;
+  return std::string_view::npos;
 }
 
 std::bitset<256> MakeWordSeps() {
@@ -78,11 +165,15 @@ const std::bitset<256> WordSeps = MakeWordSeps();
 std::size_t NumberedPos(std::string_view Sub, std::string_view S, std::ptrdiff_t StartPos,
                         int32_t Num, bool IgnoreCase) {
   if (Sub.empty() || Num < 1) return 0;
-  const std::string Hay = Lowered(S, IgnoreCase);
-  const std::string Needle = Lowered(Sub, IgnoreCase);
+  // Only a case-insensitive search for a non-ASCII text needs the lower-cased copy.
+  const bool Copy = IgnoreCase && !IsAscii(Sub);
+  const std::string Lower = Copy ? AnsiLowerCase(S) : std::string();
+  const std::string_view Hay = Copy ? std::string_view(Lower) : S;
+  const std::string Needle = IgnoreCase ? AnsiLowerCase(Sub) : std::string(Sub);
   std::size_t From = static_cast<std::size_t>(std::max<std::ptrdiff_t>(StartPos, 1)) - 1;
   for (int32_t K = 1;; ++K) {
-    const std::size_t P = Hay.find(Needle, From);
+    const std::size_t P =
+        IgnoreCase && !Copy ? FindFolded(Hay, Needle, From) : Hay.find(Needle, From);
     if (P == std::string::npos) return 0;
     if (K == Num) return P + 1;
     From = P + Needle.size();
@@ -92,13 +183,16 @@ std::size_t NumberedPos(std::string_view Sub, std::string_view S, std::ptrdiff_t
 std::size_t NumberedPosBw(std::string_view Sub, std::string_view S, std::ptrdiff_t StartPos,
                           int32_t Num, bool IgnoreCase) {
   if (Sub.empty() || Num < 1 || StartPos < 1) return 0;
-  const std::string Hay = Lowered(S, IgnoreCase);
-  const std::string Needle = Lowered(Sub, IgnoreCase);
+  const bool Copy = IgnoreCase && !IsAscii(Sub);
+  const std::string Lower = Copy ? AnsiLowerCase(S) : std::string();
+  const std::string_view Hay = Copy ? std::string_view(Lower) : S;
+  const std::string Needle = IgnoreCase ? AnsiLowerCase(Sub) : std::string(Sub);
   // Occurrences must end at or before Limit (a 1-based position).
   std::size_t Limit = std::min(static_cast<std::size_t>(StartPos), Hay.size());
   for (int32_t K = 1;; ++K) {
     if (Limit < Needle.size()) return 0;
-    const std::size_t P = Hay.rfind(Needle, Limit - Needle.size());
+    const std::size_t P = IgnoreCase && !Copy ? RFindFolded(Hay, Needle, Limit - Needle.size())
+                                              : Hay.rfind(Needle, Limit - Needle.size());
     if (P == std::string::npos) return 0;
     if (K == Num) return P + 1;
     Limit = P;
@@ -365,6 +459,26 @@ std::string ExtractAfterTrigger(std::string_view S, std::string_view Trigger, bo
 std::string ExtractSubString(std::string_view S, int32_t Ix, std::string_view Delimiter) {
   if (Ix < 0) return {};
   if (Delimiter.empty()) return Ix == 0 ? std::string(S) : std::string();
+  if (IsAscii(Delimiter)) {
+    // The usual case: the text is searched as it is, a one-byte delimiter by counting.
+    const std::string Delim = LowerCase(Delimiter);
+    std::size_t Start = 0;
+    if (Delim.size() == 1 && Ix > 0) {
+      const char Upper =
+          Delim[0] >= 'a' && Delim[0] <= 'z' ? static_cast<char>(Delim[0] - 32) : Delim[0];
+      Start = SkipBytes(S, Delim[0], Upper, static_cast<std::size_t>(Ix), 0);
+      if (Start == std::string_view::npos) return {};
+    } else {
+      for (int32_t K = 0; K < Ix; ++K) {
+        const std::size_t P = FindFolded(S, Delim, Start);
+        if (P == std::string_view::npos) return {};
+        Start = P + Delim.size();
+      }
+    }
+    const std::size_t End = FindFolded(S, Delim, Start);
+    return std::string(
+        S.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start));
+  }
   const std::string Hay = AnsiLowerCase(S);
   const std::string Delim = AnsiLowerCase(Delimiter);
   std::size_t Start = 0;
@@ -674,33 +788,58 @@ bool ExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Q
                   std::string& Param) {
   Param.clear();
   if (Ix < 0) return false;
-  const std::u32string U = Utf8ToUtf32(S);
+  // The text is decoded only up to the end of field Ix. With an ASCII delimiter and quote
+  // (which never occur inside a multi-byte character) the fields before it are skipped by
+  // counting delimiters in chunks without quotes and quoted parts by searching for the
+  // quote; a chunk that holds the start of field Ix is read character by character.
+  const bool Ascii = Delimiter < 0x80 && Quote < 0x80;
+  const char D = static_cast<char>(Delimiter);
+  const char Q = static_cast<char>(Quote);
   int32_t Field = 0;
   bool InQuotes = false;
-  std::u32string Current;
-  for (std::size_t I = 0; I < U.size(); ++I) {
-    const char32_t C = U[I];
+  std::string Current;
+  std::size_t SlowUntil = 0;
+  for (std::size_t I = 0; I < S.size();) {
+    if (Ascii && Field < Ix && I >= SlowUntil) {
+      if (InQuotes) {
+        I = std::min(S.find(Q, I), S.size());
+        if (I == S.size()) break;
+      } else {
+        const std::size_t Plain = std::min(S.substr(I, SkipChunk).find(Q), S.size() - I);
+        const std::size_t N = CountBytes(S.data() + I, std::min(Plain, SkipChunk), D, D);
+        if (N < static_cast<std::size_t>(Ix - Field)) {
+          Field += static_cast<int32_t>(N);
+          I += std::min(Plain, SkipChunk);
+          // A quote is read below.
+          if (Plain > 0) continue;
+        } else {
+          SlowUntil = I + Plain;
+        }
+      }
+    }
+    const char32_t C = NextCodePoint(S, I);
+    const bool Keep = Field == Ix;
     if (InQuotes) {
+      std::size_t J = I;
       if (C != Quote) {
-        Current += C;
-      } else if (I + 1 < U.size() && U[I + 1] == Quote) {
-        Current += Quote;
-        ++I;
+        if (Keep) AppendUtf8(Current, C);
+      } else if (I < S.size() && NextCodePoint(S, J) == Quote) {
+        if (Keep) AppendUtf8(Current, Quote);
+        I = J;
       } else {
         InQuotes = false;
       }
     } else if (C == Quote) {
       InQuotes = true;
     } else if (C == Delimiter) {
-      if (Field == Ix) break;
+      if (Keep) break;
       ++Field;
-      Current.clear();
-    } else {
-      Current += C;
+    } else if (Keep) {
+      AppendUtf8(Current, C);
     }
   }
   if (Field != Ix) return false;
-  Param = Utf32ToUtf8(Current);
+  Param = std::move(Current);
   return true;
 }
 
