@@ -265,6 +265,22 @@ TEST_F(ColSel, ClickOnTheSampleOfAnEditableColourEditsIt) {
   EXPECT_EQ(Changes, 1);
 }
 
+TEST_F(ColSel, RowsShowTheSampleAndAnEditMarkerThatContrasts) {
+  // The box's row is (3, 3) - (.., 19): the sample spans x 6..35, y 5..16, and the edit
+  // marker's left edge runs down x = 8 from y 7 to 14.
+  S->SetColors(1, 0x000080);
+  EXPECT_EQ(Pixel(20, 10), 0x000080u);
+  EXPECT_EQ(Pixel(8, 10), Pixel(20, 10)); // no marker on a fixed colour
+  S->SetAllColorEditFlags();
+  EXPECT_EQ(Pixel(8, 10), TColor(clWhite));
+  S->SetColors(1, 0xC0FFFF); // light: sqrt(255^2 + 192^2 + 2 * 255^2) / 2 = 250 > 180
+  EXPECT_EQ(Pixel(8, 10), TColor(clBlack));
+  S->SetColorBarWidth(11); // too narrow for the marker
+  EXPECT_EQ(Pixel(8, 10), 0xC0FFFFu);
+  S->SetEnabled(false);
+  EXPECT_EQ(Pixel(10, 10), TColor(clSilver));
+}
+
 // ---- Colour button ----------------------------------------------------------------------------
 
 class ColorButton : public test::FormTest {
