@@ -445,6 +445,18 @@ TEST_F(MapView, ViewOperations) {
   EXPECT_EQ(Map->TopLeft(), (TPoint{0, 0}));
   Map->BringLocationToCenter(45, 10);
   EXPECT_EQ(Map->TopLeft(), (TPoint{100, 50}));
+  // Assign copies image, view and calibration, not the trace.
+  Map->SetMouseAction(maDrawMTrace);
+  Drag(20, 20, 60, 20);
+  TGeoMap Copy(nullptr);
+  Copy.Assign(*Map);
+  EXPECT_EQ(Copy.TopLeft(), (TPoint{100, 50}));
+  EXPECT_EQ(Copy.MapImgWidth(), 400);
+  EXPECT_EQ(Copy.MouseAction(), maDrawMTrace);
+  EXPECT_EQ(Copy.NumMTracePoints(), 0);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(Copy.CalcPixelCoords(45, 10, x, y));
+  EXPECT_EQ((TPoint{x, y}), (TPoint{200, 100}));
   // An empty image: nothing to fit.
   TGeoMap Empty(nullptr);
   Empty.ZoomFitPage();
