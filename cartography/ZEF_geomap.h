@@ -230,7 +230,14 @@ using TDrawLandMarkEvent = std::function<void(TObject* Sender, bool& Handled, TC
 // ---- V. Map view types --------------------------------------------------------------------
 
 // What is drawn over the image: calibration marks, graticule lines, or the UTM grid (cmUTM).
-enum TShowGrat : uint8_t { sgNone, sgPoints, sgLines, sgPointsAndLines, sgUTMGrid, sgPointsAndUTMGrid };
+enum TShowGrat : uint8_t {
+  sgNone,
+  sgPoints,
+  sgLines,
+  sgPointsAndLines,
+  sgUTMGrid,
+  sgPointsAndUTMGrid
+};
 
 // One view of the zoom history; an all-zero entry is empty.
 struct TgmZoomStackEntry {
@@ -797,10 +804,10 @@ private:
   TPoint FLastMousePos{0, 0};
   double FLastClickLat = 0;
   double FLastClickLong = 0;
-  bool FDragging = false;    // a drag has its anchor
-  TPoint FAnchor{0, 0};      // control pixel of the drag's anchor (or the last move)
+  bool FDragging = false; // a drag has its anchor
+  TPoint FAnchor{0, 0};   // control pixel of the drag's anchor (or the last move)
   TPoint FAnchorTopLeft{0, 0};
-  TPoint FWinAnchor{0, 0};   // zoom window, selection rectangle, rubber band segment
+  TPoint FWinAnchor{0, 0}; // zoom window, selection rectangle, rubber band segment
   TPoint FWinOld{0, 0};
   bool FWinShown = false;
   bool FBandOn = false;

@@ -178,8 +178,8 @@ int32_t TGeoAtlas::NextMap(double Lat, double Long, double R, bool Finer) const 
     const TMapDefinition& M = FMaps[i - 1];
     if (!PositionInMap(Lat, Long, M.Corners)) continue;
     const double r = M.Resolution;
-    const bool Better = Finer ? r > 0 && (R - r) / R > FMinResDiff / 100 && r > BestRes
-                              : r > R && r < BestRes;
+    const bool Better =
+        Finer ? r > 0 && (R - r) / R > FMinResDiff / 100 && r > BestRes : r > R && r < BestRes;
     if (Better) {
       Best = i;
       BestRes = r;
@@ -213,8 +213,10 @@ void TGeoAtlas::MapMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, 
   if (!FZoomButton->Down()) return;
   const double Lat = FMap->LastClickLatitude(), Long = FMap->LastClickLongitude();
   const double Res = FMap->CalibData().Resolution;
-  if (Button == mbLeft) ZoomIn(Lat, Long, Res);
-  else ZoomOut(Lat, Long, Res);
+  if (Button == mbLeft)
+    ZoomIn(Lat, Long, Res);
+  else
+    ZoomOut(Lat, Long, Res);
 }
 
 void TGeoAtlas::ButtonClicked(bool Zoom) {
@@ -259,8 +261,10 @@ void TGeoAtlas::DrawOutlines(TCanvas& Canvas) {
       if (!FMap->CalcPixelCoords(K[c].Latit, K[c].Longit, x, y)) continue;
       const TPoint P = FMap->MapImageToControl({x, y});
       if (std::abs(P.X) > 1000000 || std::abs(P.Y) > 1000000) continue;
-      if (Started) Canvas.LineTo(P.X, P.Y);
-      else Canvas.MoveTo(P.X, P.Y);
+      if (Started)
+        Canvas.LineTo(P.X, P.Y);
+      else
+        Canvas.MoveTo(P.X, P.Y);
       Started = true;
     }
   }

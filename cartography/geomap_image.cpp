@@ -14,7 +14,7 @@ namespace {
 // when the file cannot be read or its header gives no size; the decoder then reports it.
 bool ImageFileSize(const std::string& FileName, int64_t& W, int64_t& H) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> F(std::fopen(FileName.c_str(), "rb"),
-                                                     &std::fclose);
+                                                    &std::fclose);
   if (!F) return false;
   auto Byte = [&]() { return std::fgetc(F.get()); };
   auto Word = [&](bool BigEndian) -> int64_t {
@@ -72,8 +72,10 @@ bool IsDecodedExtension(const std::string& FileName) {
 } // namespace
 
 TGeoMap::TGeoMap(TComponent* AOwner)
-    : TCustomControl(AOwner), FGratMat(std::make_unique<TMatrix>(5, 1)),
-      FMapBitmap(std::make_unique<TBitmap>()), FSurface(std::make_unique<TBitmap>()),
+    : TCustomControl(AOwner),
+      FGratMat(std::make_unique<TMatrix>(5, 1)),
+      FMapBitmap(std::make_unique<TBitmap>()),
+      FSurface(std::make_unique<TBitmap>()),
       FCache(std::make_unique<TBitmap>()) {
   ZeroFittedParameters();
   InitLandMarks();
@@ -87,8 +89,7 @@ TGeoMap::~TGeoMap() { *FAlive = false; }
 void TGeoMap::RefuseOverSize(int64_t W, int64_t H) const {
   if (W * H > FMaxMapPixels)
     Fail("Cannot use map image, maximum of " + std::to_string(FMaxMapPixels) +
-         " pixels exceeded (size of map is " + std::to_string(W) + " x " + std::to_string(H) +
-         ")");
+         " pixels exceeded (size of map is " + std::to_string(W) + " x " + std::to_string(H) + ")");
 }
 
 // Takes over a loaded image after the size check; on failure the map keeps its old image.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "ZEF_curvefit.h"
+#include "ZEF_geomap.h"
 #include "ZEF_math1.h"
 #include "ZEF_sline.h"
-#include "ZEF_geomap.h"
 #include "controls/clipboard.h"
 #include "rtl/mathfn.h"
 
@@ -17,9 +17,14 @@ namespace {
 // Restores a canvas's pen, brush and copy mode when it goes out of scope.
 class TCanvasStateScope {
 public:
-  explicit TCanvasStateScope(TCanvas& C) : FC(C), FPen(C.Pen().Color()), FBrush(C.Brush().Color()),
-      FPenStyle(C.Pen().Style()), FPenMode(C.Pen().Mode()), FBrushStyle(C.Brush().Style()),
-      FPenWidth(C.Pen().Width()) {}
+  explicit TCanvasStateScope(TCanvas& C)
+      : FC(C),
+        FPen(C.Pen().Color()),
+        FBrush(C.Brush().Color()),
+        FPenStyle(C.Pen().Style()),
+        FPenMode(C.Pen().Mode()),
+        FBrushStyle(C.Brush().Style()),
+        FPenWidth(C.Pen().Width()) {}
   ~TCanvasStateScope() {
     FC.Pen().SetColor(FPen);
     FC.Pen().SetStyle(FPenStyle);
@@ -44,9 +49,7 @@ private:
 // canvas far from overflow at extreme magnifications.
 constexpr double kFarOutside = 1e6;
 
-bool Drawable(TPoint P) {
-  return std::abs(P.X) < kFarOutside && std::abs(P.Y) < kFarOutside;
-}
+bool Drawable(TPoint P) { return std::abs(P.X) < kFarOutside && std::abs(P.Y) < kFarOutside; }
 
 // The automatic graticule step: 1/k for the smallest power of ten k >= 1 with Range * k >= 1.
 // Zero for a range that is not positive and finite, or too small for any step.
@@ -68,11 +71,26 @@ double BoundedStep(double Step, double Range, int32_t MaxLines) {
 
 // ---- Settings -----------------------------------------------------------------------------
 
-void TGeoMap::SetColorBackGnd(TColor Value) { FColorBackGnd = Value; Changed(); }
-void TGeoMap::SetColorFrame(TColor Value) { FColorFrame = Value; Changed(); }
-void TGeoMap::SetColorGraticule(TColor Value) { FColorGraticule = Value; Changed(); }
-void TGeoMap::SetColorCalibPoints(TColor Value) { FColorCalibPoints = Value; Changed(); }
-void TGeoMap::SetEmptyMsg(const std::string& Value) { FEmptyMsg = Value; Changed(); }
+void TGeoMap::SetColorBackGnd(TColor Value) {
+  FColorBackGnd = Value;
+  Changed();
+}
+void TGeoMap::SetColorFrame(TColor Value) {
+  FColorFrame = Value;
+  Changed();
+}
+void TGeoMap::SetColorGraticule(TColor Value) {
+  FColorGraticule = Value;
+  Changed();
+}
+void TGeoMap::SetColorCalibPoints(TColor Value) {
+  FColorCalibPoints = Value;
+  Changed();
+}
+void TGeoMap::SetEmptyMsg(const std::string& Value) {
+  FEmptyMsg = Value;
+  Changed();
+}
 
 void TGeoMap::SetFrameStyle(TFrameStyle Value) {
   if (Value == FFrameStyle) return;
@@ -96,7 +114,10 @@ void TGeoMap::SetUTMGridDist(int32_t Value) {
   Changed();
 }
 
-void TGeoMap::SetAntiAlias(bool Value) { FAntiAlias = Value; Changed(); }
+void TGeoMap::SetAntiAlias(bool Value) {
+  FAntiAlias = Value;
+  Changed();
+}
 
 void TGeoMap::SetCacheMagLimit(double Value) {
   FCacheMagLimit = std::isnan(Value) ? 0 : std::clamp(Value, 0.0, 2.0 / 3.0);
@@ -113,7 +134,10 @@ void TGeoMap::SetMagnification(double Value) {
   Changed();
 }
 
-void TGeoMap::SetTopLeft(TPoint Value) { FTopLeft = Value; Changed(); }
+void TGeoMap::SetTopLeft(TPoint Value) {
+  FTopLeft = Value;
+  Changed();
+}
 
 void TGeoMap::SetSuppressPaint(bool Value) {
   const bool Was = FSuppressPaint;
@@ -285,7 +309,8 @@ void TGeoMap::DrawCalibMark(TCanvas& C, TPoint P) const {
   if (!Drawable(P)) return;
   auto Diamond = [&](int32_t r, TColor Color) {
     C.Pen().SetColor(Color);
-    const TPoint Pts[] = {{P.X - r, P.Y}, {P.X, P.Y - r}, {P.X + r, P.Y}, {P.X, P.Y + r}, {P.X - r, P.Y}};
+    const TPoint Pts[] = {
+        {P.X - r, P.Y}, {P.X, P.Y - r}, {P.X + r, P.Y}, {P.X, P.Y + r}, {P.X - r, P.Y}};
     C.Polyline(Pts, 5);
   };
   C.Pen().SetStyle(psSolid);
@@ -316,8 +341,10 @@ void TGeoMap::DrawParabolicGraticule(TCanvas& C, const TViewPort& V) {
       Fit.Init();
       for (int32_t i = 0; i < N; ++i) {
         const TPoint& P = Line.CalPoints[i];
-        if (Parallel) Fit.EnterStatValue(P.X, P.Y);
-        else Fit.EnterStatValue(P.Y, P.X);
+        if (Parallel)
+          Fit.EnterStatValue(P.X, P.Y);
+        else
+          Fit.EnterStatValue(P.Y, P.X);
       }
       double c0, c1, c2, Q;
       if (Fit.CalcParabolFit(c0, c1, c2, Q)) {
@@ -333,8 +360,10 @@ void TGeoMap::DrawParabolicGraticule(TCanvas& C, const TViewPort& V) {
             Started = false;
             continue;
           }
-          if (Started) C.LineTo(P.X, P.Y);
-          else C.MoveTo(P.X, P.Y);
+          if (Started)
+            C.LineTo(P.X, P.Y);
+          else
+            C.MoveTo(P.X, P.Y);
           Started = true;
         }
       }
@@ -384,8 +413,10 @@ void TGeoMap::DrawGraticule(TCanvas& C, const TViewPort& V) {
             Started = false;
             continue;
           }
-          if (Started) C.LineTo(P.X, P.Y);
-          else C.MoveTo(P.X, P.Y);
+          if (Started)
+            C.LineTo(P.X, P.Y);
+          else
+            C.MoveTo(P.X, P.Y);
           Started = true;
         }
       }
@@ -408,8 +439,8 @@ void TGeoMap::DrawUTMGrid(TCanvas& C, const TViewPort& V) {
   for (int32_t i = 0; i < 4; ++i)
     LatLongToUTMInZone(K[i].Latit, K[i].Longit, FCalibData.UTMZone, FCalibData.UTMSouth,
                        FCalibData.Ellipsoid, E[i], N[i]);
-  double s = FUTMGridDist >= 1 ? FUTMGridDist
-                               : Round125(std::abs(N[gcoTopLeft] - N[gcoBottomLeft]) / 10);
+  double s =
+      FUTMGridDist >= 1 ? FUTMGridDist : Round125(std::abs(N[gcoTopLeft] - N[gcoBottomLeft]) / 10);
   if (!(s >= 1)) s = 1;
   const double NLow = std::min(N[gcoBottomLeft], N[gcoTopLeft]);
   const double NHigh = std::max(N[gcoBottomLeft], N[gcoTopLeft]);
@@ -436,11 +467,9 @@ void TGeoMap::DrawUTMGrid(TCanvas& C, const TViewPort& V) {
       const double v = First + i * Step;
       if (!(v < High)) break;
       if (Northings)
-        Draw(0, CalcUTMyFromNorthingX(v, 0), FMapImgWidth,
-             CalcUTMyFromNorthingX(v, FMapImgWidth));
+        Draw(0, CalcUTMyFromNorthingX(v, 0), FMapImgWidth, CalcUTMyFromNorthingX(v, FMapImgWidth));
       else
-        Draw(CalcUTMxFromEastingY(v, 0), 0, CalcUTMxFromEastingY(v, FMapImgHeight),
-             FMapImgHeight);
+        Draw(CalcUTMxFromEastingY(v, 0), 0, CalcUTMxFromEastingY(v, FMapImgHeight), FMapImgHeight);
     }
   };
   Family(NLow, NHigh + s, true);

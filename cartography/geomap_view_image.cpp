@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ZEF_math1.h"
 #include "ZEF_geomap.h"
+#include "ZEF_math1.h"
 #include "ZEF_stringl.h"
 #include "rtl/files.h"
 #include "rtl/mathfn.h"
@@ -13,7 +13,7 @@ namespace zef {
 
 namespace {
 
-constexpr int32_t kGridMargin = 30;   // the generated map's frame, in from the edges
+constexpr int32_t kGridMargin = 30;      // the generated map's frame, in from the edges
 constexpr int32_t kMaxGridLines = 10000; // lines of one kind a generated map draws at most
 
 TDegreeFormat LabelFormat(double Step) {
@@ -189,12 +189,12 @@ std::unique_ptr<TBitmap> TGeoMap::DrawGridMap(double LatLow, double LongLow, dou
   return B;
 }
 
-void TGeoMap::CreateEmptyMapInMemory(double LatLow, double LongLow, double LatHigh,
-                                     double LongHigh, double dLat, double dLong, int32_t Wid,
-                                     int32_t Hgt, bool ShowGrid, TOnDrawMapDataEvent OnDrawMapData) {
+void TGeoMap::CreateEmptyMapInMemory(double LatLow, double LongLow, double LatHigh, double LongHigh,
+                                     double dLat, double dLong, int32_t Wid, int32_t Hgt,
+                                     bool ShowGrid, TOnDrawMapDataEvent OnDrawMapData) {
   if (!NormaliseGridArgs(LatLow, LongLow, LatHigh, LongHigh, dLat, dLong, Wid, Hgt)) return;
-  const auto B = DrawGridMap(LatLow, LongLow, LatHigh, LongHigh, dLat, dLong, Wid, Hgt,
-                             ShowGrid, pf24bit, OnDrawMapData);
+  const auto B = DrawGridMap(LatLow, LongLow, LatHigh, LongHigh, dLat, dLong, Wid, Hgt, ShowGrid,
+                             pf24bit, OnDrawMapData);
   SetMapBitmap(*B);
   ClearCalibData();
   FCalibData.MapFName = "$unknown$";

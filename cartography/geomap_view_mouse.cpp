@@ -65,40 +65,43 @@ void TGeoMap::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32
     const TPoint P = ClampToControl(X, Y);
     const bool Inside = X >= 0 && X < Width() && Y >= 0 && Y < Height();
     switch (FMouseAction) {
-    case maPan: case maPanHoriz: case maPanVert: case maZoomDrag:
-      FDragging = false; // the first move sets the anchor
-      break;
-    case maZoomWind:
-      if (Inside) {
-        FZoomState = zsDrawWin;
+      case maPan:
+      case maPanHoriz:
+      case maPanVert:
+      case maZoomDrag:
+        FDragging = false; // the first move sets the anchor
+        break;
+      case maZoomWind:
+        if (Inside) {
+          FZoomState = zsDrawWin;
+          FWinAnchor = FWinOld = P;
+          FWinShown = false;
+        }
+        break;
+      case maSelectRect:
         FWinAnchor = FWinOld = P;
-        FWinShown = false;
-      }
-      break;
-    case maSelectRect:
-      FWinAnchor = FWinOld = P;
-      FWinShown = true;
-      XorRect(FWinAnchor, FWinOld, true);
-      if (OnBeginRubberBand) OnBeginRubberBand(this, ControlToMapImage(P));
-      break;
-    case maRubberBand:
-      if (FBandOn && Shift.Contains(ssCtrl)) {
-        if (OnContinueRubberBand) OnContinueRubberBand(this, ControlToMapImage(P));
-        FWinAnchor = FWinOld = P; // the segment drawn so far stays
-        FWinShown = false;
-      } else if (!FBandOn) {
-        FBandOn = true;
-        FWinAnchor = FWinOld = P;
-        FWinShown = false;
+        FWinShown = true;
+        XorRect(FWinAnchor, FWinOld, true);
         if (OnBeginRubberBand) OnBeginRubberBand(this, ControlToMapImage(P));
-      } else {
-        if (FWinShown) XorLine(FWinAnchor, FWinOld);
-        FWinShown = false;
-        FBandOn = false;
-        if (OnEndRubberBand) OnEndRubberBand(this, ControlToMapImage(P));
-      }
-      break;
-    default: break;
+        break;
+      case maRubberBand:
+        if (FBandOn && Shift.Contains(ssCtrl)) {
+          if (OnContinueRubberBand) OnContinueRubberBand(this, ControlToMapImage(P));
+          FWinAnchor = FWinOld = P; // the segment drawn so far stays
+          FWinShown = false;
+        } else if (!FBandOn) {
+          FBandOn = true;
+          FWinAnchor = FWinOld = P;
+          FWinShown = false;
+          if (OnBeginRubberBand) OnBeginRubberBand(this, ControlToMapImage(P));
+        } else {
+          if (FWinShown) XorLine(FWinAnchor, FWinOld);
+          FWinShown = false;
+          FBandOn = false;
+          if (OnEndRubberBand) OnEndRubberBand(this, ControlToMapImage(P));
+        }
+        break;
+      default: break;
     }
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -124,8 +127,8 @@ void TGeoMap::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
       // The factor of this step comes from the way moved since the last move: to the right
       // or upwards zooms in, by 5 % for a whole window's width or height.
       const double W = std::max(Width(), 1), H = std::max(Height(), 1);
-      const double f = std::clamp(1 - 0.05 * (FAnchor.X - X) / W + 0.05 * (FAnchor.Y - Y) / H,
-                                  0.5, 2.0);
+      const double f =
+          std::clamp(1 - 0.05 * (FAnchor.X - X) / W + 0.05 * (FAnchor.Y - Y) / H, 0.5, 2.0);
       const double Cx = FTopLeft.X + std::nearbyint(W / FMag / 2);
       const double Cy = FTopLeft.Y + std::nearbyint(H / FMag / 2);
       FMag = std::max(FMag * f, kMinDragMag);
@@ -161,7 +164,8 @@ void TGeoMap::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
     if (Left && FZoomState == zsNormal && NumMTracePoints() < MaxMTracePoints) {
       const TPoint M = ControlToMapImage(P);
       const uint16_t Flag = FMouseTraceInvert ? 2 : 0;
-      FMTrace.push_back({static_cast<double>(M.X), static_cast<double>(M.Y), Flag, FMouseTraceColor});
+      FMTrace.push_back(
+          {static_cast<double>(M.X), static_cast<double>(M.Y), Flag, FMouseTraceColor});
       if (FMTrace.size() >= 2 && !(FMTrace[FMTrace.size() - 2].Flag & 1)) {
         const TColoredPoint& A = FMTrace[FMTrace.size() - 2];
         TCanvas& C = Canvas();
@@ -197,12 +201,15 @@ void TGeoMap::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t
       FZoomState = zsNormal;
     } else if (Button == mbLeft) {
       FZoomState = zsNormal;
-      const TPoint A = ControlToMapImage({std::min(FWinAnchor.X, P.X), std::min(FWinAnchor.Y, P.Y)});
-      const TPoint B = ControlToMapImage({std::max(FWinAnchor.X, P.X), std::max(FWinAnchor.Y, P.Y)});
+      const TPoint A =
+          ControlToMapImage({std::min(FWinAnchor.X, P.X), std::min(FWinAnchor.Y, P.Y)});
+      const TPoint B =
+          ControlToMapImage({std::max(FWinAnchor.X, P.X), std::max(FWinAnchor.Y, P.Y)});
       const int32_t Dx = B.X - A.X, Dy = B.Y - A.Y;
       if (Dx > 0 && Dy > 0) {
         FMag = Dy < Dx ? static_cast<double>(Width()) / Dx : static_cast<double>(Height()) / Dy;
-        FTopLeft = {A.X + RoundInt((Dx - Width() / FMag) / 2), A.Y + RoundInt((Dy - Height() / FMag) / 2)};
+        FTopLeft = {A.X + RoundInt((Dx - Width() / FMag) / 2),
+                    A.Y + RoundInt((Dy - Height() / FMag) / 2)};
         ViewChanged();
       }
     }
@@ -214,8 +221,10 @@ void TGeoMap::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t
     const double ALat = CalcLatitude(A, V1), ALong = CalcLongitude(A, V2);
     const double RLat = CalcLatitude(R, V3), RLong = CalcLongitude(R, V4);
     if (OnSelectRect) {
-      if (V1 && V2 && V3 && V4) OnSelectRect(this, 1, ALong, ALat, RLong, RLat);
-      else OnSelectRect(this, 0, A.X, A.Y, R.X, R.Y);
+      if (V1 && V2 && V3 && V4)
+        OnSelectRect(this, 1, ALong, ALat, RLong, RLat);
+      else
+        OnSelectRect(this, 0, A.X, A.Y, R.X, R.Y);
     }
   } else if (FMouseAction == maDrawMTrace && Button == mbLeft && !FMTrace.empty()) {
     FMTrace.back().Flag |= 1;

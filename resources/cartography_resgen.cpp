@@ -23,14 +23,15 @@ void Fill(TBitmap& B, int W, int H) {
 }
 
 // Draws Glyph at x offsets 0 (in black) and kGlyph (in grey).
-template <class F> void GlyphSheet(TBitmap& B, F Glyph) {
+template <class F>
+void GlyphSheet(TBitmap& B, F Glyph) {
   Fill(B, 2 * kGlyph, kGlyph);
   Glyph(B.Canvas(), 0, clBlack);
   Glyph(B.Canvas(), kGlyph, clGray);
 }
 
 void Pointer(TCanvas& C, int X, TColor Ink) {
-  const std::vector<TPoint> Arrow = {{X + 5, 2},  {X + 5, 16}, {X + 8, 13}, {X + 11, 18},
+  const std::vector<TPoint> Arrow = {{X + 5, 2},   {X + 5, 16},  {X + 8, 13}, {X + 11, 18},
                                      {X + 13, 17}, {X + 10, 12}, {X + 14, 12}};
   C.Pen().SetColor(Ink);
   C.Brush().SetStyle(bsSolid);

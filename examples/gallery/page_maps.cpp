@@ -80,14 +80,15 @@ TColor Tint(double h) {
     double H;
     int R, G, B;
   };
-  static const Stop Stops[] = {{0, 96, 140, 80},    {700, 150, 175, 100}, {1400, 200, 185, 120},
+  static const Stop Stops[] = {{0, 96, 140, 80},      {700, 150, 175, 100},  {1400, 200, 185, 120},
                                {2100, 165, 140, 110}, {2700, 150, 145, 140}, {3200, 245, 245, 250}};
   if (h <= Stops[0].H) return RGB(Stops[0].R, Stops[0].G, Stops[0].B);
   for (std::size_t k = 1; k < std::size(Stops); ++k)
     if (h < Stops[k].H) {
       const Stop &A = Stops[k - 1], &B = Stops[k];
       const double t = (h - A.H) / (B.H - A.H);
-      return RGB(static_cast<uint8_t>(A.R + t * (B.R - A.R)), static_cast<uint8_t>(A.G + t * (B.G - A.G)),
+      return RGB(static_cast<uint8_t>(A.R + t * (B.R - A.R)),
+                 static_cast<uint8_t>(A.G + t * (B.G - A.G)),
                  static_cast<uint8_t>(A.B + t * (B.B - A.B)));
     }
   const Stop& L = Stops[std::size(Stops) - 1];
@@ -96,7 +97,8 @@ TColor Tint(double h) {
 
 // Shades the relief into Bmp; Geo gives the position of a pixel, MetresPerPixel the ground
 // distance of one pixel (for the slopes).
-template <class F> void DrawRelief(TBitmap& Bmp, F Geo, double MetresPerPixel) {
+template <class F>
+void DrawRelief(TBitmap& Bmp, F Geo, double MetresPerPixel) {
   const int W = Bmp.Width(), H = Bmp.Height();
   std::vector<double> Z(static_cast<std::size_t>(W + 1) * (H + 1));
   for (int y = 0; y <= H; ++y)
@@ -140,10 +142,13 @@ void MakeGeoMap(const std::string& File, const std::string& Caption, double LatL
                 double LatHigh, double LongHigh, int W, int H) {
   TGeoMap M(nullptr);
   TBitmap Img(W, H);
-  DrawRelief(Img, [&](double x, double y, double& Lat, double& Long) {
-    Lat = LatHigh - y / H * (LatHigh - LatLow);
-    Long = LongLow + x / W * (LongHigh - LongLow);
-  }, (LatHigh - LatLow) * 111000 / H);
+  DrawRelief(
+      Img,
+      [&](double x, double y, double& Lat, double& Long) {
+        Lat = LatHigh - y / H * (LatHigh - LatLow);
+        Long = LongLow + x / W * (LongHigh - LongLow);
+      },
+      (LatHigh - LatLow) * 111000 / H);
   M.SetMapBitmap(Img);
   M.SetCalibModel(cmEquiRect);
   M.AddCalibPoint(LatHigh, LongLow, 0, 0);
@@ -167,9 +172,12 @@ void MakeUTMMap(const std::string& File, const std::string& Caption, double Lat,
   N0 = std::round(N0 / 1000) * 1000 + H / 2 * Size;
   TGeoMap M(nullptr);
   TBitmap Img(W, H);
-  DrawRelief(Img, [&](double x, double y, double& La, double& Lo) {
-    UTMToLatLong(E0 + x * Size, N0 - y * Size, kUTMZone, false, gelWGS84, La, Lo);
-  }, Size);
+  DrawRelief(
+      Img,
+      [&](double x, double y, double& La, double& Lo) {
+        UTMToLatLong(E0 + x * Size, N0 - y * Size, kUTMZone, false, gelWGS84, La, Lo);
+      },
+      Size);
   M.SetMapBitmap(Img);
   M.SetCalibModel(cmUTM);
   M.SetUTMZone(kUTMZone);
@@ -194,7 +202,8 @@ const TMapFiles& Maps() {
            (Dir / "summit.xml").string()};
   MakeGeoMap((Dir / "region").string(), "Region", 45.2, 6.0, 48.8, 14.0, 880, 600);
   MakeGeoMap((Dir / "valley").string(), "Upper valley", 46.7, 11.0, 47.7, 13.2, 880, 600);
-  MakeUTMMap((Dir / "summit").string(), "Summit area (UTM zone 33 north)", 47.0, 12.1, 25, 880, 600);
+  MakeUTMMap((Dir / "summit").string(), "Summit area (UTM zone 33 north)", 47.0, 12.1, 25, 880,
+             600);
   return F;
 }
 
@@ -207,8 +216,8 @@ struct TTown {
 };
 constexpr TTown Towns[] = {
     {"Aldental", 46.96, 12.0, lmSquare},  {"Brunnfeld", 46.92, 11.55, lmCircle},
-    {"Corvazza", 46.05, 8.2, lmCircle},    {"Dornegg", 47.9, 10.3, lmSquare},
-    {"Esterhal", 48.3, 7.4, lmCircle},     {"Felsjoch", 47.04, 12.15, lmTriangle},
+    {"Corvazza", 46.05, 8.2, lmCircle},   {"Dornegg", 47.9, 10.3, lmSquare},
+    {"Esterhal", 48.3, 7.4, lmCircle},    {"Felsjoch", 47.04, 12.15, lmTriangle},
     {"Gamsalp", 47.0, 12.19, lmTriangle}, {"Hinterau", 47.52, 12.85, lmSquare}};
 
 void AddTowns(TGeoMap& M) {
@@ -243,7 +252,8 @@ void Caption(TWinControl& Area, int X, int Y, int W, const std::string& Text, bo
 void BuildPage(TWinControl& Area) {
   const TMapFiles& F = Maps();
   const int Top = 8;
-  Caption(Area, kMargin, Top, kAtlasW, "Atlas of three nested maps (graticule, outlines of the other maps, towns)", true);
+  Caption(Area, kMargin, Top, kAtlasW,
+          "Atlas of three nested maps (graticule, outlines of the other maps, towns)", true);
   auto* A = new TGeoAtlas(&Area);
   A->SetParent(&Area);
   A->SetBounds(kMargin, Top + 22, kAtlasW, kAtlasH);
@@ -257,7 +267,8 @@ void BuildPage(TWinControl& Area) {
   M.ZoomFitPage();
 
   const int X = 2 * kMargin + kAtlasW;
-  Caption(Area, X, Top, kViewW, "The summit area in its UTM grid (1 km) with its control points", true);
+  Caption(Area, X, Top, kViewW, "The summit area in its UTM grid (1 km) with its control points",
+          true);
   auto* V = new TGeoMap(&Area);
   V->SetParent(&Area);
   V->SetBounds(X, Top + 22, kViewW, kViewH);
@@ -268,13 +279,12 @@ void BuildPage(TWinControl& Area) {
   AddTowns(*V);
   V->ZoomFitPage();
 
-  const char* Help[] = {
-      "Left button: pan the map.",
-      "Zoom button down: left click opens the next finer map at the place,",
-      "right click the next coarser one.",
-      "The selector lists every registered map; outlines show the others.",
-      "Maps are drawn by the gallery: a shaded relief computed from the",
-      "position alone, so every map shows the same terrain."};
+  const char* Help[] = {"Left button: pan the map.",
+                        "Zoom button down: left click opens the next finer map at the place,",
+                        "right click the next coarser one.",
+                        "The selector lists every registered map; outlines show the others.",
+                        "Maps are drawn by the gallery: a shaded relief computed from the",
+                        "position alone, so every map shows the same terrain."};
   int Y = Top + 22 + kViewH + 16;
   for (const char* Line : Help) {
     Caption(Area, X, Y, kViewW, Line, false);

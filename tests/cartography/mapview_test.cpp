@@ -41,9 +41,7 @@ protected:
     Map->SetName("Map1");
     Map->SetFrameStyle(fsNone);
   }
-  void Generated() {
-    Map->CreateEmptyMapInMemory(40, 0, 50, 20, 1, 1, 400, 200, false, nullptr);
-  }
+  void Generated() { Map->CreateEmptyMapInMemory(40, 0, 50, 20, 1, 1, 400, 200, false, nullptr); }
   // Every pixel of the map's area as on screen now (with the figures drawn in XOR mode).
   std::vector<TColor> Shown() {
     Form->UpdateSurface();
@@ -176,7 +174,7 @@ TEST_F(MapView, AutomaticGraticuleStep) {
   EXPECT_EQ(Pixel(150, 67), kGrid);
   EXPECT_NE(Pixel(37, 100), kGrid);
   Map->CreateEmptyMapInMemory(0, 0, 12, 12, 1, 1, 300, 200, false, nullptr);
-  EXPECT_EQ(Pixel(25, 37), kGrid);  // meridian of 1 degree at x = 25
+  EXPECT_EQ(Pixel(25, 37), kGrid); // meridian of 1 degree at x = 25
   EXPECT_NE(Pixel(12, 37), kGrid);
   // A given step: lines every 3 degrees only.
   Map->SetGratLineDist(3);
@@ -367,8 +365,8 @@ TEST_F(MapView, SelectRectangleReportsPositions) {
   EXPECT_EQ(Begun, (TPoint{20, 20}));
   ASSERT_EQ(Got.size(), 5u);
   EXPECT_EQ(Got[0], 1);
-  EXPECT_DOUBLE_EQ(Got[1], 1);   // longitude of map x 20
-  EXPECT_DOUBLE_EQ(Got[2], 49);  // latitude of map y 20
+  EXPECT_DOUBLE_EQ(Got[1], 1);  // longitude of map x 20
+  EXPECT_DOUBLE_EQ(Got[2], 49); // latitude of map y 20
   EXPECT_DOUBLE_EQ(Got[3], 3);
   EXPECT_DOUBLE_EQ(Got[4], 48);
   EXPECT_EQ(Shown(), Before); // the XOR rectangle is gone
@@ -382,8 +380,12 @@ TEST_F(MapView, RubberBand) {
   Generated();
   Map->SetMouseAction(maRubberBand);
   std::vector<std::string> Log;
-  Map->OnBeginRubberBand = [&](TObject*, TPoint P) { Log.push_back("begin " + std::to_string(P.X)); };
-  Map->OnContinueRubberBand = [&](TObject*, TPoint P) { Log.push_back("cont " + std::to_string(P.X)); };
+  Map->OnBeginRubberBand = [&](TObject*, TPoint P) {
+    Log.push_back("begin " + std::to_string(P.X));
+  };
+  Map->OnContinueRubberBand = [&](TObject*, TPoint P) {
+    Log.push_back("cont " + std::to_string(P.X));
+  };
   Map->OnEndRubberBand = [&](TObject*, TPoint P) { Log.push_back("end " + std::to_string(P.X)); };
   const auto Before = Shown();
   Host.Click(*Form, 10, 10);
@@ -404,9 +406,9 @@ TEST_F(MapView, MouseTrace) {
   Drag(20, 80, 20, 90);
   ASSERT_EQ(Map->NumMTracePoints(), 6);
   const TColoredPoint P = Map->GetMTracePoint(1);
-  EXPECT_DOUBLE_EQ(P.X, 1);  // longitude
-  EXPECT_DOUBLE_EQ(P.Y, 49); // latitude
-  EXPECT_EQ(Map->GetMTracePoint(3).Flag, 1);  // end of the first stroke
+  EXPECT_DOUBLE_EQ(P.X, 1);                  // longitude
+  EXPECT_DOUBLE_EQ(P.Y, 49);                 // latitude
+  EXPECT_EQ(Map->GetMTracePoint(3).Flag, 1); // end of the first stroke
   EXPECT_EQ(Map->GetMTracePoint(7).Flag, 0xFFFF);
   EXPECT_EQ(Pixel(40, 20), kRed);
   EXPECT_NE(Pixel(20, 50), kRed); // no line between the strokes
