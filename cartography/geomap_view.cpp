@@ -51,6 +51,19 @@ constexpr double kFarOutside = 1e6;
 
 bool Drawable(TPoint P) { return std::abs(P.X) < kFarOutside && std::abs(P.Y) < kFarOutside; }
 
+// Continues a polyline to P, or breaks it where a point is missing (Ok false) or far out.
+void ContinueLine(TCanvas& C, bool& Started, bool Ok, TPoint P) {
+  if (!Ok || !Drawable(P)) {
+    Started = false;
+    return;
+  }
+  if (Started)
+    C.LineTo(P.X, P.Y);
+  else
+    C.MoveTo(P.X, P.Y);
+  Started = true;
+}
+
 // The automatic graticule step: 1/k for the smallest power of ten k >= 1 with Range * k >= 1.
 // Zero for a range that is not positive and finite, or too small for any step.
 double AutoGratStep(double Range) {
@@ -356,15 +369,7 @@ void TGeoMap::DrawParabolicGraticule(TCanvas& C, const TViewPort& V) {
           const double Along = (Parallel ? V.TopLeft.X : V.TopLeft.Y) + s / V.Mag;
           const double Across = c0 + c1 * Along + c2 * Along * Along;
           const TPoint P = Parallel ? ToControl(V, Along, Across) : ToControl(V, Across, Along);
-          if (!std::isfinite(Across) || !Drawable(P)) {
-            Started = false;
-            continue;
-          }
-          if (Started)
-            C.LineTo(P.X, P.Y);
-          else
-            C.MoveTo(P.X, P.Y);
-          Started = true;
+          ContinueLine(C, Started, std::isfinite(Across), P);
         }
       }
     }
@@ -408,16 +413,7 @@ void TGeoMap::DrawGraticule(TCanvas& C, const TViewPort& V) {
           int32_t px = 0, py = 0;
           const bool Ok = Parallels ? CalcPixelCoords(Value, Other, px, py)
                                     : CalcPixelCoords(Other, Value, px, py);
-          const TPoint P = ToControl(V, px, py);
-          if (!Ok || !Drawable(P)) {
-            Started = false;
-            continue;
-          }
-          if (Started)
-            C.LineTo(P.X, P.Y);
-          else
-            C.MoveTo(P.X, P.Y);
-          Started = true;
+          ContinueLine(C, Started, Ok, ToControl(V, px, py));
         }
       }
     };
