@@ -662,6 +662,22 @@ public:
   void CopyToBMP(TBitmap& DestBmp, TPoint ATopLeft, double MagFact, int32_t PosHoriz,
                  int32_t PosVert, int32_t Width, int32_t Height);
 
+  // Printing onto the open printer (Printer(), between BeginDoc and EndDoc), without frame.
+  // Scale is in percent: the map at magnification Scale / 100, one map pixel giving Scale /
+  // 100 printer pixels. CalcExtentsOfPrint gives the printed size of MapWindow (map pixels).
+  void CalcExtentsOfPrint(const TRect& MapWindow, int32_t Scale, int32_t& Width,
+                          int32_t& Height) const;
+  // MapWindow printed with its top-left corner at (PosHoriz, PosVert).
+  void CopyToOpenPrinter(const TRect& MapWindow, int32_t Scale, int32_t PosHoriz, int32_t PosVert);
+  // Width x Height printer pixels of the map from ATopLeft, at (PosHoriz, PosVert).
+  void CopyToOpenPrinter(TPoint ATopLeft, int32_t Scale, int32_t PosHoriz, int32_t PosVert,
+                         int32_t Width, int32_t Height);
+  // The current view at (x, y), ScaleF printer pixels a control pixel; x and y are moved to
+  // the printed area's bottom-right corner.
+  void CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF);
+  // A document of one page with the current view at its top-left corner.
+  void PrintIt(double ScaleF);
+
   // From another TGeoMap: image, surfaces, landmarks, looks, view and history, mouse state,
   // calibration and its undo information; events and the mouse trace are not copied.
   void Assign(const TPersistent& Source) override;

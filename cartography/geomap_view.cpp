@@ -8,6 +8,7 @@
 #include "ZEF_math1.h"
 #include "ZEF_sline.h"
 #include "controls/clipboard.h"
+#include "graphics/printer.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -549,6 +550,58 @@ void TGeoMap::CopyToBMP(TBitmap& DestBmp, TPoint ATopLeft, double MagFact, int32
   TCanvas& C = DestBmp.Canvas();
   C.SetCopyMode(cmSrcCopy);
   C.CopyRect(Bounds(PosHoriz, PosVert, Width, Height), B.Canvas(), Rect(0, 0, Width, Height));
+}
+
+// ---- Printing -------------------------------------------------------------------------------
+
+void TGeoMap::CalcExtentsOfPrint(const TRect& MapWindow, int32_t Scale, int32_t& Width,
+                                 int32_t& Height) const {
+  const double f = std::max(Scale, 0) / 100.0;
+  Width = RoundInt(std::abs(static_cast<double>(MapWindow.Right) - MapWindow.Left) * f);
+  Height = RoundInt(std::abs(static_cast<double>(MapWindow.Bottom) - MapWindow.Top) * f);
+}
+
+void TGeoMap::CopyToOpenPrinter(const TRect& MapWindow, int32_t Scale, int32_t PosHoriz,
+                                int32_t PosVert) {
+  int32_t W = 0, H = 0;
+  CalcExtentsOfPrint(MapWindow, Scale, W, H);
+  CopyToOpenPrinter(
+      TPoint{std::min(MapWindow.Left, MapWindow.Right), std::min(MapWindow.Top, MapWindow.Bottom)},
+      Scale, PosHoriz, PosVert, W, H);
+}
+
+void TGeoMap::CopyToOpenPrinter(TPoint ATopLeft, int32_t Scale, int32_t PosHoriz, int32_t PosVert,
+                                int32_t Width, int32_t Height) {
+  if (Scale < 1 || Width < 1 || Height < 1) return;
+  TBitmap B;
+  Render(B, {Width, Height, ATopLeft, Scale / 100.0}, false, false);
+  B.SetSize(Width, Height);
+  PrintBitmap(B, PosHoriz, PosVert);
+}
+
+void TGeoMap::CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF) {
+  if (!(ScaleF > 0) || !std::isfinite(ScaleF)) return;
+  const int32_t W = RoundInt(Width() * ScaleF), H = RoundInt(Height() * ScaleF);
+  if (W < 1 || H < 1) return;
+  TBitmap B;
+  Render(B, {W, H, FTopLeft, FMag * ScaleF}, false, false);
+  B.SetSize(W, H);
+  PrintBitmap(B, x, y);
+  x += W;
+  y += H;
+}
+
+void TGeoMap::PrintIt(double ScaleF) {
+  TPrinter& P = Printer();
+  P.BeginDoc();
+  try {
+    int32_t x = 0, y = 0;
+    CopyToOpenPrinter(x, y, ScaleF);
+  } catch (...) {
+    P.Abort();
+    throw;
+  }
+  P.EndDoc();
 }
 
 } // namespace zef

@@ -12,6 +12,7 @@
 
 #include "ZEF_geomap.h"
 #include "controls/application.h"
+#include "graphics/printer.h"
 #include "rtl/files.h"
 #include "support/form_fixture.h"
 #include "support/temp_dir.h"
@@ -463,6 +464,36 @@ TEST_F(MapView, ViewOperations) {
   TGeoMap Empty(nullptr);
   Empty.ZoomFitPage();
   EXPECT_EQ(Empty.Magnification(), 1);
+}
+
+// The view rendered elsewhere: into a caller's bitmap, to the clipboard, to the printer.
+TEST_F(MapView, OutputsShowTheView) {
+  Generated();
+  Map->AddLandMark(45.5, 7.25, 0, lmPlus, 0, "", 0, 0, kRed, clWhite, 4, true, 0, 0);
+  TBitmap Dest(300, 200);
+  // At magnification 2 from map pixel (100, 50), the landmark (145, 90) lies at (90, 80).
+  Map->CopyToBMP(Dest, {100, 50}, 2, 10, 20, 150, 100);
+  EXPECT_EQ(Dest.GetPixel(100, 100), kRed);
+  EXPECT_EQ(Dest.GetPixel(5, 5), clWhite); // untouched outside the area
+  Shown();
+  Map->CopyToClipboard();
+  TBitmap Clip;
+  ASSERT_TRUE(Host.ClipboardBitmap(Clip));
+  EXPECT_EQ(Clip.Width(), 200);
+  EXPECT_EQ(Clip.GetPixel(1, 50), clBlack);
+  EXPECT_EQ(Clip.GetPixel(145, 90), kRed);
+  int32_t W = 0, H = 0;
+  Map->CalcExtentsOfPrint(Rect(10, 20, 110, 70), 300, W, H);
+  EXPECT_EQ((TPoint{W, H}), (TPoint{300, 150}));
+  const std::string Pdf =
+      (std::filesystem::temp_directory_path() / "zef_mapview_print.pdf").string();
+  auto P = std::make_unique<TPrinter>();
+  P->SetFileName(Pdf);
+  auto Old = SetPrinter(std::move(P));
+  Map->PrintIt(2);
+  SetPrinter(std::move(Old));
+  EXPECT_GT(FileSizeByName(Pdf), 1000);
+  DeleteFile(Pdf);
 }
 
 // The generated map: its calibration's 3 x 3 control points, corners and model, grid or not.
