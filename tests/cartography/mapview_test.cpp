@@ -653,9 +653,18 @@ TEST_F(MapFiles, OversizedImageRefusedBeforeDecoding) {
   Put("big.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x04xy\xFF\xC0\x00\x11\x08\x03\xE9\x0B\xB8", 18));
   EXPECT_NE(ErrorOf([&] { Map->SetMapImgFile(Path("big.jpg")); }).find("3000 x 1001"),
             std::string::npos);
+  // A calibration file naming the big image: refused, and the calibration stays too.
+  TGeoMap Other(nullptr);
+  Other.CreateAndLoadEmptyMap(Path("other"), 0, 0, 1, 1, 1, 1, 100, 100, nullptr);
+  std::string Cal = Get("other.xml");
+  Cal.replace(Cal.find(Path("other.bmp")), Path("other.bmp").size(), Path("big.bmp"));
+  Put("other.xml", Cal);
+  EXPECT_NE(ErrorOf([&] { Map->LoadCalDataFromXML(Path("other.xml"), ""); }), "");
   EXPECT_EQ(Map->MapImgFile(), "$unknown$");
   EXPECT_EQ(Map->MapImgWidth(), 400);
+  EXPECT_EQ(Map->CalibModel(), cmEquiRect);
   EXPECT_EQ(Map->CalibData().NumCalQuads, Before.NumCalQuads);
+  EXPECT_EQ(Map->CalibData().CalQuads[8].Latitude, 50);
   EXPECT_TRUE(Map->IsCalibrated());
   // The image request hook names the file actually read.
   TBitmap Small(30, 20);
