@@ -26,8 +26,19 @@
 //   2. Errors                       5. TGeoMap: conversions
 //   3. TGeoMap: map image           6. Calibration files (free functions)
 //   L. Landmarks: types, the landmark members of TGeoMap, symbol drawing, TSymbolRepository
+//   V. Map view: types, the view, mouse, image and generated-map members of TGeoMap
+//
+// The view. With magnification m and TopLeft = (X0, Y0), the map pixel shown at the
+// control's upper-left corner, control pixel (x, y) shows map pixel (round(x / m) + X0,
+// round(y / m) + Y0) and map pixel (x, y) lies at control pixel (round((x - X0) * m),
+// round((y - Y0) * m)). Painting fills the background, draws the image (from the scaled-image
+// cache below CacheMagLimit), the graticule or UTM grid and calibration marks
+// (ShowGraticule), the landmarks, OnDataRendered, the highlighted landmark, the mouse trace
+// and the frame. The left mouse button pans, zooms, draws rubber bands or selection
+// rectangles or a freehand trace, by MouseAction.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -216,6 +227,39 @@ using TLandMarkActionEvent = std::function<void(TObject* Sender, bool& Allowed,
 using TDrawLandMarkEvent = std::function<void(TObject* Sender, bool& Handled, TCanvas& Canvas,
                                               TPoint APoint, const TLandMark& LandMarkData)>;
 
+// ---- V. Map view types --------------------------------------------------------------------
+
+// What is drawn over the image: calibration marks, graticule lines, or the UTM grid (cmUTM).
+enum TShowGrat : uint8_t {
+  sgNone,
+  sgPoints,
+  sgLines,
+  sgPointsAndLines,
+  sgUTMGrid,
+  sgPointsAndUTMGrid
+};
+
+// One view of the zoom history; an all-zero entry is empty.
+struct TgmZoomStackEntry {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  double MagF = 0;
+};
+
+inline constexpr int32_t ZoomStackSize = 16;
+inline constexpr int32_t MaxMTracePoints = 5000;
+// The largest map image by default, in pixels (width x height); see SetMaxMapImgPixels.
+inline constexpr int64_t DefaultMaxMapImgPixels = 3000000;
+
+// Fired with the rendering surface's canvas before the overlays and after the landmarks.
+using TRenderEvent = std::function<void(TObject* Sender, TCanvas& Canvas)>;
+// Asked before a map image file is read; the handler may name another file to read.
+using TMapImgRequestEvent = std::function<void(TObject* Sender, std::string& FileName)>;
+// Draws the content of a generated map onto its bitmap (a plain function, not a closure).
+using TOnDrawMapDataEvent = void (*)(TObject* Sender, TCanvas& Canvas, double LatLow,
+                                     double LongLow, double LatHigh, double LongHigh,
+                                     int32_t Width, int32_t Height);
+
 // ---- 3.-5. TGeoMap ------------------------------------------------------------------------
 
 class TGeoMap : public TCustomControl {
@@ -330,10 +374,10 @@ public:
   double CalcLongitude(TPoint APoint, bool& valid) const {
     return CalcLongitude(APoint.X, APoint.Y, valid);
   }
-  // Pixel of a geographic position, rounded. Under cmUndefined, and under cmParabolicIp with
-  // an unusable graticule, x and y are not written and the result is true; false when the
-  // graticule iteration diverges, when a control-point model's fit failed (x and y not
-  // written) and for a result that is not finite.
+  // Pixel of a geographic position, rounded. False, with x and y not written, under
+  // cmUndefined, under cmParabolicIp with an unusable graticule, when a control-point model's
+  // fit failed or its parameters were never fitted, and for a result that is not finite;
+  // false also when the graticule iteration diverges.
   bool CalcPixelCoords(double Lat, double Long, int32_t& x, int32_t& y) const;
   // Pixel of a UTM position (cmUTM with a fit that succeeded; otherwise x = y = 0 and false).
   bool CalcPixelCoordsUTM(double Northing, double Easting, int32_t& x, int32_t& y) const;
@@ -465,6 +509,195 @@ public:
   TLandMarkActionEvent OnLandMarkAction;
   TDrawLandMarkEvent OnDrawLandmark;
 
+  // -- V. Map view --
+  // Looks. Every setter repaints; FrameStyle and ShowGraticule only on a change.
+  TColor ColorBackGnd() const { return FColorBackGnd; }
+  void SetColorBackGnd(TColor Value);
+  TColor ColorFrame() const { return FColorFrame; } // frame and empty-map message
+  void SetColorFrame(TColor Value);
+  TColor ColorGraticule() const { return FColorGraticule; }
+  void SetColorGraticule(TColor Value);
+  TColor ColorCalibPoints() const { return FColorCalibPoints; }
+  void SetColorCalibPoints(TColor Value);
+  TFrameStyle FrameStyle() const { return FFrameStyle; }
+  void SetFrameStyle(TFrameStyle Value);
+  // Shown at (10, 10) while there is no map image ("GeoMap: empty").
+  const std::string& EmptyMsg() const { return FEmptyMsg; }
+  void SetEmptyMsg(const std::string& Value);
+  TShowGrat ShowGraticule() const { return FShowGraticule; }
+  void SetShowGraticule(TShowGrat Value);
+  // Graticule spacing in degrees, 0..60 (0: automatic, the largest power of ten that gives at
+  // least one line over the map). Drawing takes a coarser step (times ten) where a step
+  // would give more than MaxGridLines lines.
+  double GratLineDist() const { return FGratLineDist; }
+  void SetGratLineDist(double Value);
+  // UTM grid spacing in metres, 0..10000000 (0: automatic, a tenth of the map's height
+  // rounded to 1, 2 or 5 times a power of ten).
+  int32_t UTMGridDist() const { return FUTMGridDist; }
+  void SetUTMGridDist(int32_t Value);
+  static constexpr int32_t MaxGridLines = 500;
+  // Area-averaging (true) or nearest-pixel stretching of the image.
+  bool AntiAlias() const { return FAntiAlias; }
+  void SetAntiAlias(bool Value);
+  // Below this magnification (0..2/3) the whole scaled image is kept in a cache, so that
+  // panning only copies from it.
+  double CacheMagLimit() const { return FCacheMagLimit; }
+  void SetCacheMagLimit(double Value);
+  // Keeps the image filling the window while panning; setting true runs PanMapToFillWindow.
+  bool ConfinePanToMapImage() const { return FConfinePan; }
+  void SetConfinePanToMapImage(bool Value);
+  // True exactly when MouseAction is maPan; writing sets maPan or maNone.
+  bool AllowPan() const { return FMouseAction == maPan; }
+  void SetAllowPan(bool Value) { SetMouseAction(Value ? maPan : maNone); }
+  // What the left mouse button does: maPan, maPanHoriz, maPanVert, maZoomDrag, maZoomWind,
+  // maSelectRect, maRubberBand, maDrawMTrace; others do nothing.
+  TMouseActMode MouseAction() const { return FMouseAction; }
+  void SetMouseAction(TMouseActMode Value) { FMouseAction = Value; }
+  TColor MouseTraceColor() const { return FMouseTraceColor; }
+  void SetMouseTraceColor(TColor Value) { FMouseTraceColor = Value; }
+  // New trace points are drawn in XOR mode.
+  bool MouseTraceInvert() const { return FMouseTraceInvert; }
+  void SetMouseTraceInvert(bool Value) { FMouseTraceInvert = Value; }
+  // Any positive factor; callers keep it positive.
+  double Magnification() const { return FMag; }
+  void SetMagnification(double Value);
+  TPoint TopLeft() const { return FTopLeft; }
+  void SetTopLeft(TPoint Value);
+  // While set, Paint does nothing; clearing it repaints.
+  bool SuppressPaint() const { return FSuppressPaint; }
+  void SetSuppressPaint(bool Value);
+  // Images above this many pixels are refused (default DefaultMaxMapImgPixels); an
+  // application that shows larger images raises it. Values below 1 count as 1.
+  int64_t MaxMapImgPixels() const { return FMaxMapPixels; }
+  void SetMaxMapImgPixels(int64_t Value) { FMaxMapPixels = std::max<int64_t>(Value, 1); }
+
+  // State of the mouse.
+  TZoomState ZoomState() const { return FZoomState; }
+  // Map pixel of the last press and of the last move; the geographic position of the last
+  // press (0 when the calibration cannot convert it).
+  int32_t LastClickPosX() const { return FLastClickPos.X; }
+  int32_t LastClickPosY() const { return FLastClickPos.Y; }
+  int32_t LastMousePosX() const { return FLastMousePos.X; }
+  int32_t LastMousePosY() const { return FLastMousePos.Y; }
+  double LastClickLatitude() const { return FLastClickLat; }
+  double LastClickLongitude() const { return FLastClickLong; }
+
+  // Coordinates and view operations.
+  TPoint ControlToMapImage(const TPoint& APoint) const;
+  TPoint MapImageToControl(const TPoint& APoint) const;
+  // Moves TopLeft back so that the image fills the window where it is large enough:
+  // X0 at most round(MapImgWidth - Width / m), likewise Y0, then neither below 0.
+  void PanMapToFillWindow();
+  void BringMapPixelToCenter(TPoint APoint);
+  // Centres the pixel of the position, kept within the image; nothing when the calibration
+  // cannot convert it.
+  void BringLocationToCenter(double Latitude, double Longitude);
+  // The whole image in the window at TopLeft (0, 0); nothing for an empty image.
+  void ZoomFitPage();
+  // The history of views: a ring of ZoomStackSize entries. Releasing the mouse after panning
+  // or drag zooming pushes the view. Index -15..0 addresses the entry pushed last (0), the
+  // one before (-1), ...; ZoomHistory restores it unless it is empty; other indexes do
+  // nothing (GetZoomStackEntry gives an empty entry). ClearZoomHistory empties the ring and
+  // pushes the current view.
+  void ZoomHistory(int32_t Index);
+  void ClearZoomHistory();
+  TgmZoomStackEntry GetZoomStackEntry(int32_t StackIx) const;
+  void PushZoomHistory();
+
+  // The image itself. ResizeMap stretches it by Magnification (AntiAlias chooses the
+  // stretching), scales every graticule and control point, refits the calibration and
+  // resets the view; a factor of 0 or less, an empty image or a result of less than one
+  // pixel or above MaxMapImgPixels leaves everything as it was. The second form makes the
+  // longer edge LongerEdgeLength pixels long.
+  void ResizeMap(double Magnification);
+  void ResizeMap(int32_t LongerEdgeLength);
+  // Writes the calibration to FileName with the extension ".xml" and the image as JPEG to
+  // FileName with the extension ".jpg"; MapImgFile becomes that image's full name, which is
+  // also the image name in the calibration file.
+  void SaveMap(const std::string& FileName, const std::string& DataID);
+  // Renames the image file to the file name part of Name without its extension, reduced to
+  // characters valid in 8.3 names, in the image's folder and with its extension. False when
+  // there is no image file, Name gives no name or the file cannot be moved.
+  bool RenameMapImg(const std::string& Name);
+
+  // Generated maps of the rectangle LatLow..LatHigh, LongLow..LongHigh (bounds put in order;
+  // dLat and dLong of 0 or less become 1; Wid and Hgt at least 100; equal bounds do
+  // nothing). With ShowGrid, a frame 30 pixels in from the edges holds parallels every dLat
+  // and meridians every dLong, labelled in degrees (with seconds for steps up to 0.06, with
+  // minutes for fractional steps). OnDrawMapData then draws on the bitmap. The calibration
+  // is cmEquiRect with 9 control points at the frame's corners, edge midpoints and centre
+  // (at the image's corners etc. without the grid), caption "Map generated by TGeoMap".
+  void CreateEmptyMapInMemory(double LatLow, double LongLow, double LatHigh, double LongHigh,
+                              double dLat, double dLong, int32_t Wid, int32_t Hgt, bool ShowGrid,
+                              TOnDrawMapDataEvent OnDrawMapData);
+  // The same map with the grid, as a 16-colour bitmap FName.bmp and the calibration
+  // (cmBiquadraticPn, data identifier "ZEF_geomap_caldata") FName.xml, then loaded from them.
+  void CreateAndLoadEmptyMap(const std::string& FName, double LatLow, double LongLow,
+                             double LatHigh, double LongHigh, double dLat, double dLong,
+                             int32_t Wid, int32_t Hgt, TOnDrawMapDataEvent OnDrawMapData);
+
+  // Waits, processing the application's messages, while the user drags a rectangle with the
+  // left button; true with its corners in control pixels, ordered. A right press or release,
+  // MouseBoxAbort, the application ending or the control being destroyed cancel it (false).
+  bool MouseBox(int32_t& xLo, int32_t& yLo, int32_t& xHi, int32_t& yHi);
+  void MouseBoxAbort();
+  TMouseBoxState MouseBoxState() const { return FMBoxState; }
+
+  // The mouse trace (at most MaxMTracePoints points, stored as map pixels). GetMTracePoint
+  // gives point idx (1-based) with X the longitude and Y the latitude; Flag $FFFF when idx is
+  // outside 1..NumMTracePoints or the point does not convert. Flag bit 0 ends a stroke, bit 1
+  // draws in XOR mode.
+  int32_t NumMTracePoints() const { return static_cast<int32_t>(FMTrace.size()); }
+  TColoredPoint GetMTracePoint(int32_t idx) const;
+  void ClearMouseTrace();
+
+  // Output. The last rendered surface (at least the control's size).
+  const TBitmap& Surface() const { return *FSurface; }
+  // The view inside a black outline, to the clipboard.
+  void CopyToClipboard();
+  // The whole image with its overlays at magnification 1, to the clipboard.
+  void CopyEntireMapToClipboard();
+  // Renders the view from ATopLeft at MagFact into a Width x Height area of DestBmp at
+  // (PosHoriz, PosVert), without frame.
+  void CopyToBMP(TBitmap& DestBmp, TPoint ATopLeft, double MagFact, int32_t PosHoriz,
+                 int32_t PosVert, int32_t Width, int32_t Height);
+
+  // Printing onto the open printer (Printer(), between BeginDoc and EndDoc), without frame.
+  // Scale is in percent: the map at magnification Scale / 100, one map pixel giving Scale /
+  // 100 printer pixels. CalcExtentsOfPrint gives the printed size of MapWindow (map pixels).
+  void CalcExtentsOfPrint(const TRect& MapWindow, int32_t Scale, int32_t& Width,
+                          int32_t& Height) const;
+  // MapWindow printed with its top-left corner at (PosHoriz, PosVert).
+  void CopyToOpenPrinter(const TRect& MapWindow, int32_t Scale, int32_t PosHoriz, int32_t PosVert);
+  // Width x Height printer pixels of the map from ATopLeft, at (PosHoriz, PosVert).
+  void CopyToOpenPrinter(TPoint ATopLeft, int32_t Scale, int32_t PosHoriz, int32_t PosVert,
+                         int32_t Width, int32_t Height);
+  // The current view at (x, y), ScaleF printer pixels a control pixel; x and y are moved to
+  // the printed area's bottom-right corner.
+  void CopyToOpenPrinter(int32_t& x, int32_t& y, double ScaleF);
+  // A document of one page with the current view at its top-left corner.
+  void PrintIt(double ScaleF);
+
+  // From another TGeoMap: image, surfaces, landmarks, looks, view and history, mouse state,
+  // calibration and its undo information; events and the mouse trace are not copied.
+  void Assign(const TPersistent& Source) override;
+
+  TZoomPanEvent OnZoomPan;
+  TSelectRectEvent OnSelectRect;
+  TOnRubberBandActionEvent OnBeginRubberBand;
+  TOnRubberBandActionEvent OnContinueRubberBand;
+  TOnRubberBandActionEvent OnEndRubberBand;
+  TRenderEvent OnBeforeRenderData;
+  TRenderEvent OnDataRendered;
+  TMapImgRequestEvent OnMapImageRequest;
+
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+protected:
+  void Paint() override;
+
 private:
   void Changed();
   [[noreturn]] void Fail(const std::string& Text) const;
@@ -525,6 +758,81 @@ private:
   TColor FHighLightFG = 0xFF0000;
   TColor FHighLightBG = 0x00FFFF;
   bool FHighLightTransp = false;
+
+  // Map view (see section V).
+  struct TViewPort {
+    int32_t Width, Height;
+    TPoint TopLeft;
+    double Mag;
+  };
+  TPoint ToControl(const TViewPort& V, double x, double y) const;
+  void Render(TBitmap& Target, const TViewPort& V, bool UseCache, bool Frame);
+  void DrawImage(TCanvas& C, const TViewPort& V, bool UseCache);
+  void DrawParabolicGraticule(TCanvas& C, const TViewPort& V);
+  void DrawGraticule(TCanvas& C, const TViewPort& V);
+  void DrawUTMGrid(TCanvas& C, const TViewPort& V);
+  void DrawCalibMark(TCanvas& C, TPoint P) const;
+  void DrawLandMarks(TCanvas& C, const TViewPort& V);
+  void DrawHighlight(TCanvas& C, const TViewPort& V);
+  void DrawMouseTrace(TCanvas& C, const TViewPort& V) const;
+  TViewPort CurrentView() const { return {Width(), Height(), FTopLeft, FMag}; }
+  void InvalidateCache() { FCacheMag = -1; }
+  void ViewChanged();
+  void LoadMapImage(const std::string& Name, const std::string& FileToRead);
+  void RefuseOverSize(int64_t W, int64_t H) const;
+  void XorRect(TPoint A, TPoint B, bool Dotted);
+  void XorLine(TPoint A, TPoint B);
+  TPoint ClampToControl(int32_t X, int32_t Y) const;
+  void MouseBoxEvent(bool Down, bool Up, TMouseButton Button, int32_t X, int32_t Y);
+  std::unique_ptr<TBitmap> DrawGridMap(double LatLow, double LongLow, double LatHigh,
+                                       double LongHigh, double dLat, double dLong, int32_t Wid,
+                                       int32_t Hgt, bool ShowGrid, TPixelFormat Format,
+                                       TOnDrawMapDataEvent OnDrawMapData);
+
+  std::unique_ptr<TBitmap> FSurface;
+  std::unique_ptr<TBitmap> FCache;
+  double FCacheMag = -1; // the magnification the cache was made for; -1: none
+  bool FCacheAA = false;
+  TColor FColorBackGnd = 0xC0C0C0;
+  TColor FColorFrame = 0;
+  TColor FColorGraticule = 0xFF0000;
+  TColor FColorCalibPoints = 0x0000FF;
+  TFrameStyle FFrameStyle = fsSimple;
+  std::string FEmptyMsg = "GeoMap: empty";
+  TShowGrat FShowGraticule = sgNone;
+  double FGratLineDist = 0;
+  int32_t FUTMGridDist = 0;
+  bool FAntiAlias = true;
+  double FCacheMagLimit = 2.0 / 3.0;
+  bool FConfinePan = true;
+  TMouseActMode FMouseAction = maPan;
+  TColor FMouseTraceColor = 0xFFFFFF;
+  bool FMouseTraceInvert = true;
+  double FMag = 1;
+  TPoint FTopLeft{0, 0};
+  bool FSuppressPaint = false;
+  int64_t FMaxMapPixels = DefaultMaxMapImgPixels;
+  std::array<TgmZoomStackEntry, ZoomStackSize> FZoomStack{};
+  int32_t FZoomStackPtr = 1;
+  // Mouse state.
+  TZoomState FZoomState = zsNormal;
+  TPoint FLastClickPos{0, 0};
+  TPoint FLastMousePos{0, 0};
+  double FLastClickLat = 0;
+  double FLastClickLong = 0;
+  bool FDragging = false; // a drag has its anchor
+  TPoint FAnchor{0, 0};   // control pixel of the drag's anchor (or the last move)
+  TPoint FAnchorTopLeft{0, 0};
+  TPoint FWinAnchor{0, 0}; // zoom window, selection rectangle, rubber band segment
+  TPoint FWinOld{0, 0};
+  bool FWinShown = false;
+  bool FBandOn = false;
+  std::vector<TColoredPoint> FMTrace;
+  TMouseBoxState FMBoxState = msNormal;
+  TPoint FMBoxFirst{0, 0};
+  TPoint FMBoxSecond{0, 0};
+  bool FMBoxShown = false;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // ---- 6. Calibration files (free functions) ------------------------------------------------

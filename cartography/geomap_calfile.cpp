@@ -450,6 +450,8 @@ bool TGeoMap::ReadCalDataIntern(bool FromFile, TTextFile* F, TStream* Stream,
                            Fail(Text);
                          }};
   ReadElements(*In, D, Rules);
+  const TCalibData OldData = FCalibData;
+  const TCalibModel OldModel = FCalibModel;
   FCalibModel = Model;
   ClearCalibData();
   FCalibData = std::move(D);
@@ -459,6 +461,11 @@ bool TGeoMap::ReadCalDataIntern(bool FromFile, TTextFile* F, TStream* Stream,
       SetMapImgFile(FCalibData.MapFName);
     } catch (const Exception& E) {
       Refuse("the map image: " + E.Message());
+      // A refused image leaves the map with its image and its calibration.
+      FCalibModel = OldModel;
+      FCalibData = OldData;
+      RecalcGratMat();
+      FitCurrentModel();
       throw;
     }
   }

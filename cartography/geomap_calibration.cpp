@@ -834,7 +834,7 @@ bool TGeoMap::GraticulePixelOf(double Lat, double Long, double& px, double& py,
 bool TGeoMap::GraticulePixel(double Lat, double Long, int32_t& x, int32_t& y) const {
   double px, py;
   bool Diverged;
-  if (!GraticulePixelOf(Lat, Long, px, py, Diverged)) return true;
+  if (!GraticulePixelOf(Lat, Long, px, py, Diverged)) return false;
   if (!std::isfinite(px) || !std::isfinite(py)) return false;
   x = RoundInt(px);
   y = RoundInt(py);
@@ -853,6 +853,8 @@ bool TGeoMap::PixelOf(double Lat, double Long, double& x, double& y, bool WholeC
   case cmConicConformal: {
     const auto& C = FConicPars;
     const double x0 = C[0], y0 = C[1], kR = C[2], cR = C[3], kT = C[4], cT = C[5];
+    // Parameters never fitted (all zero) describe no projection.
+    if (kR == 0 || kT == 0) return false;
     const double t = std::tan((Long - cT) / kT);
     const double s = std::sqrt(t * t + 1);
     const double Rho = (Lat - cR) / kR;
@@ -891,7 +893,7 @@ bool TGeoMap::PixelOf(double Lat, double Long, double& x, double& y, bool WholeC
 }
 
 bool TGeoMap::CalcPixelCoords(double Lat, double Long, int32_t& x, int32_t& y) const {
-  if (FCalibModel >= cmUndefined) return true;
+  if (FCalibModel >= cmUndefined) return false;
   if (FCalibModel == cmParabolicIp) return GraticulePixel(Lat, Long, x, y);
   double px, py;
   if (FitFailed() || !PixelOf(Lat, Long, px, py, true)) return false;

@@ -66,7 +66,7 @@ TEST(GeoMapCalib, UndefinedModelConvertsNothing) {
   EXPECT_EQ(Map->CalcLatitude(10, 10, Valid), 0);
   EXPECT_FALSE(Valid);
   int32_t x = 7, y = 8;
-  EXPECT_TRUE(Map->CalcPixelCoords(1, 2, x, y));
+  EXPECT_FALSE(Map->CalcPixelCoords(1, 2, x, y));
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 8);
   EXPECT_FALSE(Map->RemoveCalibPoint(1, 1));
