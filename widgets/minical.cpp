@@ -461,12 +461,10 @@ void TMiniCal::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int3
         ++M;
       }
     }
-    if (d >= 1 && d <= DaysInAMonth(Yr, M)) {
-      FDate = EncodeDate(Yr, M, d);
+    if (d >= 1 && d <= DaysInAMonth(Yr, M))
+      SetDate(EncodeDate(Yr, M, d));
+    else
       LayMonth();
-      Changed();
-    }
-    LayMonth();
     return;
   }
   if (Cell.Y == 0 || (Cell.Y == 1 && Cell.X == 0)) {

@@ -235,4 +235,23 @@ TEST_F(MiniCal, PaintsSelectedHolidayAndWeekdayCells) {
   EXPECT_EQ(Background(7, 3), TColor(clYellow));
 }
 
+TEST_F(MiniCal, CirclesTodayInTodaysMonthOnly) {
+  C->SetDate(Now());
+  const int32_t d = C->Day() - C->MonthOffset() + 1; // 7 (Row - 2) + Col
+  const TRect R = C->CellRect((d - 1) % 7 + 1, (d - 1) / 7 + 2);
+  const auto RedPixels = [&] {
+    Form->PaintTo(Bmp);
+    int N = 0;
+    for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
+      for (int32_t X = R.Left; X < R.Right; ++X) N += Bmp.Canvas().Pixels(X, Y) == clRed;
+    return N;
+  };
+  EXPECT_GT(RedPixels(), 8);
+  C->SetMarkToday(false);
+  EXPECT_EQ(RedPixels(), 0);
+  C->SetMarkToday(true);
+  C->NextYear();
+  EXPECT_EQ(RedPixels(), 0);
+}
+
 } // namespace
