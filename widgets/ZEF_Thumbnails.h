@@ -20,8 +20,9 @@
 // is fitted into the SlideSize square, keeping its aspect ratio.
 //
 // Mouse. Moving over the slides draws a highlight of FocusLinewidth pixels around the slide
-// under the mouse (FocusedSlide); a click selects by SlideSelectMode and fires OnImageClick
-// with the slide under the mouse, 0 outside all slides.
+// under the mouse (FocusedSlide), kept through repaints and removed when the mouse leaves the
+// control; a click selects by SlideSelectMode and fires OnImageClick with the slide under the
+// mouse, 0 outside all slides.
 #pragma once
 
 #include <cstdint>

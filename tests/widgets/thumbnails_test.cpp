@@ -164,6 +164,9 @@ TEST_F(Thumbnails, HoverHighlightsTheSlideUnderTheMouse) {
   EXPECT_EQ(T->FocusedSlide(), 0);
   EXPECT_EQ(Changes, 2);
   EXPECT_EQ(Pixel(12, 60), TColor(clSilver));
+  Host.MouseMove(*Form, 77, 77);
+  Host.MouseExit(*Form);
+  EXPECT_EQ(T->FocusedSlide(), 0);
   T->SetFocusLinewidth(0);
   Host.MouseMove(*Form, 213, 77);
   EXPECT_EQ(T->FocusedSlide(), 0);
