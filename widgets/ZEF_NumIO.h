@@ -100,8 +100,8 @@ public:
   double Value() const;
   void SetValue(double Value);
 
-  // Changing it forgets the last accepted text and checks the current one. Default
-  // itDynamic.
+  // Changing it forgets the last accepted text and checks the current one: a text the new
+  // format does not accept is cleared. Default itDynamic.
   TInFormat InputFormat() const { return FInputFormat; }
   void SetInputFormat(TInFormat Value);
   // Decimals of itFixPoint, clamped to 1..8. Default 2.

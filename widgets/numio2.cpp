@@ -318,7 +318,12 @@ void TNumIO2::DeleteRange(int32_t Begin, int32_t End) {
   if (Begin >= End) return;
   std::string New = FText;
   New.erase(std::size_t(Begin), std::size_t(End - Begin));
-  if (NumTextState(New, FInputFormat, Separators(), FFixPointDecPlaces) == ntsInvalid) {
+  // A buffer that is no number already (a value too large for its format shows as "****")
+  // can always be shortened.
+  const auto Invalid = [this](const std::string& S) {
+    return NumTextState(S, FInputFormat, Separators(), FFixPointDecPlaces) == ntsInvalid;
+  };
+  if (Invalid(New) && !Invalid(FText)) {
     if (FBeep) MessageBeep();
     return;
   }

@@ -209,6 +209,49 @@ TEST_F(NumIO2, WritesTheValueInEachFormat) {
   EXPECT_DOUBLE_EQ(F->Value(), 1234.5);
 }
 
+TEST_F(NumIO2, SettersKeepTheirLimits) {
+  F->SetButWidth(5);
+  EXPECT_EQ(F->ButWidth(), 8);
+  F->SetButWidth(60);
+  EXPECT_EQ(F->ButWidth(), 50);
+  F->SetButHeight(100);
+  EXPECT_EQ(F->ButHeight(), 40);
+  F->SetBounds(0, 0, 160, 10); // at least 18 high; the buttons follow
+  EXPECT_EQ(F->Height(), 18);
+  EXPECT_EQ(F->ButHeight(), 18);
+  F->SetGaugeHeight(50);
+  EXPECT_EQ(F->GaugeHeight(), 3);
+  F->SetBounds(0, 0, 160, 60);
+  F->SetGaugeHeight(50);
+  EXPECT_EQ(F->GaugeHeight(), 60 - 3 - 18);
+  F->SetGaugeWidth(500);
+  EXPECT_EQ(F->GaugeWidth(), 160 - 35);
+  F->SetRangeHigh(-5); // the low value follows
+  EXPECT_EQ(F->RangeLow(), -5);
+  F->SetFixPointDecPlaces(0);
+  EXPECT_EQ(F->FixPointDecPlaces(), 2);
+  F->SetFixPointDecPlaces(20);
+  EXPECT_EQ(F->FixPointDecPlaces(), 15);
+  F->SetText("12x"); // invalid texts are refused
+  EXPECT_EQ(F->Text(), "");
+
+  TNumIO2* Copy = Add<TNumIO2>({0, 150, 160, 28});
+  Copy->Assign(*F);
+  EXPECT_EQ(Copy->RangeLow(), -5);
+  EXPECT_EQ(Copy->FixPointDecPlaces(), 15);
+  EXPECT_EQ(Copy->GaugeWidth(), 125);
+  EXPECT_THROW(Copy->Assign(*Add<TNumIO>({0, 0, 10, 10})), EConvertError);
+}
+
+TEST_F(NumIO2, ABufferTooLargeForItsFormatCanBeDeleted) {
+  F->SetInputFormat(itExp);
+  F->SetValue(1e300 * 1e10); // no finite number: the buffer is no number
+  ASSERT_FALSE(F->CheckValidity(F->Text()));
+  const std::size_t N = F->Text().size();
+  Key(VK_BACK);
+  EXPECT_EQ(F->Text().size(), N - 1);
+}
+
 TEST_F(NumIO2, IntegerValueRaisesOutsideThe32BitRange) {
   F->SetValue(-2.5);
   EXPECT_EQ(F->IntegerValue(), -2);
