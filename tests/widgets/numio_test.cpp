@@ -169,6 +169,23 @@ TEST_F(NumIO2, PastingIsCheckedLikeTyping) {
   EXPECT_EQ(F->Text(), "$");
 }
 
+TEST_F(NumIO2, MouseSelectsAndReadOnlyStillCopies) {
+  F->SetValue(123.45);
+  Host.MouseDown(*Form, 40, 10); // left of the centred text: before its first character
+  Host.MouseMove(*Form, 110, 10, {ssLeft});
+  Host.MouseUp(*Form, 110, 10);
+  EXPECT_EQ(F->SelBegin(), 0);
+  EXPECT_EQ(F->SelEnd(), 6);
+  EXPECT_EQ(F->MouseAreaCode(), 1);
+  F->SetReadOnly(true);
+  Key('C', {ssCtrl});
+  EXPECT_EQ(Clipboard().AsText(), "123.45");
+  Key('X', {ssCtrl});
+  EXPECT_EQ(F->Text(), "123.45");
+  F->SetAutoSize(true); // the text height of "E0" + 6
+  EXPECT_EQ(F->Height(), 20);
+}
+
 TEST_F(NumIO2, LeavingCompletesAnIncompleteText) {
   F->SetInputFormat(itFixPoint);
   Key('3');
