@@ -1,4 +1,5 @@
 // Numeric input fields: the text rules shared by both fields, and TNumIO on the edit box.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include "ZEF_stringl.h"
 #include "ZEF_univconst.h"
 #include "numio_internal.h"
-#include "rtl/exceptions.h"
 #include "rtl/mathfn.h"
 #include "zefbase_xml.h"
 
