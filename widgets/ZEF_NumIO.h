@@ -82,7 +82,8 @@ double NumTextValue(const std::string& Text, TInFormat Format);
 
 // An edit box for numbers. Each change the user makes (typing, deleting, cutting, pasting)
 // runs Change, which keeps the new text when it is a valid number in the range (or 0), or the
-// beginning of a valid text; otherwise it restores the last accepted text with the caret one
+// beginning of a valid text (a number short of the range that more digits can bring into it,
+// such as "1" on the way to "15" in 10..20, counts as a beginning); otherwise it restores the last accepted text with the caret one
 // position to the left (and beeps when Beep is set). In itFixPoint a text without its "." is
 // restored with the caret before the "."; a second "." is refused; surplus decimals are cut.
 // OnChange (of the edit box) fires only for accepted texts.

@@ -237,7 +237,14 @@ bool TNumIO::ConvertText(std::string S, const std::string& Seps, double& Value) 
 bool TNumIO::Accepts(const std::string& S, bool& Complete) const {
   double V = 0;
   Complete = ConvertNumString(S, V);
-  if (Complete) return (V >= FRangeLow && V <= FRangeHigh) || V == 0;
+  if (Complete) {
+    if ((V >= FRangeLow && V <= FRangeHigh) || V == 0) return true;
+    // A number below the range can still grow into it as digits are typed ("1" on the way to
+    // "15" in 10..20): more digits only move a text away from zero. It counts as a beginning,
+    // not as a complete number; leaving the field checks the range.
+    Complete = false;
+    return V > 0 ? V <= FRangeHigh : V >= FRangeLow;
+  }
   const TInFormat F = FInputFormat == itFixPoint ? itFloat : FInputFormat;
   return NumTextState(S, F, DecSeparators(FDecPlaceSep), FFixPointDecPlaces) == ntsPrefix;
 }
@@ -297,7 +304,7 @@ void TNumIO::Change() {
 
 void TNumIO::DoExit() {
   double V = 0;
-  if (!ConvertNumString(Text(), V)) {
+  if (!ConvertNumString(Text(), V) || !((V >= FRangeLow && V <= FRangeHigh) || V == 0)) {
     SetTextQuietly(FLastComplete, 0);
     FLastValid = FLastComplete;
     TCustomEdit::Change();

@@ -402,6 +402,23 @@ TEST_F(NumIO, RefusesTextsOutOfRangeButZero) {
   EXPECT_EQ(E->RangeHigh(), 20);
 }
 
+TEST_F(NumIO, TypesANumberWhoseFirstDigitsLieBelowTheRange) {
+  E->SetRangeLow(10);
+  E->SetRangeHigh(20);
+  Type("15");
+  EXPECT_EQ(E->Text(), "15");
+  E->SetText("");
+  Type("25"); // "2" may still become 20, "25" is past the range
+  EXPECT_EQ(E->Text(), "2");
+  Other->SetFocus(); // leaving with a number short of the range restores the last complete one
+  EXPECT_EQ(E->Text(), "");
+  E->SetRangeLow(-20);
+  E->SetRangeHigh(-10);
+  E->SetFocus();
+  Type("-12");
+  EXPECT_EQ(E->Text(), "-12");
+}
+
 TEST_F(NumIO, CommaSeparatorReadsAsDecimal) {
   E->SetDecPlaceSep(dsComma);
   E->SetInputFormat(itFloat);
