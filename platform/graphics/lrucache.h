@@ -17,6 +17,11 @@ class TLruCache {
 public:
   // At most Capacity entries (at least one).
   explicit TLruCache(std::size_t Capacity) : FCapacity(std::max<std::size_t>(Capacity, 1)) {}
+  // The index refers into the list, so a copy would refer into the original; moves keep it.
+  TLruCache(const TLruCache&) = delete;
+  TLruCache& operator=(const TLruCache&) = delete;
+  TLruCache(TLruCache&&) = default;
+  TLruCache& operator=(TLruCache&&) = default;
 
   std::size_t Size() const { return FOrder.size(); }
   std::size_t Capacity() const { return FCapacity; }
