@@ -49,7 +49,8 @@ void TStringList::InsertAt(int Index, TItem Item) {
       if (const std::size_t P = Item.S.find(FNameValueSeparator); P != std::string::npos)
         FNameIndex.try_emplace(NameKey(std::string_view(Item.S).substr(0, P)), Index);
     if (FBlocks.empty() || FBlocks.back().size() >= kBlockSize) {
-      FBlocks.emplace_back().reserve(kBlockSize);
+      // Grown as needed: a short list should not hold a whole block's room.
+      FBlocks.emplace_back();
       FStarts.push_back(FCount);
     }
     FBlocks.back().push_back(std::move(Item));
@@ -66,10 +67,11 @@ void TStringList::InsertAt(int Index, TItem Item) {
     // Split in halves, so that the next insertions here have room.
     const std::size_t Half = Block.size() / 2;
     std::vector<TItem> Upper;
-    Upper.reserve(kBlockSize);
+    Upper.reserve(kBlockSize / 2 + 1);
     Upper.assign(std::make_move_iterator(Block.begin() + static_cast<std::ptrdiff_t>(Half)),
                  std::make_move_iterator(Block.end()));
     Block.resize(Half);
+    Block.shrink_to_fit(); // the growth past kBlockSize doubled its room
     FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(B) + 1, std::move(Upper));
     FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(B) + 1,
                    FStarts[B] + static_cast<int>(Half));

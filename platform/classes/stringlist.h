@@ -28,10 +28,11 @@ using TStringListSortCompare = std::function<int(TStringList& List, int Index1, 
 // Indices are 0-based; a bad index raises EListError "List index out of bounds (<index>)".
 // Every change fires OnChanging before and OnChange after it, except between BeginUpdate and
 // EndUpdate. String comparisons ignore ASCII case unless CaseSensitive is set.
-// Inserting or deleting anywhere, and reading any index, take about constant time however
-// long the list is; IndexOfName is a binary search on a sorted list and a hash look-up on
-// repeated calls to an unchanged (or only appended) list. Const calls may update that hash,
-// so even reading one list from several threads at once needs a lock.
+// Inserting or deleting anywhere moves the items of one block of at most 512 and shifts one
+// start index per block; reading an index is a binary search over the blocks. IndexOfName is
+// a binary search on a sorted list and a hash look-up on repeated calls to an unchanged (or
+// only appended) list. Const calls may update that hash, so even reading one list from
+// several threads at once needs a lock.
 class TStringList : public TPersistent {
 public:
   // With AOwnsObjects the list deletes the objects of the items it deletes, clears or replaces.
