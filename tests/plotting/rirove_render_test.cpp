@@ -219,12 +219,14 @@ TEST_F(RIroveRender, MarksInMoreColoursThanStampsKeptMatchDrawnMarks) {
     }
   const TBitmap& D = Shown();
   Replay();
-  int Drawn = 0;
+  int Drawn = 0, Differing = 0;
   for (int32_t Y = 0; Y < Bmp.Height(); ++Y)
     for (int32_t X = 0; X < Bmp.Width(); ++X) {
-      ASSERT_EQ(D.GetPixel(X, Y), Bmp.GetPixel(X, Y)) << X << "," << Y;
-      Drawn += D.GetPixel(X, Y) != clWhite;
+      const TColor P = D.GetPixel(X, Y);
+      Differing += P != Bmp.GetPixel(X, Y);
+      Drawn += P != clWhite;
     }
+  EXPECT_EQ(Differing, 0);
   EXPECT_GT(Drawn, 5000);
 }
 
