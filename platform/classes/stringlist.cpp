@@ -196,12 +196,61 @@ int TStringList::AddObject(const std::string& S, TObject* AObject) {
   return Index;
 }
 
+void TStringList::AddSorted(std::vector<TItem> Batch) {
+  const std::size_t N = Batch.size();
+  const auto Less = [this](const TItem& A, const TItem& B) { return CompareStrings(A.S, B.S) < 0; };
+  // The batch in sort order; equal strings stay in batch order.
+  std::vector<std::size_t> Order(N);
+  std::iota(Order.begin(), Order.end(), std::size_t(0));
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](std::size_t A, std::size_t B) { return Less(Batch[A], Batch[B]); });
+  std::vector<TItem> Old = TakeItems();
+  // Which items Add would store, and the first one it would refuse (dupError); Old and each
+  // run of equal strings of the batch are walked together.
+  std::vector<char> Keep(N, 1);
+  std::size_t Refused = N;
+  std::size_t O = 0;
+  for (std::size_t R = 0; R < N;) {
+    const TItem& First = Batch[Order[R]];
+    std::size_t End = R + 1;
+    while (End < N && CompareStrings(Batch[Order[End]].S, First.S) == 0) ++End;
+    while (O < Old.size() && Less(Old[O], First)) ++O;
+    const bool Held = O < Old.size() && CompareStrings(Old[O].S, First.S) == 0;
+    if (FDuplicates == dupIgnore) {
+      for (std::size_t K = Held ? R : R + 1; K < End; ++K) Keep[Order[K]] = 0;
+    } else if (FDuplicates == dupError) {
+      if (Held)
+        Refused = std::min(Refused, Order[R]);
+      else if (End - R > 1)
+        Refused = std::min(Refused, Order[R + 1]);
+    }
+    R = End;
+  }
+  for (std::size_t I = Refused; I < N; ++I) Keep[I] = 0;
+  // Merged: the batch's strings after equal ones already there.
+  std::vector<TItem> Items;
+  Items.reserve(Old.size() + N);
+  O = 0;
+  for (const std::size_t I : Order) {
+    if (!Keep[I]) continue;
+    while (O < Old.size() && !Less(Batch[I], Old[O])) Items.push_back(std::move(Old[O++]));
+    Items.push_back(std::move(Batch[I]));
+  }
+  while (O < Old.size()) Items.push_back(std::move(Old[O++]));
+  SetItems(std::move(Items));
+  if (Refused < N) throw EListError("String list does not allow duplicates");
+}
+
 void TStringList::AddStrings(const TStringList& Strings) {
   // Copied first: Strings may be this list.
-  const std::vector<TItem> Source = Strings.CopyItems();
+  std::vector<TItem> Source = Strings.CopyItems();
   BeginUpdate();
   try {
-    for (const TItem& Item : Source) AddObject(Item.S, Item.Object);
+    if (FSorted) {
+      AddSorted(std::move(Source));
+    } else {
+      for (const TItem& Item : Source) AddObject(Item.S, Item.Object);
+    }
   } catch (...) {
     EndUpdate();
     throw;
@@ -392,16 +441,25 @@ void TStringList::SetText(std::string_view Value) {
   BeginUpdate();
   try {
     Clear();
+    // A sorted list takes the lines at once.
+    std::vector<TItem> Lines;
+    const auto AddLine = [&](std::string_view Line) {
+      if (FSorted)
+        Lines.push_back(TItem{std::string(Line), nullptr});
+      else
+        Add(std::string(Line));
+    };
     std::size_t P = 0;
     while (P < Value.size()) {
       const std::size_t End = Value.find_first_of("\r\n", P);
       if (End == std::string_view::npos) {
-        Add(std::string(Value.substr(P)));
+        AddLine(Value.substr(P));
         break;
       }
-      Add(std::string(Value.substr(P, End - P)));
+      AddLine(Value.substr(P, End - P));
       P = End + (Value[End] == '\r' && End + 1 < Value.size() && Value[End + 1] == '\n' ? 2 : 1);
     }
+    if (!Lines.empty()) AddSorted(std::move(Lines));
   } catch (...) {
     EndUpdate();
     throw;

@@ -193,6 +193,9 @@ private:
   std::vector<TItem> TakeItems();
   std::vector<TItem> CopyItems() const;
   void SetItems(std::vector<TItem> Items);
+  // Adds the items of Batch to a sorted list as Add would one by one (Duplicates applies to
+  // the list and to earlier items of the batch), by a sort and a merge.
+  void AddSorted(std::vector<TItem> Batch);
   // The first index whose string compares >= S (Upper: > S) in a list in sort order.
   int Bound(std::string_view S, bool Upper) const;
 

@@ -190,6 +190,74 @@ TEST(ScaleStringList, RandomOperationsMatchTheModel) {
   }
 }
 
+// AddStrings and SetText on a sorted list store what adding the items one by one stores,
+// objects included, and refuse a duplicate at the same point.
+TEST(ScaleStringList, BatchAddsOnSortedListsMatchAddingOneByOne) {
+  const TDuplicates Modes[] = {dupIgnore, dupAccept, dupError};
+  std::vector<TObject> Objects(4000);
+  for (const TDuplicates Mode : Modes)
+    for (const bool CaseSensitive : {false, true})
+      for (const int Variant : {0, 1, 2}) { // a duplicate in the list, in the batch, none
+        SCOPED_TRACE(testing::Message() << Mode << " " << CaseSensitive << " " << Variant);
+        TRandom R{std::mt19937(static_cast<uint32_t>(Mode * 10 + CaseSensitive * 3 + Variant))};
+        const auto Setup = [&](TStringList& L) {
+          L.SetCaseSensitive(CaseSensitive);
+          L.SetDuplicates(Mode);
+          L.SetSorted(true);
+          for (int I = 0; I < 1000; ++I)
+            L.AddObject("a" + std::to_string(I * 2), &Objects[static_cast<std::size_t>(I)]);
+        };
+        TStringList Source;
+        for (int I = 0; I < 3000; ++I) {
+          // Odd numbers are new; "A" differs from "a" only in case.
+          std::string S =
+              std::string(R.Next(2) != 0 ? "a" : "A") + std::to_string(2 * R.Next(2000) + 1);
+          if (Variant != 0 && Source.IndexOf(S) >= 0) S += "x" + std::to_string(I);
+          Source.AddObject(S, &Objects[1000 + static_cast<std::size_t>(I)]);
+        }
+        if (Variant == 0) Source.Insert(2000, "a40");
+        if (Variant == 1) Source.Insert(2500, Source[100]);
+        TStringList Batch, OneByOne;
+        Setup(Batch);
+        Setup(OneByOne);
+        std::string BatchError, OneByOneError;
+        try {
+          Batch.AddStrings(Source);
+        } catch (const EListError& E) {
+          BatchError = E.what();
+        }
+        try {
+          for (int I = 0; I < Source.Count(); ++I) OneByOne.AddObject(Source[I], Source.Objects(I));
+        } catch (const EListError& E) {
+          OneByOneError = E.what();
+        }
+        EXPECT_EQ(BatchError, OneByOneError);
+        ASSERT_EQ(Batch.Count(), OneByOne.Count());
+        for (int I = 0; I < Batch.Count(); ++I) {
+          ASSERT_EQ(Batch[I], OneByOne[I]) << I;
+          ASSERT_EQ(Batch.Objects(I), OneByOne.Objects(I)) << I;
+        }
+        // The same lines as text: SetText replaces the items.
+        TStringList Text, TextOneByOne;
+        Setup(Text);
+        Setup(TextOneByOne);
+        std::string TextError, TextOneByOneError;
+        try {
+          Text.SetText(Source.Text());
+        } catch (const EListError& E) {
+          TextError = E.what();
+        }
+        TextOneByOne.Clear();
+        try {
+          for (int I = 0; I < Source.Count(); ++I) TextOneByOne.Add(Source[I]);
+        } catch (const EListError& E) {
+          TextOneByOneError = E.what();
+        }
+        EXPECT_EQ(TextError, TextOneByOneError);
+        EXPECT_EQ(Text.Text(), TextOneByOne.Text());
+      }
+}
+
 // Copies and whole-list operations keep the items and their objects.
 TEST(ScaleStringList, WholeListOperationsKeepItemsAndObjects) {
   TStringList A;
