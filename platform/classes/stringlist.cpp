@@ -47,7 +47,7 @@ void TStringList::InsertAt(int Index, TItem Item) {
     // Appending keeps the name index: the new item comes after every other.
     if (FNameIndexValid)
       if (const std::size_t P = Item.S.find(FNameValueSeparator); P != std::string::npos)
-        FNameIndex.try_emplace(NameKey(std::string_view(Item.S).substr(0, P)), Index);
+        FNameIndex.try_emplace(CompareKey(std::string_view(Item.S).substr(0, P)), Index);
     if (FBlocks.empty() || FBlocks.back().size() >= kBlockSize) {
       // Grown as needed: a short list should not hold a whole block's room.
       FBlocks.emplace_back();
@@ -199,11 +199,19 @@ int TStringList::AddObject(const std::string& S, TObject* AObject) {
 void TStringList::AddSorted(std::vector<TItem> Batch) {
   const std::size_t N = Batch.size();
   const auto Less = [this](const TItem& A, const TItem& B) { return CompareStrings(A.S, B.S) < 0; };
-  // The batch in sort order; equal strings stay in batch order.
+  // The batch in sort order, by keys that compare bytewise as the strings compare; equal
+  // strings stay in batch order.
+  struct TKeyed {
+    std::string Key;
+    std::size_t Index;
+  };
+  std::vector<TKeyed> Keyed;
+  Keyed.reserve(N);
+  for (std::size_t I = 0; I < N; ++I) Keyed.push_back({CompareKey(Batch[I].S), I});
+  std::stable_sort(Keyed.begin(), Keyed.end(),
+                   [](const TKeyed& A, const TKeyed& B) { return A.Key < B.Key; });
   std::vector<std::size_t> Order(N);
-  std::iota(Order.begin(), Order.end(), std::size_t(0));
-  std::stable_sort(Order.begin(), Order.end(),
-                   [&](std::size_t A, std::size_t B) { return Less(Batch[A], Batch[B]); });
+  for (std::size_t I = 0; I < N; ++I) Order[I] = Keyed[I].Index;
   std::vector<TItem> Old = TakeItems();
   // Which items Add would store, and the first one it would refuse (dupError); Old and each
   // run of equal strings of the batch are walked together.
@@ -213,7 +221,7 @@ void TStringList::AddSorted(std::vector<TItem> Batch) {
   for (std::size_t R = 0; R < N;) {
     const TItem& First = Batch[Order[R]];
     std::size_t End = R + 1;
-    while (End < N && CompareStrings(Batch[Order[End]].S, First.S) == 0) ++End;
+    while (End < N && Keyed[End].Key == Keyed[R].Key) ++End;
     while (O < Old.size() && Less(Old[O], First)) ++O;
     const bool Held = O < Old.size() && CompareStrings(Old[O].S, First.S) == 0;
     if (FDuplicates == dupIgnore) {
@@ -294,8 +302,8 @@ void TStringList::SetStrings(int Index, const std::string& S) {
   if (FNameIndexValid) {
     const std::size_t Old = Slot.find(FNameValueSeparator), New = S.find(FNameValueSeparator);
     if (Old == std::string::npos || New == std::string::npos ||
-        NameKey(std::string_view(Slot).substr(0, Old)) !=
-            NameKey(std::string_view(S).substr(0, New)))
+        CompareKey(std::string_view(Slot).substr(0, Old)) !=
+            CompareKey(std::string_view(S).substr(0, New)))
       DropNameIndex();
   }
   Slot = S;
@@ -573,8 +581,8 @@ std::string TStringList::ValueFromIndex(int Index) const {
   return P == std::string::npos ? std::string() : S.substr(P + 1);
 }
 
-std::string TStringList::NameKey(std::string_view Name) const {
-  std::string Key(Name);
+std::string TStringList::CompareKey(std::string_view S) const {
+  std::string Key(S);
   if (!FCaseSensitive)
     for (char& C : Key) C = UpCase(C);
   return Key;
@@ -626,12 +634,12 @@ int TStringList::IndexOfName(std::string_view Name) const {
       for (const TItem& Item : Block) {
         const std::size_t P = Item.S.find(Sep);
         if (P != std::string::npos)
-          FNameIndex.try_emplace(NameKey(std::string_view(Item.S).substr(0, P)), Index);
+          FNameIndex.try_emplace(CompareKey(std::string_view(Item.S).substr(0, P)), Index);
         ++Index;
       }
     FNameIndexValid = true;
   }
-  const auto It = FNameIndex.find(NameKey(Name));
+  const auto It = FNameIndex.find(CompareKey(Name));
   return It == FNameIndex.end() ? -1 : It->second;
 }
 

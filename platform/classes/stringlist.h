@@ -200,8 +200,9 @@ private:
   int Bound(std::string_view S, bool Upper) const;
 
   // ---- The name index of IndexOfName
-  // The name as IndexOfName compares it: upper-cased unless CaseSensitive.
-  std::string NameKey(std::string_view Name) const;
+  // S upper-cased unless CaseSensitive: keys compare bytewise as CompareStrings compares
+  // their strings.
+  std::string CompareKey(std::string_view S) const;
   void DropNameIndex();
   int ScanForName(std::string_view Name) const;
 
