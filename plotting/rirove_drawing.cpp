@@ -19,10 +19,9 @@ using rirove_internal::ScreenY;
 
 constexpr std::size_t kPolyMax = 200;
 // Marks up to kLastStampedMark are stamped from cached pixels; a stamp holds the pixels
-// within kStampRadius of the mark's centre, and at most kMaxStamps stamps are kept.
+// within kStampRadius of the mark's centre (the cache's bounds are in rirove_internal.h).
 constexpr uint8_t kLastStampedMark = 51;
 constexpr int32_t kStampRadius = 24;
-constexpr std::size_t kMaxStamps = 64;
 
 bool InRange(double V, double A, double B) { return (V >= A && V <= B) || (V >= B && V <= A); }
 bool Overlaps(double Lo, double Hi, double A, double B) {
@@ -398,11 +397,8 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
     return nullptr;
   const TColor BrushC = Canvas.Brush().Color();
   const TBrushStyle BrushS = Canvas.Brush().Style();
-  for (TMarkStamp& S : Rs.Stamps)
-    if (S.Mark == Mark && S.PenColor == Pen.Color() && S.BrushColor == BrushC &&
-        S.BrushStyle == BrushS && S.PenWidth == Pen.Width())
-      return &S;
-  if (Rs.Stamps.size() >= kMaxStamps) Rs.Stamps.clear();
+  const rirove_internal::TStampKey Key{Mark, Pen.Color(), BrushC, BrushS, Pen.Width()};
+  if (TMarkStamp* Cached = Rs.Stamps.Find(Key)) return Cached;
   // Draw the mark on two backgrounds; pixels that agree belong to the mark.
   constexpr int32_t R = kStampRadius, Size = 2 * R + 1;
   TBitmap A(Size, Size), B(Size, Size);
@@ -419,11 +415,6 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
   Render(A, 0x000000);
   Render(B, 0xFFFFFF);
   TMarkStamp S;
-  S.Mark = Mark;
-  S.PenColor = Pen.Color();
-  S.BrushColor = BrushC;
-  S.BrushStyle = BrushS;
-  S.PenWidth = Pen.Width();
   for (int32_t Y0 = 0; Y0 < Size; ++Y0) {
     const uint32_t* RA = A.ScanLine(Y0);
     const uint32_t* RB = B.ScanLine(Y0);
@@ -435,8 +426,14 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
       }
   }
   S.OneValue = std::all_of(S.Value.begin(), S.Value.end(), [&](uint32_t V) { return V == S.Value.front(); });
-  Rs.Stamps.push_back(std::move(S));
-  return &Rs.Stamps.back();
+  // The stamps used least recently make room.
+  while (!Rs.Stamps.Empty() && (Rs.Stamps.Size() >= Rs.Stamps.Capacity() ||
+                                Rs.StampPixels + S.DX.size() > rirove_internal::kMaxStampPixels)) {
+    Rs.StampPixels -= Rs.Stamps.Oldest().DX.size();
+    Rs.Stamps.DropOldest();
+  }
+  Rs.StampPixels += S.DX.size();
+  return &Rs.Stamps.Insert(Key, std::move(S));
 }
 
 namespace {

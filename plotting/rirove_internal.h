@@ -11,6 +11,7 @@
 
 #include "ZEF_rirove.h"
 #include "graphics/canvas.h"
+#include "graphics/lrucache.h"
 
 namespace zef::rirove_internal {
 
@@ -177,13 +178,34 @@ struct TCustomRIrove::TTargetPoint {
   }
 };
 
-// A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
-// DrawMarkOnCanvas sets for one mark with one pen and brush.
-struct TCustomRIrove::TMarkStamp {
+namespace rirove_internal {
+
+// What a mark stamp is drawn with; stamps are cached by it.
+struct TStampKey {
   uint8_t Mark = 0;
   TColor PenColor = 0, BrushColor = 0;
   TBrushStyle BrushStyle = bsSolid;
   int32_t PenWidth = 1;
+  friend bool operator==(const TStampKey&, const TStampKey&) = default;
+};
+struct TStampKeyHash {
+  std::size_t operator()(const TStampKey& K) const {
+    const uint64_t A = (uint64_t(K.PenColor) << 32) | K.BrushColor;
+    const uint64_t B =
+        (uint64_t(K.Mark) << 40) | (uint64_t(K.BrushStyle) << 32) | uint32_t(K.PenWidth);
+    return std::hash<uint64_t>{}(A * 0x9E3779B97F4A7C15ULL ^ B);
+  }
+};
+// A replay keeps the stamps used last: at most this many, of at most kMaxStampPixels pixels
+// in all.
+constexpr std::size_t kMaxStamps = 4096;
+constexpr std::size_t kMaxStampPixels = std::size_t(1) << 20;
+
+} // namespace rirove_internal
+
+// A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
+// DrawMarkOnCanvas sets for one mark with one pen and brush.
+struct TCustomRIrove::TMarkStamp {
   std::vector<int32_t> DX, DY;
   std::vector<uint32_t> Value;
   // Every pixel has the same value: stamps of it may be drawn in any order.
@@ -236,7 +258,9 @@ struct TCustomRIrove::TPrivate {
     // polyline points within one pixel column or row may be reduced to their extremes.
     bool Stamping = false;
     std::array<TAxisMap, 2> MapX, MapY;  // the layers' transforms, fixed for the replay
-    std::vector<TMarkStamp> Stamps;
+    TLruCache<rirove_internal::TStampKey, TMarkStamp, rirove_internal::TStampKeyHash> Stamps{
+        rirove_internal::kMaxStamps};
+    std::size_t StampPixels = 0; // pixels held by Stamps
 
     // With duplicate marks avoided: whether a mark Mark at target pixel P repeats one drawn
     // within the minimum distance (then it is not drawn); otherwise records it.

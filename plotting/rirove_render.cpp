@@ -514,7 +514,8 @@ void TCustomRIrove::ReplayItemsAndLabels(TCanvas& Canvas, int32_t XOffs, int32_t
   Canvas.Pen().SetWidth(1);
   DrawTextLabels(Canvas, XOffs, YOffs);
   Rs.DupMap = std::vector<int16_t>();
-  Rs.Stamps.clear();
+  Rs.Stamps.Clear();
+  Rs.StampPixels = 0;
 }
 
 // ---- Text labels --------------------------------------------------------------------------

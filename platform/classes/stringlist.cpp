@@ -19,7 +19,122 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 TStringList::~TStringList() {
   if (FOwnsObjects)
-    for (TItem& Item : FItems) delete Item.Object;
+    for (std::vector<TItem>& Block : FBlocks)
+      for (TItem& Item : Block) delete Item.Object;
+}
+
+// ---- Blocked storage ----------------------------------------------------------------------
+
+std::pair<std::size_t, std::size_t> TStringList::Locate(int Index) const {
+  const auto B = static_cast<std::size_t>(std::upper_bound(FStarts.begin(), FStarts.end(), Index) -
+                                          FStarts.begin()) -
+                 1;
+  return {B, static_cast<std::size_t>(Index - FStarts[B])};
+}
+
+TStringList::TItem& TStringList::At(int Index) {
+  const auto [B, I] = Locate(Index);
+  return FBlocks[B][I];
+}
+
+const TStringList::TItem& TStringList::At(int Index) const {
+  const auto [B, I] = Locate(Index);
+  return FBlocks[B][I];
+}
+
+void TStringList::InsertAt(int Index, TItem Item) {
+  if (Index == FCount) {
+    // Appending keeps the name index: the new item comes after every other.
+    if (FNameIndexValid)
+      if (const std::size_t P = Item.S.find(FNameValueSeparator); P != std::string::npos)
+        FNameIndex.try_emplace(CompareKey(std::string_view(Item.S).substr(0, P)), Index);
+    if (FBlocks.empty() || FBlocks.back().size() >= kBlockSize) {
+      // Grown as needed: a short list should not hold a whole block's room.
+      FBlocks.emplace_back();
+      FStarts.push_back(FCount);
+    }
+    FBlocks.back().push_back(std::move(Item));
+    ++FCount;
+    return;
+  }
+  DropNameIndex();
+  auto [B, I] = Locate(Index);
+  std::vector<TItem>& Block = FBlocks[B];
+  Block.insert(Block.begin() + static_cast<std::ptrdiff_t>(I), std::move(Item));
+  for (std::size_t K = B + 1; K < FStarts.size(); ++K) ++FStarts[K];
+  ++FCount;
+  if (Block.size() > kBlockSize) {
+    // Split in halves, so that the next insertions here have room.
+    const std::size_t Half = Block.size() / 2;
+    std::vector<TItem> Upper;
+    Upper.reserve(kBlockSize / 2 + 1);
+    Upper.assign(std::make_move_iterator(Block.begin() + static_cast<std::ptrdiff_t>(Half)),
+                 std::make_move_iterator(Block.end()));
+    Block.resize(Half);
+    Block.shrink_to_fit(); // the growth past kBlockSize doubled its room
+    FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(B) + 1, std::move(Upper));
+    FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(B) + 1,
+                   FStarts[B] + static_cast<int>(Half));
+  }
+}
+
+TStringList::TItem TStringList::RemoveAt(int Index) {
+  DropNameIndex();
+  const auto [B, I] = Locate(Index);
+  std::vector<TItem>& Block = FBlocks[B];
+  TItem Item = std::move(Block[I]);
+  Block.erase(Block.begin() + static_cast<std::ptrdiff_t>(I));
+  for (std::size_t K = B + 1; K < FStarts.size(); ++K) --FStarts[K];
+  --FCount;
+  if (Block.empty()) {
+    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
+    FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(B));
+  }
+  return Item;
+}
+
+std::vector<TStringList::TItem> TStringList::TakeItems() {
+  DropNameIndex();
+  std::vector<TItem> Items;
+  Items.reserve(static_cast<std::size_t>(FCount));
+  for (std::vector<TItem>& Block : FBlocks)
+    for (TItem& Item : Block) Items.push_back(std::move(Item));
+  FBlocks.clear();
+  FStarts.clear();
+  FCount = 0;
+  return Items;
+}
+
+std::vector<TStringList::TItem> TStringList::CopyItems() const {
+  std::vector<TItem> Items;
+  Items.reserve(static_cast<std::size_t>(FCount));
+  for (const std::vector<TItem>& Block : FBlocks)
+    Items.insert(Items.end(), Block.begin(), Block.end());
+  return Items;
+}
+
+void TStringList::SetItems(std::vector<TItem> Items) {
+  DropNameIndex();
+  FBlocks.clear();
+  FStarts.clear();
+  FCount = 0;
+  for (TItem& Item : Items) InsertAt(FCount, std::move(Item));
+}
+
+int TStringList::Bound(std::string_view S, bool Upper) const {
+  // Whether an item goes before the bound.
+  const auto Before = [&](const TItem& A) {
+    const int C = CompareStrings(A.S, S);
+    return Upper ? C <= 0 : C < 0;
+  };
+  // The first block whose last item does not go before it holds the bound.
+  const auto Block =
+      std::partition_point(FBlocks.begin(), FBlocks.end(),
+                           [&](const std::vector<TItem>& B) { return Before(B.back()); });
+  if (Block == FBlocks.end()) return FCount;
+  const auto At = std::partition_point(Block->begin(), Block->end(), Before);
+  return FStarts[static_cast<std::size_t>(Block - FBlocks.begin())] +
+         static_cast<int>(At - Block->begin());
 }
 
 // ---- Checks and notification --------------------------------------------------------------
@@ -59,7 +174,7 @@ void TStringList::FreeObject(TObject* AObject) const {
 
 void TStringList::InsertItem(int Index, const std::string& S, TObject* AObject) {
   Changing();
-  FItems.insert(FItems.begin() + Index, TItem{S, AObject});
+  InsertAt(Index, TItem{S, AObject});
   Changed();
 }
 
@@ -71,26 +186,79 @@ int TStringList::AddObject(const std::string& S, TObject* AObject) {
     switch (FDuplicates) {
       case dupIgnore: return Index;
       case dupError: throw EListError("String list does not allow duplicates");
-      case dupAccept: {
+      case dupAccept:
         // After the equal strings, so that equal items keep the order they were added in.
-        const auto After = std::upper_bound(
-            FItems.begin() + Index, FItems.end(), S,
-            [this](const std::string& A, const TItem& B) { return CompareStrings(A, B.S) < 0; });
-        Index = static_cast<int>(After - FItems.begin());
+        Index = Bound(S, true);
         break;
-      }
     }
   }
   InsertItem(Index, S, AObject);
   return Index;
 }
 
+void TStringList::AddSorted(std::vector<TItem> Batch) {
+  const std::size_t N = Batch.size();
+  const auto Less = [this](const TItem& A, const TItem& B) { return CompareStrings(A.S, B.S) < 0; };
+  // The batch in sort order, by keys that compare bytewise as the strings compare; equal
+  // strings stay in batch order.
+  struct TKeyed {
+    std::string Key;
+    std::size_t Index;
+  };
+  std::vector<TKeyed> Keyed;
+  Keyed.reserve(N);
+  for (std::size_t I = 0; I < N; ++I) Keyed.push_back({CompareKey(Batch[I].S), I});
+  std::stable_sort(Keyed.begin(), Keyed.end(),
+                   [](const TKeyed& A, const TKeyed& B) { return A.Key < B.Key; });
+  std::vector<std::size_t> Order(N);
+  for (std::size_t I = 0; I < N; ++I) Order[I] = Keyed[I].Index;
+  std::vector<TItem> Old = TakeItems();
+  // Which items Add would store, and the first one it would refuse (dupError); Old and each
+  // run of equal strings of the batch are walked together.
+  std::vector<char> Keep(N, 1);
+  std::size_t Refused = N;
+  std::size_t O = 0;
+  for (std::size_t R = 0; R < N;) {
+    const TItem& First = Batch[Order[R]];
+    std::size_t End = R + 1;
+    while (End < N && Keyed[End].Key == Keyed[R].Key) ++End;
+    while (O < Old.size() && Less(Old[O], First)) ++O;
+    const bool Held = O < Old.size() && CompareStrings(Old[O].S, First.S) == 0;
+    if (FDuplicates == dupIgnore) {
+      for (std::size_t K = Held ? R : R + 1; K < End; ++K) Keep[Order[K]] = 0;
+    } else if (FDuplicates == dupError) {
+      if (Held)
+        Refused = std::min(Refused, Order[R]);
+      else if (End - R > 1)
+        Refused = std::min(Refused, Order[R + 1]);
+    }
+    R = End;
+  }
+  for (std::size_t I = Refused; I < N; ++I) Keep[I] = 0;
+  // Merged: the batch's strings after equal ones already there.
+  std::vector<TItem> Items;
+  Items.reserve(Old.size() + N);
+  O = 0;
+  for (const std::size_t I : Order) {
+    if (!Keep[I]) continue;
+    while (O < Old.size() && !Less(Batch[I], Old[O])) Items.push_back(std::move(Old[O++]));
+    Items.push_back(std::move(Batch[I]));
+  }
+  while (O < Old.size()) Items.push_back(std::move(Old[O++]));
+  SetItems(std::move(Items));
+  if (Refused < N) throw EListError("String list does not allow duplicates");
+}
+
 void TStringList::AddStrings(const TStringList& Strings) {
   // Copied first: Strings may be this list.
-  const std::vector<TItem> Source = Strings.FItems;
+  std::vector<TItem> Source = Strings.CopyItems();
   BeginUpdate();
   try {
-    for (const TItem& Item : Source) AddObject(Item.S, Item.Object);
+    if (FSorted) {
+      AddSorted(std::move(Source));
+    } else {
+      for (const TItem& Item : Source) AddObject(Item.S, Item.Object);
+    }
   } catch (...) {
     EndUpdate();
     throw;
@@ -109,43 +277,48 @@ void TStringList::InsertObject(int Index, const std::string& S, TObject* AObject
 void TStringList::Delete(int Index) {
   CheckIndex(Index);
   Changing();
-  TObject* Object = FItems[static_cast<std::size_t>(Index)].Object;
-  FItems.erase(FItems.begin() + Index);
-  FreeObject(Object);
+  FreeObject(RemoveAt(Index).Object);
   Changed();
 }
 
 void TStringList::Clear() {
-  if (FItems.empty()) return;
+  if (FCount == 0) return;
   Changing();
-  std::vector<TItem> Old;
-  Old.swap(FItems);
-  for (TItem& Item : Old) FreeObject(Item.Object);
+  for (TItem& Item : TakeItems()) FreeObject(Item.Object);
   Changed();
 }
 
 const std::string& TStringList::Strings(int Index) const {
   CheckIndex(Index);
-  return FItems[static_cast<std::size_t>(Index)].S;
+  return At(Index).S;
 }
 
 void TStringList::SetStrings(int Index, const std::string& S) {
   CheckNotSorted();
   CheckIndex(Index);
   Changing();
-  FItems[static_cast<std::size_t>(Index)].S = S;
+  std::string& Slot = At(Index).S;
+  // The name index survives a new value under the same name.
+  if (FNameIndexValid) {
+    const std::size_t Old = Slot.find(FNameValueSeparator), New = S.find(FNameValueSeparator);
+    if (Old == std::string::npos || New == std::string::npos ||
+        CompareKey(std::string_view(Slot).substr(0, Old)) !=
+            CompareKey(std::string_view(S).substr(0, New)))
+      DropNameIndex();
+  }
+  Slot = S;
   Changed();
 }
 
 TObject* TStringList::Objects(int Index) const {
   CheckIndex(Index);
-  return FItems[static_cast<std::size_t>(Index)].Object;
+  return At(Index).Object;
 }
 
 void TStringList::SetObjects(int Index, TObject* AObject) {
   CheckIndex(Index);
   Changing();
-  TObject*& Slot = FItems[static_cast<std::size_t>(Index)].Object;
+  TObject*& Slot = At(Index).Object;
   if (Slot != AObject) FreeObject(Slot);
   Slot = AObject;
   Changed();
@@ -156,11 +329,8 @@ int TStringList::CompareStrings(std::string_view S1, std::string_view S2) const 
 }
 
 bool TStringList::Find(std::string_view S, int& Index) const {
-  const auto First = std::lower_bound(
-      FItems.begin(), FItems.end(), S,
-      [this](const TItem& A, std::string_view B) { return CompareStrings(A.S, B) < 0; });
-  Index = static_cast<int>(First - FItems.begin());
-  return First != FItems.end() && CompareStrings(First->S, S) == 0;
+  Index = Bound(S, false);
+  return Index < FCount && CompareStrings(At(Index).S, S) == 0;
 }
 
 int TStringList::IndexOf(std::string_view S) const {
@@ -168,8 +338,12 @@ int TStringList::IndexOf(std::string_view S) const {
     int Index = 0;
     return Find(S, Index) ? Index : -1;
   }
-  for (std::size_t I = 0; I < FItems.size(); ++I)
-    if (CompareStrings(FItems[I].S, S) == 0) return static_cast<int>(I);
+  int Index = 0;
+  for (const std::vector<TItem>& Block : FBlocks)
+    for (const TItem& Item : Block) {
+      if (CompareStrings(Item.S, S) == 0) return Index;
+      ++Index;
+    }
   return -1;
 }
 
@@ -178,7 +352,8 @@ void TStringList::Exchange(int Index1, int Index2) {
   CheckIndex(Index1);
   CheckIndex(Index2);
   Changing();
-  std::swap(FItems[static_cast<std::size_t>(Index1)], FItems[static_cast<std::size_t>(Index2)]);
+  DropNameIndex();
+  std::swap(At(Index1), At(Index2));
   Changed();
 }
 
@@ -188,11 +363,7 @@ void TStringList::Move(int CurIndex, int NewIndex) {
   CheckIndex(NewIndex);
   if (CurIndex == NewIndex) return;
   Changing();
-  const auto Begin = FItems.begin();
-  if (CurIndex < NewIndex)
-    std::rotate(Begin + CurIndex, Begin + CurIndex + 1, Begin + NewIndex + 1);
-  else
-    std::rotate(Begin + NewIndex, Begin + CurIndex, Begin + CurIndex + 1);
+  InsertAt(NewIndex, RemoveAt(CurIndex));
   Changed();
 }
 
@@ -207,13 +378,19 @@ void TStringList::SetSorted(bool Value) {
 void TStringList::SetCaseSensitive(bool Value) {
   if (Value == FCaseSensitive) return;
   FCaseSensitive = Value;
+  DropNameIndex();
   if (FSorted) Sort();
 }
 
 void TStringList::Sort() {
-  SortBy([](TStringList& List, int Index1, int Index2) {
-    return List.CompareStrings(List.FItems[static_cast<std::size_t>(Index1)].S,
-                               List.FItems[static_cast<std::size_t>(Index2)].S);
+  // The strings by index, looked up once rather than at every comparison.
+  std::vector<const std::string*> Strings;
+  Strings.reserve(static_cast<std::size_t>(FCount));
+  for (const std::vector<TItem>& Block : FBlocks)
+    for (const TItem& Item : Block) Strings.push_back(&Item.S);
+  SortBy([&Strings](TStringList& List, int Index1, int Index2) {
+    return List.CompareStrings(*Strings[static_cast<std::size_t>(Index1)],
+                               *Strings[static_cast<std::size_t>(Index2)]);
   });
 }
 
@@ -226,7 +403,7 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
 // sorts, well defined for a comparison that is not a strict weak order, since std::merge
 // never leaves its ranges. The items stay in place while Compare reads them.
 void TStringList::SortBy(const TStringListSortCompare& Compare) {
-  const std::size_t N = FItems.size();
+  const auto N = static_cast<std::size_t>(FCount);
   if (N < 2) return;
   Changing();
   std::vector<int> Order(N);
@@ -242,11 +419,13 @@ void TStringList::SortBy(const TStringListSortCompare& Compare) {
     }
     Order.swap(Merged);
   }
-  if (FItems.size() != N) throw EListError("String list changed while it was sorted");
+  if (static_cast<std::size_t>(FCount) != N)
+    throw EListError("String list changed while it was sorted");
+  std::vector<TItem> Old = TakeItems();
   std::vector<TItem> Items;
   Items.reserve(N);
-  for (int I : Order) Items.push_back(std::move(FItems[static_cast<std::size_t>(I)]));
-  FItems.swap(Items);
+  for (int I : Order) Items.push_back(std::move(Old[static_cast<std::size_t>(I)]));
+  SetItems(std::move(Items));
   Changed();
 }
 
@@ -254,13 +433,15 @@ void TStringList::SortBy(const TStringListSortCompare& Compare) {
 
 std::string TStringList::Text() const {
   std::size_t Size = 0;
-  for (const TItem& Item : FItems) Size += Item.S.size() + 2;
+  for (const std::vector<TItem>& Block : FBlocks)
+    for (const TItem& Item : Block) Size += Item.S.size() + 2;
   std::string R;
   R.reserve(Size);
-  for (const TItem& Item : FItems) {
-    R += Item.S;
-    R += "\r\n";
-  }
+  for (const std::vector<TItem>& Block : FBlocks)
+    for (const TItem& Item : Block) {
+      R += Item.S;
+      R += "\r\n";
+    }
   return R;
 }
 
@@ -268,16 +449,25 @@ void TStringList::SetText(std::string_view Value) {
   BeginUpdate();
   try {
     Clear();
+    // A sorted list takes the lines at once.
+    std::vector<TItem> Lines;
+    const auto AddLine = [&](std::string_view Line) {
+      if (FSorted)
+        Lines.push_back(TItem{std::string(Line), nullptr});
+      else
+        Add(std::string(Line));
+    };
     std::size_t P = 0;
     while (P < Value.size()) {
       const std::size_t End = Value.find_first_of("\r\n", P);
       if (End == std::string_view::npos) {
-        Add(std::string(Value.substr(P)));
+        AddLine(Value.substr(P));
         break;
       }
-      Add(std::string(Value.substr(P, End - P)));
+      AddLine(Value.substr(P, End - P));
       P = End + (Value[End] == '\r' && End + 1 < Value.size() && Value[End + 1] == '\n' ? 2 : 1);
     }
+    if (!Lines.empty()) AddSorted(std::move(Lines));
   } catch (...) {
     EndUpdate();
     throw;
@@ -286,25 +476,28 @@ void TStringList::SetText(std::string_view Value) {
 }
 
 std::string TStringList::DelimitedTextWith(char Delim, char Quote, bool Strict) const {
-  if (FItems.size() == 1 && FItems[0].S.empty()) return std::string{Quote, Quote};
+  if (FCount == 1 && At(0).S.empty()) return std::string{Quote, Quote};
   const auto NeedsQuotes = [&](char C) {
     return C == Delim || C == Quote || (!Strict && static_cast<unsigned char>(C) <= ' ');
   };
   std::string R;
-  for (std::size_t I = 0; I < FItems.size(); ++I) {
-    const std::string& S = FItems[I].S;
-    if (I > 0) R += Delim;
-    if (std::none_of(S.begin(), S.end(), NeedsQuotes)) {
-      R += S;
-      continue;
+  bool First = true;
+  for (const std::vector<TItem>& Block : FBlocks)
+    for (const TItem& Item : Block) {
+      const std::string& S = Item.S;
+      if (!First) R += Delim;
+      First = false;
+      if (std::none_of(S.begin(), S.end(), NeedsQuotes)) {
+        R += S;
+        continue;
+      }
+      R += Quote;
+      for (char C : S) {
+        if (C == Quote) R += Quote;
+        R += C;
+      }
+      R += Quote;
     }
-    R += Quote;
-    for (char C : S) {
-      if (C == Quote) R += Quote;
-      R += C;
-    }
-    R += Quote;
-  }
   return R;
 }
 
@@ -377,20 +570,77 @@ std::string TStringList::Names(int Index) const {
   return P == std::string::npos ? std::string() : S.substr(0, P);
 }
 
+void TStringList::SetNameValueSeparator(char Value) {
+  FNameValueSeparator = Value;
+  DropNameIndex();
+}
+
 std::string TStringList::ValueFromIndex(int Index) const {
   const std::string& S = Strings(Index);
   const std::size_t P = S.find(FNameValueSeparator);
   return P == std::string::npos ? std::string() : S.substr(P + 1);
 }
 
-int TStringList::IndexOfName(std::string_view Name) const {
-  for (std::size_t I = 0; I < FItems.size(); ++I) {
-    const std::string_view S = FItems[I].S;
-    const std::size_t P = S.find(FNameValueSeparator);
-    if (P != std::string_view::npos && CompareStrings(S.substr(0, P), Name) == 0)
-      return static_cast<int>(I);
-  }
+std::string TStringList::CompareKey(std::string_view S) const {
+  std::string Key(S);
+  if (!FCaseSensitive)
+    for (char& C : Key) C = UpCase(C);
+  return Key;
+}
+
+void TStringList::DropNameIndex() {
+  FNameScanned = false;
+  if (!FNameIndexValid) return;
+  FNameIndexValid = false;
+  FNameIndex.clear();
+}
+
+int TStringList::ScanForName(std::string_view Name) const {
+  int Index = 0;
+  for (const std::vector<TItem>& Block : FBlocks)
+    for (const TItem& Item : Block) {
+      const std::string_view S = Item.S;
+      const std::size_t P = S.find(FNameValueSeparator);
+      if (P != std::string_view::npos && CompareStrings(S.substr(0, P), Name) == 0) return Index;
+      ++Index;
+    }
   return -1;
+}
+
+int TStringList::IndexOfName(std::string_view Name) const {
+  const char Sep = FNameValueSeparator;
+  // In a sorted list the items named Name are those that begin with Name and the separator,
+  // and these lie together from the first string not below that prefix. (Ignoring case, a
+  // letter as separator could match itself in the other case, so that takes the scan.)
+  if (FSorted && (FCaseSensitive || UpCase(Sep) == Sep)) {
+    if (Name.find(Sep) != std::string_view::npos) return -1;
+    std::string Prefix(Name);
+    Prefix += Sep;
+    const int I = Bound(Prefix, false);
+    if (I >= FCount) return -1;
+    const std::string_view S = At(I).S;
+    return S.size() >= Prefix.size() && CompareStrings(S.substr(0, Prefix.size()), Prefix) == 0
+               ? I
+               : -1;
+  }
+  // One look-up after a change scans; the next builds the index.
+  if (!FNameIndexValid) {
+    if (!FNameScanned) {
+      FNameScanned = true;
+      return ScanForName(Name);
+    }
+    int Index = 0;
+    for (const std::vector<TItem>& Block : FBlocks)
+      for (const TItem& Item : Block) {
+        const std::size_t P = Item.S.find(Sep);
+        if (P != std::string::npos)
+          FNameIndex.try_emplace(CompareKey(std::string_view(Item.S).substr(0, P)), Index);
+        ++Index;
+      }
+    FNameIndexValid = true;
+  }
+  const auto It = FNameIndex.find(CompareKey(Name));
+  return It == FNameIndex.end() ? -1 : It->second;
 }
 
 std::string TStringList::Values(std::string_view Name) const {
@@ -413,12 +663,9 @@ void TStringList::SetValues(const std::string& Name, const std::string& Value) {
     // The entry moves to its new sorted place with its object; it is the same entry, so
     // the Duplicates rule of Add does not apply.
     Changing();
-    TObject* Object = FItems[static_cast<std::size_t>(I)].Object;
-    FItems.erase(FItems.begin() + I);
-    const auto At = std::upper_bound(
-        FItems.begin(), FItems.end(), Item,
-        [this](const std::string& A, const TItem& B) { return CompareStrings(A, B.S) < 0; });
-    FItems.insert(At, TItem{std::move(Item), Object});
+    TObject* Object = RemoveAt(I).Object;
+    const int At = Bound(Item, true);
+    InsertAt(At, TItem{std::move(Item), Object});
     Changed();
   }
 }
@@ -434,7 +681,7 @@ void TStringList::Assign(const TPersistent& Source) {
   if (List == this) return;
   BeginUpdate();
   Clear();
-  FItems = List->FItems;
+  SetItems(List->CopyItems());
   FSorted = List->FSorted;
   FDuplicates = List->FDuplicates;
   FCaseSensitive = List->FCaseSensitive;

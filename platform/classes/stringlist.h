@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "classes/object.h"
@@ -27,6 +28,11 @@ using TStringListSortCompare = std::function<int(TStringList& List, int Index1, 
 // Indices are 0-based; a bad index raises EListError "List index out of bounds (<index>)".
 // Every change fires OnChanging before and OnChange after it, except between BeginUpdate and
 // EndUpdate. String comparisons ignore ASCII case unless CaseSensitive is set.
+// Inserting or deleting anywhere moves the items of one block of at most 512 and shifts one
+// start index per block; reading an index is a binary search over the blocks. IndexOfName is
+// a binary search on a sorted list and a hash look-up on repeated calls to an unchanged (or
+// only appended) list. Const calls may update that hash, so even reading one list from
+// several threads at once needs a lock.
 class TStringList : public TPersistent {
 public:
   // With AOwnsObjects the list deletes the objects of the items it deletes, clears or replaces.
@@ -37,7 +43,7 @@ public:
 
   // ---- Items
 
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return FCount; }
   // Adds S and returns its index: at the end, or on a sorted list at its sorted place. A sorted
   // list that holds S already returns the existing index for dupIgnore (storing neither S nor
   // the object), raises EListError "String list does not allow duplicates" for dupError and,
@@ -121,7 +127,7 @@ public:
   // ---- Name=value pairs
 
   char NameValueSeparator() const { return FNameValueSeparator; }
-  void SetNameValueSeparator(char Value) { FNameValueSeparator = Value; }
+  void SetNameValueSeparator(char Value);
   // The part of item Index before the first separator ("" when it has none), and the part
   // after it ("" when it has none).
   std::string Names(int Index) const;
@@ -160,6 +166,9 @@ private:
     std::string S;
     TObject* Object = nullptr;
   };
+  // The items are kept in blocks of at most kBlockSize, so that an insertion or a deletion
+  // moves the items of one block and shifts one start index per block.
+  static constexpr std::size_t kBlockSize = 512;
 
   void CheckIndex(int Index) const;
   void CheckNotSorted() const;
@@ -172,7 +181,39 @@ private:
   std::string DelimitedTextWith(char Delim, char Quote, bool Strict) const;
   void SetDelimitedTextWith(std::string_view Value, char Delim, char Quote, bool Strict);
 
-  std::vector<TItem> FItems;
+  // ---- The blocked storage (no checks, no events)
+  // The block holding Index (0 <= Index < Count) and the position within it.
+  std::pair<std::size_t, std::size_t> Locate(int Index) const;
+  TItem& At(int Index);
+  const TItem& At(int Index) const;
+  void InsertAt(int Index, TItem Item);
+  TItem RemoveAt(int Index);
+  // The items in order, moved out of the list (which is left empty) or copied; SetItems
+  // replaces the items.
+  std::vector<TItem> TakeItems();
+  std::vector<TItem> CopyItems() const;
+  void SetItems(std::vector<TItem> Items);
+  // Adds the items of Batch to a sorted list as Add would one by one (Duplicates applies to
+  // the list and to earlier items of the batch), by a sort and a merge.
+  void AddSorted(std::vector<TItem> Batch);
+  // The first index whose string compares >= S (Upper: > S) in a list in sort order.
+  int Bound(std::string_view S, bool Upper) const;
+
+  // ---- The name index of IndexOfName
+  // S upper-cased unless CaseSensitive: keys compare bytewise as CompareStrings compares
+  // their strings.
+  std::string CompareKey(std::string_view S) const;
+  void DropNameIndex();
+  int ScanForName(std::string_view Name) const;
+
+  std::vector<std::vector<TItem>> FBlocks;
+  std::vector<int> FStarts; // the index of each block's first item
+  int FCount = 0;
+  // The first index of each name, once IndexOfName has been called twice without a change
+  // in between; items appended keep it, other changes drop it.
+  mutable std::unordered_map<std::string, int> FNameIndex;
+  mutable bool FNameIndexValid = false;
+  mutable bool FNameScanned = false; // IndexOfName scanned since the last change
   bool FSorted = false;
   TDuplicates FDuplicates = dupIgnore;
   bool FCaseSensitive = false;

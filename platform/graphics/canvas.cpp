@@ -1,6 +1,7 @@
 #include "graphics/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -308,6 +309,7 @@ void TCanvas::Polygon(const TPoint* Points, std::size_t Count) {
   }
   if (HasBrush) {
     PolygonInteriorInto(Fill, Points, Count, O);
+    Fill.Normalize();
     Fill.Subtract(Outline);
     Fill.Paint(S, P.Brush);
   }
@@ -504,6 +506,53 @@ void TCanvas::Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, 
 
 // ---- Flood fill and pixels --------------------------------------------------------------------
 
+namespace {
+
+// The pixels of a clip rectangle a flood fill has reached: one bit per pixel, in tiles of
+// 64 x 64 pixels made when first marked, so that a small fill on a large picture touches
+// little memory and a fill of the whole picture needs one bit per pixel.
+class TFillMarks {
+public:
+  explicit TFillMarks(const TRect& Clip)
+      : FLeft(Clip.Left),
+        FTop(Clip.Top),
+        FTilesX((static_cast<int64_t>(Clip.Right) - Clip.Left + 63) / 64),
+        FTileOf(
+            static_cast<std::size_t>(FTilesX) *
+                static_cast<std::size_t>((static_cast<int64_t>(Clip.Bottom) - Clip.Top + 63) / 64),
+            kNoTile) {}
+
+  bool Test(int32_t X, int32_t Y) const {
+    const uint32_t T = FTileOf[TileIndex(X, Y)];
+    return T != kNoTile && ((FTiles[T][Bit(Y - FTop)] >> Bit(X - FLeft)) & 1) != 0;
+  }
+  // Marks X0..X1 (inclusive) of row Y.
+  void Mark(int32_t X0, int32_t X1, int32_t Y) {
+    for (int32_t X = X0; X <= X1; ++X) {
+      uint32_t& T = FTileOf[TileIndex(X, Y)];
+      if (T == kNoTile) {
+        T = static_cast<uint32_t>(FTiles.size());
+        FTiles.emplace_back();
+      }
+      FTiles[T][Bit(Y - FTop)] |= uint64_t(1) << Bit(X - FLeft);
+    }
+  }
+
+private:
+  static constexpr uint32_t kNoTile = UINT32_MAX;
+  static unsigned Bit(int64_t Offset) { return static_cast<unsigned>(Offset & 63); }
+  std::size_t TileIndex(int32_t X, int32_t Y) const {
+    return static_cast<std::size_t>((int64_t(Y) - FTop) >> 6) * static_cast<std::size_t>(FTilesX) +
+           static_cast<std::size_t>((int64_t(X) - FLeft) >> 6);
+  }
+
+  int64_t FLeft, FTop, FTilesX;
+  std::vector<uint32_t> FTileOf;                // tile number, or kNoTile
+  std::vector<std::array<uint64_t, 64>> FTiles; // a word per tile row
+};
+
+} // namespace
+
 void TCanvas::FloodFill(int32_t X, int32_t Y, TColor Color, TFillStyle FillStyle) {
   if (FBrush.Style() == bsClear) return;
   TSurface S(FTarget, DeviceClip());
@@ -513,34 +562,32 @@ void TCanvas::FloodFill(int32_t X, int32_t Y, TColor Color, TFillStyle FillStyle
   const uint32_t Ref = ColorToRGB(Color);
   const auto Fillable = [&](uint32_t Pix) { return FillStyle == fsSurface ? Pix == Ref : Pix != Ref; };
   if (!Fillable(S.Row(static_cast<int32_t>(Sy))[Sx])) return;
-  // Decide the whole area on the untouched picture first, then paint it once.
-  const int32_t W = C.Right - C.Left, H = C.Bottom - C.Top;
-  std::vector<uint8_t> Seen(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
-  TRowSet Area(C.Top, C.Bottom);
-  std::vector<std::pair<int32_t, int32_t>> Stack{{static_cast<int32_t>(Sx), static_cast<int32_t>(Sy)}};
-  const auto Mark = [&](int32_t Px, int32_t Py) -> uint8_t& {
-    return Seen[static_cast<std::size_t>(Py - C.Top) * static_cast<std::size_t>(W) + static_cast<std::size_t>(Px - C.Left)];
-  };
+  // Each run is painted as soon as it is found. The search reads a pixel only while it is
+  // unmarked, and marks a run before painting it, so every decision is made on the
+  // untouched picture (painting cannot open or close a way on).
+  const TPaint Paint{ColorToRGB(FBrush.Color()), pmCopy, FBrush.Style()};
+  TFillMarks Seen(C);
+  std::vector<std::pair<int32_t, int32_t>> Stack{
+      {static_cast<int32_t>(Sx), static_cast<int32_t>(Sy)}};
   while (!Stack.empty()) {
     auto [Px, Py] = Stack.back();
     Stack.pop_back();
-    if (Mark(Px, Py)) continue;
+    if (Seen.Test(Px, Py)) continue;
     const uint32_t* Row = S.Row(Py);
     int32_t A = Px, B = Px;
-    while (A > C.Left && !Mark(A - 1, Py) && Fillable(Row[A - 1])) --A;
-    while (B + 1 < C.Right && !Mark(B + 1, Py) && Fillable(Row[B + 1])) ++B;
-    for (int32_t Q = A; Q <= B; ++Q) Mark(Q, Py) = 1;
-    Area.Add(Py, A, B);
+    while (A > C.Left && !Seen.Test(A - 1, Py) && Fillable(Row[A - 1])) --A;
+    while (B + 1 < C.Right && !Seen.Test(B + 1, Py) && Fillable(Row[B + 1])) ++B;
+    Seen.Mark(A, B, Py);
     for (int32_t Ny : {Py - 1, Py + 1}) {
       if (Ny < C.Top || Ny >= C.Bottom) continue;
       const uint32_t* NRow = S.Row(Ny);
       for (int32_t Q = A; Q <= B; ++Q)
-        if (!Mark(Q, Ny) && Fillable(NRow[Q]) && (Q == A || Mark(Q - 1, Ny) || !Fillable(NRow[Q - 1])))
+        if (!Seen.Test(Q, Ny) && Fillable(NRow[Q]) &&
+            (Q == A || Seen.Test(Q - 1, Ny) || !Fillable(NRow[Q - 1])))
           Stack.emplace_back(Q, Ny);
     }
+    S.Span(Py, A, int64_t(B) + 1, Paint);
   }
-  Area.Normalize();
-  Area.Paint(S, TPaint{ColorToRGB(FBrush.Color()), pmCopy, FBrush.Style()});
 }
 
 TColor TCanvas::Pixels(int32_t X, int32_t Y) const {

@@ -89,7 +89,8 @@ private:
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
 
-// Fallback choices remembered per font list; the cache is emptied when it grows past this.
+// Fallback choices remembered per font list and per face; beyond this many the one used least
+// recently is dropped.
 constexpr std::size_t kMaxCachedFallbacks = 4096;
 
 struct TMatch {
@@ -127,7 +128,7 @@ struct TFallbackList {
   TFallbackList& operator=(const TFallbackList&) = delete;
 
   FcFontSet* Fonts;
-  std::unordered_map<char32_t, TChoice> Chosen;
+  TLruCache<char32_t, TChoice> Chosen{kMaxCachedFallbacks};
 };
 
 // What the engine and its faces share: the FreeType library, the fontconfig configuration,
@@ -215,8 +216,7 @@ private:
 
   const TChoice& FallbackChoice(const std::string& Family, bool Bold, bool Italic, char32_t C) {
     TFallbackList& List = Fallbacks(Family, Bold, Italic);
-    if (auto It = List.Chosen.find(C); It != List.Chosen.end()) return It->second;
-    if (List.Chosen.size() >= kMaxCachedFallbacks) List.Chosen.clear();
+    if (const TChoice* Cached = List.Chosen.Find(C)) return *Cached;
     TChoice Chosen;
     for (int I = 0; List.Fonts && I < List.Fonts->nfont && !Chosen.File; ++I) {
       FcPattern* Font = List.Fonts->fonts[I];
@@ -230,7 +230,7 @@ private:
           File && FT_Get_Char_Index(File->Get(), C) != 0)
         Chosen = {std::move(File), {M.File, M.Index}};
     }
-    return List.Chosen[C] = std::move(Chosen);
+    return List.Chosen.Insert(C, std::move(Chosen));
   }
 
   TFallbackList& Fallbacks(const std::string& Family, bool Bold, bool Italic) {
@@ -433,8 +433,7 @@ private:
   // missing-glyph box).
   const TSizedFile& SourceOf(char32_t C) {
     if (FT_Get_Char_Index(FMain.File->Get(), C) != 0) return FMain;
-    if (auto It = FFallbackFor.find(C); It != FFallbackFor.end()) return It->second < 0 ? FMain : FFallbacks[It->second];
-    if (FFallbackFor.size() >= kMaxCachedFallbacks) FFallbackFor.clear();
+    if (const int* Cached = FFallbackFor.Find(C)) return *Cached < 0 ? FMain : FFallbacks[*Cached];
     int Chosen = -1;
     if (auto File = FCatalog->FallbackFile(FRequest.Family, FRequest.Bold, FRequest.Italic, C)) {
       const auto Same = std::find_if(FFallbacks.begin(), FFallbacks.end(),
@@ -446,7 +445,7 @@ private:
         Chosen = static_cast<int>(FFallbacks.size()) - 1;
       }
     }
-    FFallbackFor[C] = Chosen;
+    FFallbackFor.Insert(C, Chosen);
     return Chosen < 0 ? FMain : FFallbacks[Chosen];
   }
 
@@ -468,7 +467,7 @@ private:
   int32_t FBoldStrength = 1;
   TSizedFile FMain;
   std::vector<TSizedFile> FFallbacks;  // in the order first needed
-  std::unordered_map<char32_t, int> FFallbackFor;  // index into FFallbacks, -1 for none
+  TLruCache<char32_t, int> FFallbackFor{kMaxCachedFallbacks}; // index into FFallbacks, -1 for none
 };
 
 class TFreeTypeEngine final : public TFontEngine {

@@ -19,12 +19,6 @@ std::recursive_mutex& TextLock() {
   return M;
 }
 
-// A face's glyph cache is emptied when it would exceed either bound (huge sizes make huge
-// images, so the bytes count too).
-constexpr std::size_t kMaxCachedGlyphs = 4096;
-constexpr std::size_t kMaxCachedGlyphBytes = std::size_t(32) << 20;
-constexpr std::size_t kMaxCachedFaces = 64;
-
 bool IsControl(char32_t C) { return C < 0x20 || (C >= 0x7F && C < 0xA0); }
 
 int32_t NormalAngle(int32_t Angle) {
@@ -231,9 +225,8 @@ int32_t TFontFace::Advance(char32_t C) {
     if (A < 0) A = std::max(0, MeasureAdvance(C));
     return A;
   }
-  if (auto It = FOtherAdvances.find(C); It != FOtherAdvances.end()) return It->second;
-  if (FOtherAdvances.size() >= kMaxCachedGlyphs) FOtherAdvances.clear();
-  return FOtherAdvances[C] = std::max(0, MeasureAdvance(C));
+  if (const int32_t* A = FOtherAdvances.Find(C)) return *A;
+  return FOtherAdvances.Insert(C, std::max(0, MeasureAdvance(C)));
 }
 
 const TGlyphImage& TFontFace::Glyph(char32_t C, int32_t Angle, int32_t Phase) {
@@ -241,7 +234,7 @@ const TGlyphImage& TFontFace::Glyph(char32_t C, int32_t Angle, int32_t Phase) {
   Phase = Angle % 900 == 0 ? 0 : (Phase & 15);
   const uint64_t Key = static_cast<uint64_t>(C & 0x1FFFFF) | (static_cast<uint64_t>(Angle) << 21) |
                        (static_cast<uint64_t>(Phase) << 33);
-  if (auto It = FGlyphs.find(Key); It != FGlyphs.end()) return It->second;
+  if (const TGlyphImage* Cached = FGlyphs.Find(Key)) return *Cached;
   TGlyphImage Image;
   if (Angle == 0)
     Image = RenderGlyph(C, 0, 0);
@@ -250,12 +243,15 @@ const TGlyphImage& TFontFace::Glyph(char32_t C, int32_t Angle, int32_t Phase) {
   else
     Image = RenderGlyph(C, Angle, Phase);
   if (!ImageIsSound(Image)) Image = TGlyphImage{};
-  if (FGlyphs.size() >= kMaxCachedGlyphs || FGlyphBytes + Image.Coverage.size() > kMaxCachedGlyphBytes) {
-    FGlyphs.clear();
-    FGlyphBytes = 0;
+  // The least recently used glyphs make room, by count and by bytes (huge sizes make huge
+  // images).
+  while (!FGlyphs.Empty() && (FGlyphs.Size() >= FGlyphs.Capacity() ||
+                              FGlyphBytes + Image.Coverage.size() > kMaxCachedGlyphBytes)) {
+    FGlyphBytes -= FGlyphs.Oldest().Coverage.size();
+    FGlyphs.DropOldest();
   }
   FGlyphBytes += Image.Coverage.size();
-  return FGlyphs.emplace(Key, std::move(Image)).first->second;
+  return FGlyphs.Insert(Key, std::move(Image));
 }
 
 TGlyphImage TFontFace::RotateGlyphImage(const TGlyphImage& S, int32_t Angle, int32_t Phase) {
@@ -314,13 +310,9 @@ std::shared_ptr<TFontFace> TFontEngine::Face(const TFont& Font) {
       FLastKey.Italic == Italic && FLastKey.Family == Font.Name())
     return FLastFace;
   TFaceKey Key{Font.Name(), Height, Bold, Italic};
-  auto It = FFaces.find(Key);
-  if (It == FFaces.end()) {
-    if (FFaces.size() >= kMaxCachedFaces) FFaces.clear();
-    It = FFaces.emplace(Key, CreateFace(Font.Name(), Height, Bold, Italic)).first;
-  }
+  const std::shared_ptr<TFontFace>* Cached = FFaces.Find(Key);
+  FLastFace = Cached ? *Cached : FFaces.Insert(Key, CreateFace(Font.Name(), Height, Bold, Italic));
   FLastKey = std::move(Key);
-  FLastFace = It->second;
   return FLastFace;
 }
 

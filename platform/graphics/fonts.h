@@ -27,6 +27,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/drawtools.h"
+#include "graphics/lrucache.h"
 #include "rtl/types.h"
 
 namespace zef {
@@ -71,7 +72,7 @@ struct TGlyphImage {
 };
 
 // A font realised at one pixel size and style. Caches advances and glyph images (a few
-// thousand glyphs or 32 MiB per face).
+// thousand glyphs or 32 MiB per face, dropping the least recently used beyond that).
 class TFontFace {
 public:
   virtual ~TFontFace() = default;
@@ -99,10 +100,13 @@ protected:
   TTextDecorations FDecorations;
 
 private:
+  static constexpr std::size_t kMaxCachedGlyphs = 4096;
+  static constexpr std::size_t kMaxCachedGlyphBytes = std::size_t(32) << 20;
+
   std::vector<int32_t> FLatin1Advances;  // -1 = not measured yet
-  std::unordered_map<char32_t, int32_t> FOtherAdvances;
-  std::unordered_map<uint64_t, TGlyphImage> FGlyphs;
-  std::size_t FGlyphBytes = 0;
+  TLruCache<char32_t, int32_t> FOtherAdvances{kMaxCachedGlyphs};
+  TLruCache<uint64_t, TGlyphImage> FGlyphs{kMaxCachedGlyphs};
+  std::size_t FGlyphBytes = 0; // coverage bytes held by FGlyphs
 };
 
 // A font file on disk: its path and the index of the face within it (a collection holds
@@ -112,7 +116,8 @@ struct TFontFile {
   int32_t Index = 0;
 };
 
-// A source of faces. Faces are cached by family name, height and bold/italic; underline
+// A source of faces. The 64 faces used last are cached by family name, height and
+// bold/italic; underline
 // and strike-out are drawn by the text functions, so they are not part of a face. The text
 // functions hold one process-wide lock while they use an engine, so engines and faces need
 // no locks of their own; code calling Face or a face directly must not race with them.
@@ -154,7 +159,8 @@ private:
   struct TFaceKeyHash {
     std::size_t operator()(const TFaceKey& K) const;
   };
-  std::unordered_map<TFaceKey, std::shared_ptr<TFontFace>, TFaceKeyHash> FFaces;
+  static constexpr std::size_t kMaxCachedFaces = 64;
+  TLruCache<TFaceKey, std::shared_ptr<TFontFace>, TFaceKeyHash> FFaces{kMaxCachedFaces};
   TFaceKey FLastKey{"", 0, false, false};
   std::shared_ptr<TFontFace> FLastFace;
 };

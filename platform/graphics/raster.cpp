@@ -97,8 +97,12 @@ void TSurface::Pixel(int64_t X, int64_t Y, const TPaint& P) {
 void TRowSet::Normalize() {
   if (Spans.size() < 2) return;
   const auto Less = [](const TSpan& A, const TSpan& B) { return A.Y != B.Y ? A.Y < B.Y : A.X0 < B.X0; };
-  // Most shapes produce their runs in order already.
-  if (!std::is_sorted(Spans.begin(), Spans.end(), Less)) std::sort(Spans.begin(), Spans.end(), Less);
+  // Only the runs added since the last call need sorting; most shapes produce them in order
+  // already. They are then merged with the sorted ones before them.
+  const auto Done = Spans.begin() + static_cast<std::ptrdiff_t>(std::min(Normalized, Spans.size()));
+  if (!std::is_sorted(Done, Spans.end(), Less)) std::sort(Done, Spans.end(), Less);
+  if (Done != Spans.begin() && Done != Spans.end() && Less(*Done, *(Done - 1)))
+    std::inplace_merge(Spans.begin(), Done, Spans.end(), Less);
   std::size_t Out = 0;
   for (std::size_t I = 1; I < Spans.size(); ++I) {
     TSpan& Last = Spans[Out];
@@ -106,6 +110,8 @@ void TRowSet::Normalize() {
     else Spans[++Out] = Spans[I];
   }
   Spans.resize(Out + 1);
+  Normalized = Spans.size();
+  NormalizeAt = std::max(kMinNormalizeAt, 2 * Normalized);
 }
 
 void TRowSet::Subtract(const TRowSet& Other) {
@@ -123,6 +129,7 @@ void TRowSet::Subtract(const TRowSet& Other) {
     if (From <= S.X1) Result.push_back({S.Y, From, S.X1});
   }
   Spans = std::move(Result);
+  Normalized = 0;
 }
 
 void TRowSet::Paint(TSurface& S, const TPaint& P) const {

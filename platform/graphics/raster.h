@@ -47,7 +47,10 @@ private:
 };
 
 // Pixel runs (inclusive X0..X1) of rows Top..Bottom-1. After Normalize the runs are sorted
-// by row and x, and runs of a row neither overlap nor touch.
+// by row and x, and runs of a row neither overlap nor touch. The set stands for the union of
+// its runs: once the runs added since the last Normalize outnumber those before, Add
+// normalises, so a shape of many overlapping pieces (a thick polyline of a million segments)
+// holds about as many runs as its union has, not one per piece.
 struct TSpan {
   int64_t Y, X0, X1;
 };
@@ -57,12 +60,21 @@ struct TRowSet {
   std::vector<TSpan> Spans;
   TRowSet(int64_t ATop, int64_t ABottomExclusive) : Top(ATop), Bottom(std::max(ATop, ABottomExclusive)) {}
   void Add(int64_t Y, int64_t X0, int64_t X1) {
-    if (X0 <= X1 && Y >= Top && Y < Bottom) Spans.push_back({Y, X0, X1});
+    if (X0 <= X1 && Y >= Top && Y < Bottom) {
+      Spans.push_back({Y, X0, X1});
+      if (Spans.size() >= NormalizeAt) Normalize();
+    }
   }
   void Normalize();
   // This minus Other (both normalised).
   void Subtract(const TRowSet& Other);
   void Paint(TSurface& S, const TPaint& P) const;
+
+  // Spans[0..Normalized) were normalised by the last Normalize; Add normalises again when
+  // Spans reaches NormalizeAt.
+  std::size_t Normalized = 0;
+  std::size_t NormalizeAt = kMinNormalizeAt;
+  static constexpr std::size_t kMinNormalizeAt = 4096;
 };
 
 // Width-1 line from (X0, Y0) to (X1, Y1) leaving out the end point. With a dash pattern,

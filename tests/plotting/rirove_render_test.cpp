@@ -209,6 +209,27 @@ TEST_F(RIroveRender, StampedMarksMatchDrawnMarks) {
       ASSERT_EQ(D.GetPixel(X, Y), Bmp.GetPixel(X, Y)) << X << "," << Y;
 }
 
+TEST_F(RIroveRender, MarksInMoreColoursThanStampsKeptMatchDrawnMarks) {
+  // More pen colours than the replay keeps stamps for, then the first ones again: stamps
+  // dropped and made anew must still give the drawn pixels.
+  for (int Pass = 0; Pass < 2; ++Pass)
+    for (uint32_t I = 0; I < (Pass == 0 ? 4500u : 300u); ++I) {
+      C.SetDataColor(static_cast<TColor>((I * 2654435761u) & 0xFFFFFF));
+      C.MarkAt(0.2 + (I % 97) / 10.0, 2.0 + (I / 97 % 48) * 2.0, static_cast<uint8_t>(1 + I % 3));
+    }
+  const TBitmap& D = Shown();
+  Replay();
+  int Drawn = 0, Differing = 0;
+  for (int32_t Y = 0; Y < Bmp.Height(); ++Y)
+    for (int32_t X = 0; X < Bmp.Width(); ++X) {
+      const TColor P = D.GetPixel(X, Y);
+      Differing += P != Bmp.GetPixel(X, Y);
+      Drawn += P != clWhite;
+    }
+  EXPECT_EQ(Differing, 0);
+  EXPECT_GT(Drawn, 5000);
+}
+
 TEST_F(RIroveRender, RunsOfMarksMatchMarksDrawnOneByOne) {
   // Long runs of one mark, overlapping, repeated, partly outside the range or the data
   // area, with and without duplicate suppression: the raster target (stamps, each place
