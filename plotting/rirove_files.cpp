@@ -166,21 +166,26 @@ int32_t TCustomRIrove::LoadStore(TStore& S, const std::string& FName, const char
   }
   FLastFileError.clear();
 
-  TStore New;
-  if (AppendIt) New = S;
-  New.Alloc = New.Count() + static_cast<int32_t>(Items.size());
-  New.Items.reserve(static_cast<std::size_t>(New.Alloc));
-  const int32_t Base = New.NumLongTexts;
+  // Appending adds to the container in place, its storage growing geometrically, so that
+  // loading many files one after the other does not copy the records already held. Only
+  // the room is asked for before the container changes.
+  TStore Fresh;
+  TStore& Into = AppendIt ? S : Fresh;
+  const std::size_t Want = Into.Items.size() + Items.size();
+  if (Want > Into.Items.capacity())
+    Into.Items.reserve(AppendIt ? std::max(Want, 2 * Into.Items.capacity()) : Want);
+  Into.Alloc = Into.Count() + static_cast<int32_t>(Items.size());
+  const int32_t Base = Into.NumLongTexts;
   for (TrcChartItem& It : Items) {
-    AddLongTextSlot(New, It);
-    if (Counted && It.ItemKind < kNumItemKinds) ++New.KindCount[It.ItemKind];
-    New.Items.push_back(It);
+    AddLongTextSlot(Into, It);
+    if (Counted && It.ItemKind < kNumItemKinds) ++Into.KindCount[It.ItemKind];
+    Into.Items.push_back(It);
   }
   for (std::size_t I = 0; I < Lines.size(); ++I) {
     const int64_t Slot = Base + static_cast<int64_t>(I) + 1;
-    if (Slot <= kMaxLongTexts) New.LongTexts[static_cast<std::size_t>(Slot - 1)] = Lines[I];
+    if (Slot <= kMaxLongTexts) Into.LongTexts[static_cast<std::size_t>(Slot - 1)] = Lines[I];
   }
-  std::swap(S, New);
+  if (!AppendIt) std::swap(S, Fresh);
   ShowGraf();
   return static_cast<int32_t>(Items.size());
 }
