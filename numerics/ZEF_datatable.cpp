@@ -340,7 +340,7 @@ void TDataTable::SetCellState(int32_t Col, int32_t Row, uint8_t State) {
 }
 
 void TDataTable::Fill(double Value) {
-  std::fill(FValues.begin(), FValues.end(), Value);
+  std::ranges::fill(Values(), Value);
   Changed();
 }
 
