@@ -2,7 +2,8 @@
 // stream does: the data table, vectors and matrices, the byte matrix, the colour array, the
 // feature matrix and the chart's item containers. Each row runs at sizes a decade apart;
 // one iteration builds the whole container, so the time per decade shows how an operation
-// scales (about ten times per decade when each call costs the same).
+// scales (about ten times per decade when each call costs the same), and items_per_second
+// (lines, elements or records per second) stays about the same from size to size.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -35,6 +36,7 @@ void GrowByOne(benchmark::State& State, TMake Make, TStep Step) {
     for (int32_t I = 2; I <= N; ++I) Step(*C, I);
     benchmark::DoNotOptimize(C.get());
   }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
 // ---- Data table ---------------------------------------------------------------------------
@@ -62,6 +64,7 @@ void BM_DataTable_RemoveFirstRow(benchmark::State& State) {
     while (T.NrOfRows() > 1) T.RemoveRow(1);
     benchmark::DoNotOptimize(T.GetElem(1, 1));
   }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_DataTable_RemoveFirstRow)->Apply(Sizes);
 
@@ -74,8 +77,9 @@ void BM_DataTable_FindEveryRow(benchmark::State& State) {
     for (int32_t R = 1; R <= N; ++R) Sum += T.FindRowIndex("row " + std::to_string(R));
     benchmark::DoNotOptimize(Sum);
   }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
 }
-BENCHMARK(BM_DataTable_FindEveryRow)->Apply(Sizes);
+BENCHMARK(BM_DataTable_FindEveryRow)->Apply(Sizes)->Arg(1000000);
 
 // ---- Vectors and matrices -----------------------------------------------------------------
 
@@ -165,6 +169,7 @@ void BM_Chart_Append(benchmark::State& State, TAppend What) {
     }
     benchmark::DoNotOptimize(C->DataAllocated() + C->AnnoAllocated());
   }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK_CAPTURE(BM_Chart_Append, lines, TAppend::Lines)->Apply(Sizes)->Arg(1000000);
 BENCHMARK_CAPTURE(BM_Chart_Append, anno_lines, TAppend::AnnoLines)->Apply(Sizes)->Arg(1000000);
@@ -191,6 +196,7 @@ void BM_Chart_RemoveFirst(benchmark::State& State, bool Rolling) {
     }
     benchmark::DoNotOptimize(C->NumItems());
   }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK_CAPTURE(BM_Chart_RemoveFirst, until_empty, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Chart_RemoveFirst, rolling_window, true)->Apply(Sizes);
@@ -210,6 +216,7 @@ void BM_Chart_LoadDataAppend100(benchmark::State& State) {
     for (int K = 0; K < 100; ++K) C->LoadData(FName, true);
     benchmark::DoNotOptimize(C->NumItems());
   }
+  State.SetItemsProcessed(State.iterations() * 100 * State.range(0));
   std::remove(FName.c_str());
 }
 BENCHMARK(BM_Chart_LoadDataAppend100)->Apply(Sizes);

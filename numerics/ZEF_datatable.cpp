@@ -712,6 +712,7 @@ int32_t TDataTable::FindColIndex(const TDTNameStr& ColID) const {
     return 0;
   }
   if (!FColIndex.Valid) {
+    FColIndex.First.reserve(FColHeads.size());
     for (std::size_t C = 0; C < FColHeads.size(); ++C)
       if (!FColHeads[C].Name.empty())
         ++FColIndex.First.try_emplace(FColHeads[C].Name, TNameIndex::TEntry{C, 0})
@@ -729,6 +730,7 @@ int32_t TDataTable::FindRowIndex(const TDTNameStr& RowID) const {
     return 0;
   }
   if (!FRowIndex.Valid) {
+    FRowIndex.First.reserve(static_cast<std::size_t>(FNrRows));
     for (int32_t R = 1; R <= FNrRows; ++R)
       if (!RowHead(R).Name.empty())
         ++FRowIndex.First.try_emplace(RowHead(R).Name, TNameIndex::TEntry{RowPos(R), 0})
