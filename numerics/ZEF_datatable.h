@@ -197,7 +197,8 @@ public:
 
   // The first column or row with exactly this name, or 0 when none has it. A lookup index
   // is built at the first call and kept through appending, removing and renaming lines, so
-  // that looking up every line costs about as much as reading the table.
+  // that looking up every line costs about as much as reading the table. As the index is
+  // built inside these const calls, threads that look up at once need the caller's lock.
   int32_t FindColIndex(const TDTNameStr& ColID) const;
   int32_t FindRowIndex(const TDTNameStr& RowID) const;
 
