@@ -172,6 +172,10 @@ struct TCustomRIrove::TStore {
     return ChartItemText(It);
   }
   void Clear();
+  // Makes room for Adding more records and makes the allocated length the count they give.
+  // Geometric (for appending to records held) grows the storage geometrically, so that
+  // appending again and again does not copy the records each time.
+  void PrepareAppend(std::size_t Adding, bool Geometric);
   // Makes room for Needed records: the allocated length grows by whole Step records (as
   // AllocSize promises), the storage beneath it geometrically, so that appending stays
   // linear whatever the step.

@@ -157,4 +157,26 @@ TEST_F(ChartStoreAtScale, AppendingFilesAddsTheirRecordsInOrder) {
   EXPECT_EQ(C.DataContainer(300).LWid, 1);
 }
 
+// Copying annotations again and again, appending, keeps their order, and a chart that
+// copies its own annotations reads the long texts as they were before the copy.
+TEST_F(ChartStoreAtScale, CopyingAnnotationsAppendsInOrder) {
+  TRIrove Source(nullptr);
+  Source.SetRange(1, 0, 0, 100, 100);
+  Source.SetAnnoMode(true);
+  for (int I = 0; I < 200; ++I) Source.MarkAt(double(I), 1.0, 1);
+  Source.Text(1.0, 2.0, 8, "a text longer than fifteen");
+  for (int K = 1; K <= 4; ++K) {
+    C.CopyAnnoFrom(Source, {}, true);
+    ASSERT_EQ(C.NumAnnos(), 201 * K);
+    EXPECT_EQ(C.AnnoAllocated(), 201 * K);
+  }
+  C.CopyAnnoFrom(C, {}, true);
+  ASSERT_EQ(C.NumAnnos(), 201 * 8);
+  for (int K = 0; K < 8; ++K) {
+    EXPECT_EQ(C.AnnoContainer(201 * K).x, 0.0);
+    EXPECT_EQ(C.AnnoContainer(199 + 201 * K).x, 199.0);
+    EXPECT_EQ(C.AnnoLongText(200 + 201 * K), "a text longer than fifteen") << K;
+  }
+}
+
 } // namespace
