@@ -48,7 +48,8 @@ void TCustomRIrove::TStore::Reserve(int64_t Needed, int32_t Step) {
 
 void TCustomRIrove::TStore::PrepareAppend(std::size_t Adding, bool Geometric) {
   const std::size_t Want = Items.size() + Adding;
-  if (Want > Items.capacity()) Items.reserve(Geometric ? std::max(Want, 2 * Items.capacity()) : Want);
+  if (Want > Items.capacity())
+    Items.reserve(Geometric ? std::max(Want, 2 * Items.capacity()) : Want);
   Alloc = Count() + static_cast<int32_t>(Adding);
 }
 
