@@ -370,7 +370,10 @@ public:
   int32_t FindFeatName(std::string_view Name) const;
   int32_t FindFeatNum(int32_t Num) const;
 
-  // The feature-matrix text file ("#featdef", "#featvals", "#featend" blocks).
+  // The feature-matrix text file ("#featdef", "#featvals", "#featend" blocks). A file holds
+  // at most 65,536 features and 16,777,216 cells (features x objects), as much as Load
+  // reads back: a larger matrix raises EZEFDStructError before anything is written (Save
+  // then leaves an existing file as it was).
   void Save(const std::string& FName) const;
   void SaveToOpenFile(TTextFile& F) const;
   // -1 missing file, 0 success, -2 no block found, -3 read or number failure.
@@ -386,8 +389,32 @@ private:
   bool InCell(int32_t fix, int32_t obj) const {
     return InFeat(fix) && obj >= 1 && obj <= FNObjects;
   }
+  // The values of one feature, object 1 first. A gap before the first object lets objects
+  // be inserted and removed at the front in constant time, as at the end.
+  class TColumn {
+  public:
+    explicit TColumn(std::size_t N = 0) : FBuf(N) {}
+    std::size_t size() const { return FBuf.size() - FFront; }
+    std::string& operator[](std::size_t I) { return FBuf[FFront + I]; }
+    const std::string& operator[](std::size_t I) const { return FBuf[FFront + I]; }
+    std::vector<std::string>::iterator begin() { return FBuf.begin() + Offset(); }
+    std::vector<std::string>::iterator end() { return FBuf.end(); }
+    void resize(std::size_t N) { FBuf.resize(FFront + N); }
+    // Inserts Value before element I (0..size()), moving the shorter side.
+    void insert(std::size_t I, std::string Value);
+    // Removes element I, moving the shorter side.
+    void erase(std::size_t I);
+
+  private:
+    std::ptrdiff_t Offset() const { return static_cast<std::ptrdiff_t>(FFront); }
+    std::vector<std::string> FBuf; // FFront unused (empty) places, then the values
+    std::size_t FFront = 0;
+  };
+
   std::string& Cell(int32_t fix, int32_t obj) { return FValues[fix - 1][obj - 1]; }
   const std::string& Cell(int32_t fix, int32_t obj) const { return FValues[fix - 1][obj - 1]; }
+  // Raises when the file could not hold the matrix (Load would refuse it).
+  void CheckFileLimits() const;
   std::string KindDefault(int32_t fix) const;
   [[noreturn]] void Fail(const std::string& Text) const;
   // Checks FeatVal against the kind of feature fix as SetFeatValStr does.
@@ -398,7 +425,7 @@ private:
   int32_t ReadBlocks(TTextFile& F);
 
   std::vector<std::unique_ptr<TFeatMatProps>> FProps;
-  std::vector<std::vector<std::string>> FValues; // [feature][object]
+  std::vector<TColumn> FValues; // [feature][object]
   int32_t FNObjects = 0;
 };
 
@@ -490,12 +517,15 @@ private:
     return ix >= 1 && ix <= FNCols && iy >= 1 && iy <= FNRows;
   }
   std::size_t Index(int32_t ix, int32_t iy) const {
-    return static_cast<std::size_t>(ix - 1) * FNRows + static_cast<std::size_t>(iy - 1);
+    return static_cast<std::size_t>(ix - 1) * FRowCap + static_cast<std::size_t>(iy - 1);
   }
 
   int32_t FNCols = 1;
   int32_t FNRows = 1;
-  std::vector<uint8_t> FData; // column-major
+  // Column-major with FRowCap bytes per column (FNRows <= FRowCap <= 4 FNRows, but at
+  // least 1): the room below the last row lets rows be added one at a time in linear time.
+  std::size_t FRowCap = 1;
+  std::vector<uint8_t> FData;
 };
 
 // ---- 5. TFifo, TStringAccu, TAssocArray ---------------------------------------------------

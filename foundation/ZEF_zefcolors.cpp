@@ -122,12 +122,19 @@ bool TColorArray::Resize(int32_t NewSize) {
   if (NewSize == Size()) return true;
   try {
     if (NewSize > MaxColorArraySize) throw std::bad_alloc();
-    std::vector<TColor> Colors = FColors;
-    std::vector<TColor> Backup = FBackup;
-    Colors.resize(static_cast<std::size_t>(NewSize), clBlack);
-    Backup.resize(static_cast<std::size_t>(NewSize), clBlack);
-    FColors.swap(Colors);
-    FBackup.swap(Backup);
+    // Both arrays get their room first (geometric growth, so that growing by one element
+    // at a time stays linear); the resizes below cannot fail then, and a failure here
+    // leaves the contents as they were.
+    const auto N = static_cast<std::size_t>(NewSize);
+    for (std::vector<TColor>* V : {&FColors, &FBackup})
+      if (N > V->capacity()) V->reserve(std::max(N, 2 * V->capacity()));
+    FColors.resize(N, clBlack);
+    FBackup.resize(N, clBlack);
+    // Memory stays within a small factor of the colours after shrinking.
+    if (N < FColors.capacity() / 4) {
+      FColors.shrink_to_fit();
+      FBackup.shrink_to_fit();
+    }
   } catch (const std::bad_alloc&) {
     throw EZEFColArrayError(ComponentMessage(Name(), "not enough memory"));
   }

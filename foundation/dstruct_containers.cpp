@@ -164,6 +164,7 @@ void TByteMatrix::Assign(const TPersistent& Source) {
   FData = S->FData;
   FNCols = S->FNCols;
   FNRows = S->FNRows;
+  FRowCap = S->FRowCap;
   DefaultValue = S->DefaultValue;
   OnChange = S->OnChange;
 }
@@ -178,19 +179,35 @@ void TByteMatrix::SetNrOfRows(int32_t Value) { Resize(FNCols, std::max(Value, 1)
 
 bool TByteMatrix::Resize(int32_t NrColumns, int32_t NrRows) {
   if (NrColumns < 1 || NrRows < 1 || (NrColumns == FNCols && NrRows == FNRows)) return false;
-  std::vector<uint8_t> Data;
+  const auto Cols = static_cast<std::size_t>(NrColumns);
+  const auto Rows = static_cast<std::size_t>(NrRows);
+  const auto KeepCols = static_cast<std::size_t>(std::min(NrColumns, FNCols));
+  const auto KeepRows = static_cast<std::size_t>(std::min(NrRows, FNRows));
   try {
-    Data.assign(static_cast<std::size_t>(NrColumns) * static_cast<std::size_t>(NrRows), 0);
+    if (Rows <= FRowCap && Rows * 4 >= FRowCap) {
+      // The column stride stays: columns come and go at the end (the vector's capacity
+      // grows geometrically), and rows added within the room below the last row start as 0.
+      FData.resize(Cols * FRowCap, 0);
+      for (std::size_t c = 0; c < KeepCols; ++c)
+        std::fill_n(FData.begin() + static_cast<std::ptrdiff_t>(c * FRowCap + KeepRows),
+                    Rows - KeepRows, uint8_t(0));
+      if (FData.size() < FData.capacity() / 4) FData.shrink_to_fit();
+    } else {
+      // A new stride: twice the old one when rows are added, so that adding one row at a
+      // time copies each byte a bounded number of times; exact when many rows go.
+      const std::size_t RowCap = Rows > FRowCap ? std::max(Rows, 2 * FRowCap) : Rows;
+      std::vector<uint8_t> Data(Cols * RowCap, 0);
+      for (std::size_t c = 0; c < KeepCols; ++c)
+        std::copy_n(FData.begin() + static_cast<std::ptrdiff_t>(c * FRowCap), KeepRows,
+                    Data.begin() + static_cast<std::ptrdiff_t>(c * RowCap));
+      FData = std::move(Data);
+      FRowCap = RowCap;
+    }
   } catch (const std::bad_alloc&) {
     RaiseNoMemory(*this);
   } catch (const std::length_error&) {
     RaiseNoMemory(*this);
   }
-  const int32_t KeepRows = std::min(NrRows, FNRows);
-  for (int32_t c = 0; c < std::min(NrColumns, FNCols); ++c)
-    std::copy_n(FData.begin() + static_cast<std::ptrdiff_t>(c) * FNRows, KeepRows,
-                Data.begin() + static_cast<std::ptrdiff_t>(c) * NrRows);
-  FData = std::move(Data);
   FNCols = NrColumns;
   FNRows = NrRows;
   Changed();
@@ -248,8 +265,11 @@ void TByteMatrix::MirrorRows() {
 
 void TByteMatrix::CombineWith(const TByteMatrix& SecondByteMatrix, TLogicOp Operation) {
   if (SecondByteMatrix.FNCols != FNCols || SecondByteMatrix.FNRows != FNRows) return;
-  for (std::size_t i = 0; i < FData.size(); ++i)
-    FData[i] = Combine(FData[i], SecondByteMatrix.FData[i], Operation);
+  for (int32_t c = 1; c <= FNCols; ++c) {
+    uint8_t* Mine = FData.data() + Index(c, 1);
+    const uint8_t* Theirs = SecondByteMatrix.FData.data() + SecondByteMatrix.Index(c, 1);
+    for (int32_t r = 0; r < FNRows; ++r) Mine[r] = Combine(Mine[r], Theirs[r], Operation);
+  }
 }
 
 // ---- TFifo ----------------------------------------------------------------------------------

@@ -19,8 +19,10 @@ const std::array<const char*, 5> FeatKindNames = {"fkUndefined", "fkInteger", "f
 
 namespace {
 
-// The most cells (features x objects) a file may ask for.
-constexpr int64_t MaxFileCells = int64_t{1} << 22;
+// The most cells (features x objects) and features a file may hold. Save refuses larger
+// matrices, so that every file written can be read back; empty cells are not written, so a
+// small file may ask for all of them (16,777,216 empty texts take 512 MiB).
+constexpr int64_t MaxFileCells = int64_t{1} << 24;
 constexpr int32_t MaxFileFeatures = 1 << 16;
 // The widest field a name placeholder may ask for.
 constexpr int32_t MaxPlaceholderWidth = 255;
@@ -143,6 +145,43 @@ void TFeatMatProps::Assign(const TPersistent& Source) {
   GUIElem = S->GUIElem;
 }
 
+// ---- TFeatureMatrix::TColumn ----------------------------------------------------------------
+
+void TFeatureMatrix::TColumn::insert(std::size_t I, std::string Value) {
+  const std::size_t N = size();
+  if (I >= N / 2) {
+    FBuf.insert(FBuf.begin() + Offset() + static_cast<std::ptrdiff_t>(I), std::move(Value));
+    return;
+  }
+  if (FFront == 0) {
+    // A gap as long as the values: each value moves once per doubling of the column.
+    std::vector<std::string> Buf(2 * N);
+    std::move(FBuf.begin(), FBuf.end(), Buf.begin() + static_cast<std::ptrdiff_t>(N));
+    FBuf.swap(Buf);
+    FFront = N;
+  }
+  std::move(begin(), begin() + static_cast<std::ptrdiff_t>(I), begin() - 1);
+  --FFront;
+  (*this)[I] = std::move(Value);
+}
+
+void TFeatureMatrix::TColumn::erase(std::size_t I) {
+  if (I >= size() / 2) {
+    FBuf.erase(FBuf.begin() + Offset() + static_cast<std::ptrdiff_t>(I));
+    return;
+  }
+  std::move_backward(begin(), begin() + static_cast<std::ptrdiff_t>(I),
+                     begin() + static_cast<std::ptrdiff_t>(I) + 1);
+  FBuf[FFront] = std::string();
+  ++FFront;
+  // A gap much longer than the values goes, so that memory stays within a small factor of
+  // them; the slack keeps alternating inserts and removals from moving the column each time.
+  if (FFront > 2 * size() + 16) {
+    FBuf.erase(FBuf.begin(), begin());
+    FFront = 0;
+  }
+}
+
 // ---- TFeatureMatrix -------------------------------------------------------------------------
 
 TFeatureMatrix::TFeatureMatrix(TComponent* AOwner) : TComponent(AOwner) {}
@@ -188,18 +227,23 @@ void TFeatureMatrix::ResizeValues(int32_t NFeats, int32_t NObjs) {
   const std::size_t Fs = static_cast<std::size_t>(NFeats);
   const std::size_t Os = static_cast<std::size_t>(NObjs);
   // Growing comes first: a failure there is undone by shrinking back, which cannot fail.
+  // Only what changes is touched, so that adding one feature or one object at a time stays
+  // linear.
   try {
-    FValues.resize(std::max(Fs, OldF), std::vector<std::string>(OldO));
-    for (auto& Column : FValues) Column.resize(std::max(Os, OldO));
+    if (Fs > OldF) FValues.resize(Fs, TColumn(OldO));
+    if (Os > OldO)
+      for (auto& Column : FValues) Column.resize(Os);
     while (FProps.size() < Fs) FProps.push_back(std::make_unique<TFeatMatProps>(nullptr));
   } catch (...) {
     FValues.resize(OldF);
-    for (auto& Column : FValues) Column.resize(OldO);
+    if (Os > OldO)
+      for (auto& Column : FValues) Column.resize(OldO);
     FProps.resize(OldF);
     throw;
   }
-  FValues.resize(Fs);
-  for (auto& Column : FValues) Column.resize(Os);
+  if (Fs < OldF) FValues.resize(Fs);
+  if (Os < OldO)
+    for (auto& Column : FValues) Column.resize(Os);
   FProps.resize(Fs);
   FNObjects = NObjs;
 }
@@ -372,14 +416,14 @@ bool TFeatureMatrix::Fill(int32_t fix, TTriState FeatVal) {
 void TFeatureMatrix::InsertObject(int32_t obj) {
   if (obj < 1 || obj > FNObjects) return;
   for (int32_t f = 1; f <= NFeatures(); ++f)
-    FValues[f - 1].insert(FValues[f - 1].begin() + (obj - 1), KindDefault(f));
+    FValues[f - 1].insert(static_cast<std::size_t>(obj - 1), KindDefault(f));
   ++FNObjects;
   Changed();
 }
 
 void TFeatureMatrix::RemoveObject(int32_t obj) {
   if (obj < 1 || obj > FNObjects) return;
-  for (auto& Column : FValues) Column.erase(Column.begin() + (obj - 1));
+  for (auto& Column : FValues) Column.erase(static_cast<std::size_t>(obj - 1));
   --FNObjects;
   Changed();
 }
@@ -387,8 +431,7 @@ void TFeatureMatrix::RemoveObject(int32_t obj) {
 void TFeatureMatrix::InsertFeature(int32_t feat) {
   if (feat < 1 || feat > NFeatures() + 1) return;
   FProps.insert(FProps.begin() + (feat - 1), std::make_unique<TFeatMatProps>(nullptr));
-  FValues.insert(FValues.begin() + (feat - 1),
-                 std::vector<std::string>(static_cast<std::size_t>(FNObjects)));
+  FValues.insert(FValues.begin() + (feat - 1), TColumn(static_cast<std::size_t>(FNObjects)));
   Changed();
 }
 
@@ -500,7 +543,16 @@ int32_t TFeatureMatrix::FindFeatNum(int32_t Num) const {
 
 // ---- File -----------------------------------------------------------------------------------
 
+void TFeatureMatrix::CheckFileLimits() const {
+  const int64_t Cells = int64_t{NFeatures()} * FNObjects;
+  if (NFeatures() > MaxFileFeatures || Cells > MaxFileCells || FNObjects > MaxFileCells)
+    Fail("cannot save " + std::to_string(NFeatures()) + " features x " + std::to_string(FNObjects) +
+         " objects: a feature-matrix file holds at most " + std::to_string(MaxFileFeatures) +
+         " features and " + std::to_string(MaxFileCells) + " cells");
+}
+
 void TFeatureMatrix::SaveToOpenFile(TTextFile& F) const {
+  CheckFileLimits();
   const int32_t N = NFeatures();
   WriteLn(F, "#featdef " + std::to_string(N) + " 1");
   for (int32_t i = 1; i <= N; ++i) {
@@ -522,6 +574,7 @@ void TFeatureMatrix::SaveToOpenFile(TTextFile& F) const {
 }
 
 void TFeatureMatrix::Save(const std::string& FName) const {
+  CheckFileLimits();
   TTextFile F;
   AssignFile(F, FName);
   Rewrite(F);

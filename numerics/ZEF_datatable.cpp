@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <numeric>
+#include <stdexcept>
 
 #include "ZEF_openarrays.h"
 #include "rtl/numconv.h"
@@ -26,6 +27,49 @@ std::string CutToChars(const std::string& S, int32_t MaxChars) {
 
 std::string Quoted(const std::string& S) {
   return "\"" + StringReplace(S, "\"", "\"\"", rfReplaceAll) + "\"";
+}
+
+// Opens a column of zeros before column At (from 0) in row-major storage of Rows rows of
+// Width cells. The rows move from the last one, each to a place at or after its own, so
+// that no row is overwritten before it moved.
+template <class T>
+void InsertColumnCells(std::vector<T>& Cells, std::size_t Rows, std::size_t Width, std::size_t At) {
+  Cells.resize(Rows * (Width + 1));
+  for (std::size_t R = Rows; R-- > 0;) {
+    const auto Old = Cells.begin() + static_cast<std::ptrdiff_t>(R * Width);
+    const auto New = Cells.begin() + static_cast<std::ptrdiff_t>(R * (Width + 1));
+    const auto A = static_cast<std::ptrdiff_t>(At);
+    std::copy_backward(Old + A, Old + static_cast<std::ptrdiff_t>(Width),
+                       New + static_cast<std::ptrdiff_t>(Width) + 1);
+    if (R > 0) std::copy_backward(Old, Old + A, New + A);
+    New[A] = T(0);
+  }
+}
+
+// Removes column At (from 0) from row-major storage of Rows rows of Width cells; the rows
+// move from the first one, each to a place at or before its own.
+template <class T>
+void RemoveColumnCells(std::vector<T>& Cells, std::size_t Rows, std::size_t Width, std::size_t At) {
+  for (std::size_t R = 0; R < Rows; ++R) {
+    const auto Old = Cells.begin() + static_cast<std::ptrdiff_t>(R * Width);
+    const auto New = Cells.begin() + static_cast<std::ptrdiff_t>(R * (Width - 1));
+    const auto A = static_cast<std::ptrdiff_t>(At);
+    if (R > 0) std::copy(Old, Old + A, New);
+    std::copy(Old + A + 1, Old + static_cast<std::ptrdiff_t>(Width), New + A);
+  }
+  Cells.resize(Rows * (Width - 1));
+}
+
+// Makes room for N elements, doubling the capacity when it must grow (the exact size when
+// the double cannot be had).
+template <class T>
+void Grow(std::vector<T>& V, std::size_t N) {
+  if (N <= V.capacity()) return;
+  try {
+    V.reserve(std::max(N, 2 * V.capacity()));
+  } catch (const std::bad_alloc&) {
+    V.reserve(N);
+  }
 }
 
 } // namespace
@@ -51,6 +95,60 @@ TDataTable::~TDataTable() {
 
 // ---- Internal helpers ---------------------------------------------------------------------
 
+void TDataTable::TNameIndex::Removed(std::size_t Pos, const std::string& Name) {
+  if (!Valid || Name.empty()) return;
+  const auto It = First.find(Name);
+  if (It == First.end()) return;
+  if (It->second.Count == 1)
+    First.erase(It);
+  else if (It->second.Pos == Pos)
+    Invalidate(); // the next line with the name is unknown
+  else
+    --It->second.Count;
+}
+
+void TDataTable::TNameIndex::Renamed(std::size_t Pos, const std::string& Old,
+                                     const std::string& New) {
+  if (!Valid || Old == New) return;
+  Removed(Pos, Old);
+  if (!Valid || New.empty()) return;
+  const auto [It, Added] = First.try_emplace(New, TEntry{Pos, 0});
+  ++It->second.Count;
+  It->second.Pos = std::min(It->second.Pos, Pos);
+}
+
+void TDataTable::DropFrontRows() {
+  if (FFirstRow == 0) return;
+  const auto Cells = static_cast<std::ptrdiff_t>(Index(1, 1));
+  FValues.erase(FValues.begin(), FValues.begin() + Cells);
+  FStates.erase(FStates.begin(), FStates.begin() + Cells);
+  FRowHeads.erase(FRowHeads.begin(), FRowHeads.begin() + static_cast<std::ptrdiff_t>(FFirstRow));
+  FFirstRow = 0;
+  FRowIndex.Invalidate();
+}
+
+bool TDataTable::ReserveStorage(std::size_t NewCells, std::size_t NewRows) {
+  try {
+    Grow(FValues, NewCells);
+    Grow(FStates, NewCells);
+    Grow(FRowHeads, NewRows);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+void TDataTable::TrimStorage() {
+  if (FFirstRow > static_cast<std::size_t>(FNrRows)) DropFrontRows();
+  if (FValues.size() < FValues.capacity() / 4) {
+    FValues.shrink_to_fit();
+    FStates.shrink_to_fit();
+  }
+  if (FRowHeads.size() < FRowHeads.capacity() / 4) FRowHeads.shrink_to_fit();
+}
+
 template <class ColMap, class RowMap>
 bool TDataTable::Rebuild(int32_t NewCols, int32_t NewRows, ColMap OldCol, RowMap OldRow) {
   if (NewCols < 1 || NewRows < 1 || int64_t(NewCols) * NewRows > MaxNumericsElements)
@@ -71,7 +169,7 @@ bool TDataTable::Rebuild(int32_t NewCols, int32_t NewRows, ColMap OldCol, RowMap
     for (int32_t R = 1; R <= NewRows; ++R) {
       const int32_t Old = OldRow(R);
       if (Old < 1 || Old > FNrRows) continue;
-      RowHeads[static_cast<std::size_t>(R - 1)] = FRowHeads[static_cast<std::size_t>(Old - 1)];
+      RowHeads[static_cast<std::size_t>(R - 1)] = RowHead(Old);
       const std::size_t Base = static_cast<std::size_t>(R - 1) * static_cast<std::size_t>(NewCols);
       for (int32_t C = 1; C <= NewCols; ++C) {
         const int32_t From = ColFrom[static_cast<std::size_t>(C - 1)];
@@ -89,6 +187,9 @@ bool TDataTable::Rebuild(int32_t NewCols, int32_t NewRows, ColMap OldCol, RowMap
   }
   FNrCols = NewCols;
   FNrRows = NewRows;
+  FFirstRow = 0;
+  FColIndex.Invalidate();
+  FRowIndex.Invalidate();
   return true;
 }
 
@@ -98,8 +199,11 @@ void TDataTable::SwapColumns(int32_t C1, int32_t C2, int32_t LowRow, int32_t Hig
     std::swap(FValues[Index(C1, R)], FValues[Index(C2, R)]);
     std::swap(FStates[Index(C1, R)], FStates[Index(C2, R)]);
   }
-  if (Headers) std::swap(FColHeads[static_cast<std::size_t>(C1 - 1)],
-                         FColHeads[static_cast<std::size_t>(C2 - 1)]);
+  if (Headers) {
+    std::swap(FColHeads[static_cast<std::size_t>(C1 - 1)],
+              FColHeads[static_cast<std::size_t>(C2 - 1)]);
+    FColIndex.Invalidate();
+  }
 }
 
 void TDataTable::SwapRows(int32_t R1, int32_t R2, int32_t LowCol, int32_t HighCol,
@@ -111,8 +215,10 @@ void TDataTable::SwapRows(int32_t R1, int32_t R2, int32_t LowCol, int32_t HighCo
   std::swap_ranges(FStates.begin() + std::ptrdiff_t(Index(LowCol, R1)),
                    FStates.begin() + std::ptrdiff_t(Index(LowCol, R1)) + Width,
                    FStates.begin() + std::ptrdiff_t(Index(LowCol, R2)));
-  if (Headers) std::swap(FRowHeads[static_cast<std::size_t>(R1 - 1)],
-                         FRowHeads[static_cast<std::size_t>(R2 - 1)]);
+  if (Headers) {
+    std::swap(RowHead(R1), RowHead(R2));
+    FRowIndex.Invalidate();
+  }
 }
 
 template <class LessFn>
@@ -202,8 +308,21 @@ bool TDataTable::Resize(int32_t NrCols, int32_t NrRows) {
   if (NrCols == FNrCols && NrRows == FNrRows) return true;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  const auto Same = [](int32_t I) { return I; };
-  if (!Rebuild(NrCols, NrRows, Same, Same)) return false;
+  if (NrCols == FNrCols) {
+    // Rows added or removed at the end, in place.
+    if (NrRows < 1 || int64_t(NrCols) * NrRows > MaxNumericsElements) return false;
+    const std::size_t Cells = Index(1, 1) + static_cast<std::size_t>(NrCols) * NrRows;
+    if (!ReserveStorage(Cells, FFirstRow + static_cast<std::size_t>(NrRows))) return false;
+    if (NrRows < FNrRows) FRowIndex.Invalidate();
+    FValues.resize(Cells, 0.0);
+    FStates.resize(Cells, 0);
+    FRowHeads.resize(FFirstRow + static_cast<std::size_t>(NrRows));
+    FNrRows = NrRows;
+    TrimStorage();
+  } else {
+    const auto Same = [](int32_t I) { return I; };
+    if (!Rebuild(NrCols, NrRows, Same, Same)) return false;
+  }
   SizeChanged(OldCols, OldRows);
   return true;
 }
@@ -221,7 +340,7 @@ void TDataTable::SetCellState(int32_t Col, int32_t Row, uint8_t State) {
 }
 
 void TDataTable::Fill(double Value) {
-  std::fill(FValues.begin(), FValues.end(), Value);
+  std::ranges::fill(Values(), Value);
   Changed();
 }
 
@@ -232,18 +351,24 @@ TDTNameStr TDataTable::GetColName(int32_t Col) const {
 }
 
 TDTNameStr TDataTable::GetRowName(int32_t Row) const {
-  return Row >= 1 && Row <= FNrRows ? FRowHeads[static_cast<std::size_t>(Row - 1)].Name : "";
+  return Row >= 1 && Row <= FNrRows ? RowHead(Row).Name : "";
 }
 
 void TDataTable::SetColName(int32_t Col, const TDTNameStr& Name) {
   if (Col < 1 || Col > FNrCols) return;
-  FColHeads[static_cast<std::size_t>(Col - 1)].Name = CutToChars(Name, MaxDTNameLength);
+  std::string& Stored = FColHeads[static_cast<std::size_t>(Col - 1)].Name;
+  std::string Cut = CutToChars(Name, MaxDTNameLength);
+  FColIndex.Renamed(static_cast<std::size_t>(Col - 1), Stored, Cut);
+  Stored = std::move(Cut);
   Changed();
 }
 
 void TDataTable::SetRowName(int32_t Row, const TDTNameStr& Name) {
   if (Row < 1 || Row > FNrRows) return;
-  FRowHeads[static_cast<std::size_t>(Row - 1)].Name = CutToChars(Name, MaxDTNameLength);
+  std::string& Stored = RowHead(Row).Name;
+  std::string Cut = CutToChars(Name, MaxDTNameLength);
+  FRowIndex.Renamed(RowPos(Row), Stored, Cut);
+  Stored = std::move(Cut);
   Changed();
 }
 
@@ -252,7 +377,7 @@ uint8_t TDataTable::GetColAttrib(int32_t Col) const {
 }
 
 uint8_t TDataTable::GetRowAttrib(int32_t Row) const {
-  return Row >= 1 && Row <= FNrRows ? FRowHeads[static_cast<std::size_t>(Row - 1)].Attrib : 0;
+  return Row >= 1 && Row <= FNrRows ? RowHead(Row).Attrib : 0;
 }
 
 void TDataTable::SetColAttrib(int32_t Col, uint8_t Attrib) {
@@ -263,7 +388,7 @@ void TDataTable::SetColAttrib(int32_t Col, uint8_t Attrib) {
 
 void TDataTable::SetRowAttrib(int32_t Row, uint8_t Attrib) {
   if (Row < 1 || Row > FNrRows) return;
-  FRowHeads[static_cast<std::size_t>(Row - 1)].Attrib = Attrib;
+  RowHead(Row).Attrib = Attrib;
   Changed();
 }
 
@@ -310,10 +435,12 @@ void TDataTable::SetFComment(const std::string& Text) {
 // ---- 4. Whole-table operations ------------------------------------------------------------
 
 void TDataTable::Clear() {
-  std::fill(FValues.begin(), FValues.end(), 0.0);
-  std::fill(FStates.begin(), FStates.end(), uint8_t(0));
+  std::ranges::fill(Values(), 0.0);
+  std::ranges::fill(States(), uint8_t(0));
   std::fill(FColHeads.begin(), FColHeads.end(), TColHead());
   std::fill(FRowHeads.begin(), FRowHeads.end(), TRowHead());
+  FColIndex.Invalidate();
+  FRowIndex.Invalidate();
   FComment.clear();
   Changed();
   ChangedSetup();
@@ -327,10 +454,12 @@ void TDataTable::CopyFrom(const TDataTable& Source) {
   std::vector<TRowHead> RowHeads;
   std::string Comment;
   try {
-    Values = Source.FValues;
-    States = Source.FStates;
+    const auto From = static_cast<std::ptrdiff_t>(Source.Index(1, 1));
+    Values.assign(Source.FValues.begin() + From, Source.FValues.end());
+    States.assign(Source.FStates.begin() + From, Source.FStates.end());
     ColHeads = Source.FColHeads;
-    RowHeads = Source.FRowHeads;
+    RowHeads.assign(Source.FRowHeads.begin() + static_cast<std::ptrdiff_t>(Source.FFirstRow),
+                    Source.FRowHeads.end());
     Comment = Source.FComment;
   } catch (const std::bad_alloc&) {
     throw EZEFNumericsError("TDataTable: not enough memory to copy " +
@@ -346,6 +475,9 @@ void TDataTable::CopyFrom(const TDataTable& Source) {
   FComment.swap(Comment);
   FNrCols = Source.FNrCols;
   FNrRows = Source.FNrRows;
+  FFirstRow = 0;
+  FColIndex.Invalidate();
+  FRowIndex.Invalidate();
   if ((OldCols != FNrCols || OldRows != FNrRows) && OnResize)
     OnResize(this, OldCols, OldRows, FNrCols, FNrRows);
   Changed();
@@ -356,22 +488,47 @@ void TDataTable::CopyFrom(const TDataTable& Source) {
 
 bool TDataTable::InsertRow(int32_t Ix) {
   if (Ix < 1 || Ix > FNrRows + 1) return false;
+  if (int64_t(FNrCols) * (FNrRows + 1) > MaxNumericsElements) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  if (!Rebuild(FNrCols, FNrRows + 1, [](int32_t C) { return C; },
-               [Ix](int32_t R) { return R < Ix ? R : (R == Ix ? 0 : R - 1); }))
-    return false;
+  const auto Width = static_cast<std::size_t>(FNrCols);
+  if (Ix == 1 && FFirstRow > 0) {
+    // Into the room of a row removed at the front.
+    --FFirstRow;
+    std::fill_n(FValues.begin() + static_cast<std::ptrdiff_t>(Index(1, 1)), Width, 0.0);
+    std::fill_n(FStates.begin() + static_cast<std::ptrdiff_t>(Index(1, 1)), Width, uint8_t(0));
+    RowHead(1) = TRowHead();
+  } else {
+    if (!ReserveStorage(FValues.size() + Width, FRowHeads.size() + 1)) return false;
+    const auto At = static_cast<std::ptrdiff_t>(Index(1, Ix));
+    FValues.insert(FValues.begin() + At, Width, 0.0);
+    FStates.insert(FStates.begin() + At, Width, uint8_t(0));
+    FRowHeads.insert(FRowHeads.begin() + static_cast<std::ptrdiff_t>(RowPos(Ix)), TRowHead());
+    if (Ix <= FNrRows) FRowIndex.Invalidate(); // the rows behind moved
+  }
+  ++FNrRows;
   SizeChanged(OldCols, OldRows);
   return true;
 }
 
 bool TDataTable::InsertColumn(int32_t Ix) {
   if (Ix < 1 || Ix > FNrCols + 1) return false;
+  if (int64_t(FNrCols + 1) * FNrRows > MaxNumericsElements) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  if (!Rebuild(FNrCols + 1, FNrRows, [Ix](int32_t C) { return C < Ix ? C : (C == Ix ? 0 : C - 1); },
-               [](int32_t R) { return R; }))
+  DropFrontRows();
+  const auto Rows = static_cast<std::size_t>(FNrRows);
+  const auto Width = static_cast<std::size_t>(FNrCols);
+  if (!ReserveStorage(Rows * (Width + 1), FRowHeads.size())) return false;
+  try {
+    FColHeads.insert(FColHeads.begin() + (Ix - 1), TColHead());
+  } catch (const std::bad_alloc&) {
     return false;
+  }
+  InsertColumnCells(FValues, Rows, Width, static_cast<std::size_t>(Ix - 1));
+  InsertColumnCells(FStates, Rows, Width, static_cast<std::size_t>(Ix - 1));
+  ++FNrCols;
+  if (Ix < FNrCols) FColIndex.Invalidate(); // the columns behind moved
   SizeChanged(OldCols, OldRows);
   return true;
 }
@@ -380,9 +537,21 @@ bool TDataTable::RemoveRow(int32_t Ix) {
   if (Ix < 1 || Ix > FNrRows || FNrRows < 2) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  if (!Rebuild(FNrCols, FNrRows - 1, [](int32_t C) { return C; },
-               [Ix](int32_t R) { return R < Ix ? R : R + 1; }))
-    return false;
+  FRowIndex.Removed(RowPos(Ix), RowHead(Ix).Name);
+  if (Ix == 1) {
+    // The row stays in the storage until TrimStorage drops the front rows together.
+    RowHead(1) = TRowHead();
+    ++FFirstRow;
+  } else {
+    if (Ix < FNrRows) FRowIndex.Invalidate(); // the rows behind move
+    const auto At = static_cast<std::ptrdiff_t>(Index(1, Ix));
+    const auto Width = static_cast<std::ptrdiff_t>(FNrCols);
+    FValues.erase(FValues.begin() + At, FValues.begin() + At + Width);
+    FStates.erase(FStates.begin() + At, FStates.begin() + At + Width);
+    FRowHeads.erase(FRowHeads.begin() + static_cast<std::ptrdiff_t>(RowPos(Ix)));
+  }
+  --FNrRows;
+  TrimStorage();
   SizeChanged(OldCols, OldRows);
   return true;
 }
@@ -391,9 +560,18 @@ bool TDataTable::RemoveColumn(int32_t Ix) {
   if (Ix < 1 || Ix > FNrCols || FNrCols < 2) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  if (!Rebuild(FNrCols - 1, FNrRows, [Ix](int32_t C) { return C < Ix ? C : C + 1; },
-               [](int32_t R) { return R; }))
-    return false;
+  DropFrontRows();
+  if (Ix == FNrCols)
+    FColIndex.Removed(static_cast<std::size_t>(Ix - 1), FColHeads.back().Name);
+  else
+    FColIndex.Invalidate(); // the columns behind move
+  RemoveColumnCells(FValues, static_cast<std::size_t>(FNrRows), static_cast<std::size_t>(FNrCols),
+                    static_cast<std::size_t>(Ix - 1));
+  RemoveColumnCells(FStates, static_cast<std::size_t>(FNrRows), static_cast<std::size_t>(FNrCols),
+                    static_cast<std::size_t>(Ix - 1));
+  FColHeads.erase(FColHeads.begin() + (Ix - 1));
+  --FNrCols;
+  TrimStorage();
   SizeChanged(OldCols, OldRows);
   return true;
 }
@@ -411,12 +589,12 @@ void TDataTable::MirrorColumns() {
 // ---- 6. Marks -----------------------------------------------------------------------------
 
 void TDataTable::InvertCellStates(uint8_t Mask) {
-  for (uint8_t& S : FStates) S ^= Mask;
+  for (uint8_t& S : States()) S ^= Mask;
   Changed();
 }
 
 void TDataTable::ExchangeMarkings() {
-  for (uint8_t& S : FStates) {
+  for (uint8_t& S : States()) {
     const bool A = (S & dtsMarkA) != 0;
     const bool B = (S & dtsMarkB) != 0;
     S = static_cast<uint8_t>((S & ~(dtsMarkA | dtsMarkB)) | (A ? dtsMarkB : 0) |
@@ -426,15 +604,17 @@ void TDataTable::ExchangeMarkings() {
 }
 
 void TDataTable::UnmarkAllCells() {
-  for (uint8_t& S : FStates) S &= static_cast<uint8_t>(~(dtsMarkA | dtsMarkB));
+  for (uint8_t& S : States()) S &= static_cast<uint8_t>(~(dtsMarkA | dtsMarkB));
   Changed();
 }
 
 int32_t TDataTable::FillMarkedCells(double Value, uint8_t StateMask) {
   int32_t Count = 0;
-  for (std::size_t I = 0; I < FValues.size(); ++I)
-    if ((FStates[I] & StateMask) == StateMask) {
-      FValues[I] = Value;
+  const std::span<double> V = Values();
+  const std::span<uint8_t> S = States();
+  for (std::size_t I = 0; I < V.size(); ++I)
+    if ((S[I] & StateMask) == StateMask) {
+      V[I] = Value;
       ++Count;
     }
   Changed();
@@ -517,8 +697,8 @@ bool TDataTable::SortRowNames(bool Ascending, bool IgnoreCase, int32_t LowCol, i
                               int32_t HighCol, int32_t HighRow) {
   if (!ClipBlock(LowCol, LowRow, HighCol, HighRow)) return false;
   SortLines(false, LowRow, HighRow, LowCol, HighCol, true, [&](int32_t A, int32_t B) {
-    const TDTNameStr& NA = FRowHeads[static_cast<std::size_t>(A - 1)].Name;
-    const TDTNameStr& NB = FRowHeads[static_cast<std::size_t>(B - 1)].Name;
+    const TDTNameStr& NA = RowHead(A).Name;
+    const TDTNameStr& NB = RowHead(B).Name;
     const int Cmp = IgnoreCase ? AnsiCompareText(NA, NB) : CompareStr(NA, NB);
     return Ascending ? Cmp < 0 : Cmp > 0;
   });
@@ -526,15 +706,39 @@ bool TDataTable::SortRowNames(bool Ascending, bool IgnoreCase, int32_t LowCol, i
 }
 
 int32_t TDataTable::FindColIndex(const TDTNameStr& ColID) const {
-  for (std::size_t C = 0; C < FColHeads.size(); ++C)
-    if (FColHeads[C].Name == ColID) return static_cast<int32_t>(C + 1);
-  return 0;
+  if (ColID.empty()) {
+    for (std::size_t C = 0; C < FColHeads.size(); ++C)
+      if (FColHeads[C].Name.empty()) return static_cast<int32_t>(C + 1);
+    return 0;
+  }
+  if (!FColIndex.Valid) {
+    FColIndex.First.reserve(FColHeads.size());
+    for (std::size_t C = 0; C < FColHeads.size(); ++C)
+      if (!FColHeads[C].Name.empty())
+        ++FColIndex.First.try_emplace(FColHeads[C].Name, TNameIndex::TEntry{C, 0})
+              .first->second.Count;
+    FColIndex.Valid = true;
+  }
+  const auto It = FColIndex.First.find(ColID);
+  return It == FColIndex.First.end() ? 0 : static_cast<int32_t>(It->second.Pos + 1);
 }
 
 int32_t TDataTable::FindRowIndex(const TDTNameStr& RowID) const {
-  for (std::size_t R = 0; R < FRowHeads.size(); ++R)
-    if (FRowHeads[R].Name == RowID) return static_cast<int32_t>(R + 1);
-  return 0;
+  if (RowID.empty()) {
+    for (int32_t R = 1; R <= FNrRows; ++R)
+      if (RowHead(R).Name.empty()) return R;
+    return 0;
+  }
+  if (!FRowIndex.Valid) {
+    FRowIndex.First.reserve(static_cast<std::size_t>(FNrRows));
+    for (int32_t R = 1; R <= FNrRows; ++R)
+      if (!RowHead(R).Name.empty())
+        ++FRowIndex.First.try_emplace(RowHead(R).Name, TNameIndex::TEntry{RowPos(R), 0})
+              .first->second.Count;
+    FRowIndex.Valid = true;
+  }
+  const auto It = FRowIndex.First.find(RowID);
+  return It == FRowIndex.First.end() ? 0 : static_cast<int32_t>(It->second.Pos - FFirstRow + 1);
 }
 
 // ---- 8. Block statistics ------------------------------------------------------------------
@@ -618,7 +822,7 @@ void TDataTable::ExportAsASC(const std::string& FName, int32_t Precision) const 
   WriteLn(F, Line);
   int32_t LastPercent = -1;
   for (int32_t R = 1; R <= FNrRows; ++R) {
-    const TRowHead& H = FRowHeads[static_cast<std::size_t>(R - 1)];
+    const TRowHead& H = RowHead(R);
     Line = Quoted(H.Name) + " " + IntToStr(H.Attrib);
     for (int32_t C = 1; C <= FNrCols; ++C)
       Line += " " + (GetIsNumber(C, R) && std::isfinite(GetElem(C, R)) ? Number(GetElem(C, R))

@@ -16,7 +16,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -193,7 +195,10 @@ public:
   bool SortRowNames(bool Ascending, bool IgnoreCase, int32_t LowCol, int32_t LowRow,
                     int32_t HighCol, int32_t HighRow);
 
-  // The first column or row with exactly this name, or 0 when none has it.
+  // The first column or row with exactly this name, or 0 when none has it. A lookup index
+  // is built at the first call and kept through appending, removing and renaming lines, so
+  // that looking up every line costs about as much as reading the table. As the index is
+  // built inside these const calls, threads that look up at once need the caller's lock.
   int32_t FindColIndex(const TDTNameStr& ColID) const;
   int32_t FindRowIndex(const TDTNameStr& RowID) const;
 
@@ -272,13 +277,48 @@ private:
     uint8_t Attrib = 0;
   };
 
+  // Names to the storage position (from 0) of the first line that has them and the number
+  // of lines that have them, empty names left out. Built on the first lookup; the changes
+  // that keep other lines in place update it, the others drop it.
+  struct TNameIndex {
+    struct TEntry {
+      std::size_t Pos;
+      int32_t Count;
+    };
+    std::unordered_map<std::string, TEntry> First;
+    bool Valid = false;
+    void Invalidate() {
+      if (!Valid) return;
+      std::unordered_map<std::string, TEntry>().swap(First);
+      Valid = false;
+    }
+    // The line at Pos changes its name from Old to New.
+    void Renamed(std::size_t Pos, const std::string& Old, const std::string& New);
+    // The line at Pos, named Name, goes; no other line moves.
+    void Removed(std::size_t Pos, const std::string& Name);
+  };
+
   bool Inside(int32_t Col, int32_t Row) const {
     return Col >= 1 && Col <= FNrCols && Row >= 1 && Row <= FNrRows;
   }
+  // Rows removed at the front stay in the storage (FFirstRow of them) until they outnumber
+  // the table's rows, so that removing the first row does not move the others.
+  std::size_t RowPos(int32_t Row) const { return FFirstRow + static_cast<std::size_t>(Row - 1); }
   std::size_t Index(int32_t Col, int32_t Row) const {
-    return static_cast<std::size_t>(Row - 1) * static_cast<std::size_t>(FNrCols) +
-           static_cast<std::size_t>(Col - 1);
+    return RowPos(Row) * static_cast<std::size_t>(FNrCols) + static_cast<std::size_t>(Col - 1);
   }
+  TRowHead& RowHead(int32_t Row) { return FRowHeads[RowPos(Row)]; }
+  const TRowHead& RowHead(int32_t Row) const { return FRowHeads[RowPos(Row)]; }
+  // The table's cells, row 1 first.
+  std::span<double> Values() { return std::span(FValues).subspan(Index(1, 1)); }
+  std::span<uint8_t> States() { return std::span(FStates).subspan(Index(1, 1)); }
+  // Drops the rows removed at the front from the storage.
+  void DropFrontRows();
+  // Makes room for NewCells cells and NewRows row headings (geometric growth), so that the
+  // changes that follow cannot fail half-way. False when the memory does not suffice.
+  bool ReserveStorage(std::size_t NewCells, std::size_t NewRows);
+  // Gives spare storage back once it is much larger than the table.
+  void TrimStorage();
   // Rebuilds the cells for NewCols x NewRows, taking each new cell from the old cell that
   // OldCol/OldRow name (0: a new empty cell). False when the size is refused.
   template <class ColMap, class RowMap>
@@ -299,10 +339,12 @@ private:
 
   int32_t FNrCols = 0;
   int32_t FNrRows = 0;
+  std::size_t FFirstRow = 0;     // rows removed at the front, still in the storage
   std::vector<double> FValues;   // row after row
   std::vector<uint8_t> FStates;  // row after row
   std::vector<TColHead> FColHeads;
   std::vector<TRowHead> FRowHeads;
+  mutable TNameIndex FColIndex, FRowIndex;
   std::string FComment;
   int32_t FUpdateCount = 0;
   bool FChangePending = false;

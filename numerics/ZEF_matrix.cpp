@@ -23,13 +23,20 @@ void ResizeStorage(const char* ClassName, std::vector<T>& Data, int32_t& OldCols
     throw EZEFNumericsError(std::string(ClassName) + ": " + Size +
                             " elements exceed the limit of " + IntToStr(MaxNumericsElements));
   try {
-    std::vector<T> New(static_cast<std::size_t>(Count), T(0));
-    const int32_t KeepCols = std::min(OldCols, NrCols);
-    const int32_t KeepRows = std::min(OldRows, NrRows);
-    for (int32_t R = 0; R < KeepRows; ++R)
-      std::copy_n(Data.begin() + std::ptrdiff_t(R) * OldCols, KeepCols,
-                  New.begin() + std::ptrdiff_t(R) * NrCols);
-    Data.swap(New);
+    if (NrCols == OldCols || OldRows == 0 || NrRows == 0) {
+      // Rows added or removed at the end: in place, the capacity growing geometrically, so
+      // that adding one row at a time stays linear. The rows kept do not move.
+      Data.resize(static_cast<std::size_t>(Count), T(0));
+      if (Data.size() < Data.capacity() / 4) Data.shrink_to_fit();
+    } else {
+      std::vector<T> New(static_cast<std::size_t>(Count), T(0));
+      const int32_t KeepCols = std::min(OldCols, NrCols);
+      const int32_t KeepRows = std::min(OldRows, NrRows);
+      for (int32_t R = 0; R < KeepRows; ++R)
+        std::copy_n(Data.begin() + std::ptrdiff_t(R) * OldCols, KeepCols,
+                    New.begin() + std::ptrdiff_t(R) * NrCols);
+      Data.swap(New);
+    }
   } catch (const std::bad_alloc&) {
     throw EZEFNumericsError(std::string(ClassName) + ": not enough memory for " + Size +
                             " elements");

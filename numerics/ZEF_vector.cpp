@@ -34,13 +34,15 @@ void TVector::SetVecSize(int32_t Size) {
 
 void TVector::Resize(int32_t Size) {
   const std::size_t N = CheckedSize(Size);
+  // In place: the capacity grows geometrically, so that growing by one element at a time
+  // stays linear; a failed growth leaves the vector as it was.
   try {
-    std::vector<double> New(N, 0.0);
-    std::copy_n(FData.begin(), std::min(N, FData.size()), New.begin());
-    FData.swap(New);
+    FData.resize(N, 0.0);
   } catch (const std::bad_alloc&) {
     throw EZEFNumericsError("TVector: not enough memory for " + IntToStr(Size) + " elements");
   }
+  // Memory stays within a small factor of the elements after shrinking.
+  if (FData.size() < FData.capacity() / 4) FData.shrink_to_fit();
 }
 
 void TVector::Fill(double Value) { std::fill(FData.begin(), FData.end(), Value); }

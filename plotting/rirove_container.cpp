@@ -46,6 +46,13 @@ void TCustomRIrove::TStore::Reserve(int64_t Needed, int32_t Step) {
   Alloc = static_cast<int32_t>(NewAlloc);
 }
 
+void TCustomRIrove::TStore::PrepareAppend(std::size_t Adding, bool Geometric) {
+  const std::size_t Want = Items.size() + Adding;
+  if (Want > Items.capacity())
+    Items.reserve(Geometric ? std::max(Want, 2 * Items.capacity()) : Want);
+  Alloc = Count() + static_cast<int32_t>(Adding);
+}
+
 void TCustomRIrove::TStore::Clear() {
   Items.clear();
   Items.shrink_to_fit();

@@ -166,21 +166,23 @@ int32_t TCustomRIrove::LoadStore(TStore& S, const std::string& FName, const char
   }
   FLastFileError.clear();
 
-  TStore New;
-  if (AppendIt) New = S;
-  New.Alloc = New.Count() + static_cast<int32_t>(Items.size());
-  New.Items.reserve(static_cast<std::size_t>(New.Alloc));
-  const int32_t Base = New.NumLongTexts;
+  // Appending adds to the container in place, so that loading many files one after the
+  // other does not copy the records already held. Only the room is asked for before the
+  // container changes.
+  TStore Fresh;
+  TStore& Into = AppendIt ? S : Fresh;
+  Into.PrepareAppend(Items.size(), AppendIt);
+  const int32_t Base = Into.NumLongTexts;
   for (TrcChartItem& It : Items) {
-    AddLongTextSlot(New, It);
-    if (Counted && It.ItemKind < kNumItemKinds) ++New.KindCount[It.ItemKind];
-    New.Items.push_back(It);
+    AddLongTextSlot(Into, It);
+    if (Counted && It.ItemKind < kNumItemKinds) ++Into.KindCount[It.ItemKind];
+    Into.Items.push_back(It);
   }
   for (std::size_t I = 0; I < Lines.size(); ++I) {
     const int64_t Slot = Base + static_cast<int64_t>(I) + 1;
-    if (Slot <= kMaxLongTexts) New.LongTexts[static_cast<std::size_t>(Slot - 1)] = Lines[I];
+    if (Slot <= kMaxLongTexts) Into.LongTexts[static_cast<std::size_t>(Slot - 1)] = Lines[I];
   }
-  std::swap(S, New);
+  if (!AppendIt) std::swap(S, Fresh);
   ShowGraf();
   return static_cast<int32_t>(Items.size());
 }
@@ -203,21 +205,24 @@ void TCustomRIrove::CopyAnnoFrom(const TCustomRIrove& SrcChart,
     if (ClassFilter.empty() ||
         std::find(ClassFilter.begin(), ClassFilter.end(), It.ItemClass) != ClassFilter.end())
       Taken.push_back(It);
-  TStore New;
-  if (AppendIt) New = FPriv->Annos;
-  New.Alloc = New.Count() + static_cast<int32_t>(Taken.size());
-  New.Items.reserve(static_cast<std::size_t>(New.Alloc));
+  // Appended in place as LoadStore does, unless the chart copies from itself: then the
+  // long texts are read from a copy that the new slots cannot overwrite.
+  const bool InPlace = AppendIt && &SrcChart != this;
+  TStore Fresh;
+  if (AppendIt && !InPlace) Fresh = FPriv->Annos;
+  TStore& Into = InPlace ? FPriv->Annos : Fresh;
+  Into.PrepareAppend(Taken.size(), AppendIt);
   for (TrcChartItem It : Taken) {
     const int32_t SrcSlot = It.LWid;
-    AddLongTextSlot(New, It);
+    AddLongTextSlot(Into, It);
     if (It.LWid != 0)
-      New.LongTexts[static_cast<std::size_t>(It.LWid - 1)] =
+      Into.LongTexts[static_cast<std::size_t>(It.LWid - 1)] =
           SrcSlot >= 1 && SrcSlot <= kMaxLongTexts
               ? Src.LongTexts[static_cast<std::size_t>(SrcSlot - 1)]
               : std::string();
-    New.Items.push_back(It);
+    Into.Items.push_back(It);
   }
-  std::swap(FPriv->Annos, New);
+  if (!InPlace) std::swap(FPriv->Annos, Fresh);
   ShowGraf();
 }
 

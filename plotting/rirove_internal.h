@@ -95,13 +95,71 @@ constexpr int32_t kMaxLongTexts = 50;
 // Which items one pass of the replay draws.
 enum class TTextPass : uint8_t { All, SkipTexts, TextsOnly };
 
+// The records of a container, used like a std::vector. Records removed at the front stay in
+// the buffer until they outnumber the others, so that removing the first record (a rolling
+// window, or emptying a container from the front) does not move the rest each time.
+class TItemList {
+public:
+  using iterator = std::vector<TrcChartItem>::iterator;
+  using const_iterator = std::vector<TrcChartItem>::const_iterator;
+
+  std::size_t size() const { return FBuf.size() - FFront; }
+  bool empty() const { return size() == 0; }
+  std::size_t capacity() const { return FBuf.capacity() - FFront; }
+  TrcChartItem& operator[](std::size_t I) { return FBuf[FFront + I]; }
+  const TrcChartItem& operator[](std::size_t I) const { return FBuf[FFront + I]; }
+  TrcChartItem* data() { return FBuf.data() + FFront; }
+  const TrcChartItem* data() const { return FBuf.data() + FFront; }
+  const TrcChartItem& front() const { return (*this)[0]; }
+  const TrcChartItem& back() const { return FBuf.back(); }
+  iterator begin() { return FBuf.begin() + Front(); }
+  iterator end() { return FBuf.end(); }
+  const_iterator begin() const { return FBuf.begin() + Front(); }
+  const_iterator end() const { return FBuf.end(); }
+
+  void reserve(std::size_t N) { FBuf.reserve(FFront + N); }
+  void push_back(const TrcChartItem& It) {
+    // A full buffer whose removed records make up a third of it is compacted instead of
+    // grown; otherwise it grows geometrically as a vector does.
+    if (FBuf.size() == FBuf.capacity() && FFront > 0 && FFront >= size() / 2) Compact();
+    FBuf.push_back(It);
+  }
+  void resize(std::size_t N, const TrcChartItem& Value = TrcChartItem()) {
+    FBuf.resize(FFront + N, Value);
+  }
+  void clear() {
+    FBuf.clear();
+    FFront = 0;
+  }
+  void shrink_to_fit() {
+    Compact();
+    FBuf.shrink_to_fit();
+  }
+  iterator erase(iterator First, iterator Last) {
+    if (First != begin() || First == Last) return FBuf.erase(First, Last);
+    FFront += static_cast<std::size_t>(Last - First);
+    if (FFront > size()) Compact();
+    return begin();
+  }
+  iterator erase(iterator Pos) { return erase(Pos, Pos + 1); }
+
+private:
+  std::ptrdiff_t Front() const { return static_cast<std::ptrdiff_t>(FFront); }
+  void Compact() {
+    FBuf.erase(FBuf.begin(), FBuf.begin() + Front());
+    FFront = 0;
+  }
+  std::vector<TrcChartItem> FBuf; // FFront removed records, then the container's
+  std::size_t FFront = 0;
+};
+
 } // namespace zef::rirove_internal
 
 namespace zef {
 
 // One item container with its allocated length and long-text table.
 struct TCustomRIrove::TStore {
-  std::vector<TrcChartItem> Items;
+  rirove_internal::TItemList Items;
   int32_t Alloc = 0;
   std::array<int32_t, kNumItemKinds> KindCount{};
   int32_t LastShown = 0;
@@ -115,6 +173,10 @@ struct TCustomRIrove::TStore {
     return ChartItemText(It);
   }
   void Clear();
+  // Makes room for Adding more records and makes the allocated length the count they give.
+  // Geometric (for appending to records held) grows the storage geometrically, so that
+  // appending again and again does not copy the records each time.
+  void PrepareAppend(std::size_t Adding, bool Geometric);
   // Makes room for Needed records: the allocated length grows by whole Step records (as
   // AllocSize promises), the storage beneath it geometrically, so that appending stays
   // linear whatever the step.

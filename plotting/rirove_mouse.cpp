@@ -29,7 +29,7 @@ int32_t TCustomRIrove::FindNearest(TrcItem ItemID, uint8_t ClassNumber, bool Vis
                                    double& Dist, TMeasure Measure) const {
   Dist = std::sqrt(std::numeric_limits<double>::max());
   int32_t Best = -1;
-  const std::vector<TrcChartItem>& Items = FData->Items;
+  const auto& Items = FData->Items;
   for (std::size_t I = 0; I < Items.size(); ++I) {
     const TrcChartItem& It = Items[I];
     if (!KindMatches(ItemID, It.ItemKind)) continue;
