@@ -7,6 +7,7 @@
 
 #include "controls/application.h"
 #include "controls/forms.h"
+#include "controls/screen.h"
 #include "gallery.h"
 #include "graphics/canvas.h"
 #include "graphics/colors.h"
@@ -32,16 +33,19 @@ public:
   void ShowPage(const TPage& Page) {
     while (ControlCount() > 0) delete Controls(0);
     for (int I = ComponentCount() - 1; I >= 0; --I) delete Components(I);
+    FArea = nullptr;
+    FScrollY = 0;
+    FPageHeight = Page.Height;
     FPicture.SetSize(Page.Width, Page.Height);
     if (Page.Live) {
       FPicture.SetSize(Page.Width, 50);
-      const int32_t Top = DrawPageFrame(FPicture, Page.Title);
-      auto* Area = new TCustomControl(this);
-      Area->SetTabStop(false);
-      Area->SetColor(RGB(250, 250, 248));
-      Area->SetParent(this);
-      Area->SetBounds(0, Top, Page.Width, Page.Height - Top);
-      Page.Live(*Area);
+      FAreaTop = DrawPageFrame(FPicture, Page.Title);
+      FArea = new TCustomControl(this);
+      FArea->SetTabStop(false);
+      FArea->SetColor(RGB(250, 250, 248));
+      FArea->SetParent(this);
+      FArea->SetBounds(0, FAreaTop, Page.Width, Page.Height - FAreaTop);
+      Page.Live(*FArea);
     } else {
       Page.Draw(FPicture);
     }
@@ -49,10 +53,35 @@ public:
   }
 
 protected:
-  void Paint() override { Canvas().Draw(0, 0, FPicture); }
+  void Paint() override { Canvas().Draw(0, -FScrollY, FPicture); }
+
+  // A page taller than the window scrolls with the wheel wherever no control takes it.
+  bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override {
+    if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    if (FPageHeight <= Height()) return false;
+    ScrollTo(FScrollY - WheelDelta / 120 * 60);
+    return true;
+  }
+
+  void Resize() override {
+    TCustomControl::Resize();
+    ScrollTo(FScrollY);
+  }
 
 private:
+  void ScrollTo(int32_t Y) {
+    Y = std::clamp(Y, 0, std::max(0, FPageHeight - Height()));
+    if (Y == FScrollY) return;
+    FScrollY = Y;
+    if (FArea) FArea->SetTop(FAreaTop - FScrollY);
+    Invalidate();
+  }
+
   TBitmap FPicture;
+  TCustomControl* FArea = nullptr;
+  int32_t FAreaTop = 0;
+  int32_t FPageHeight = 0;
+  int32_t FScrollY = 0;
 };
 
 // The list of pages.
@@ -106,6 +135,9 @@ public:
       W = std::max(W, P.Width);
       H = std::max(H, P.Height);
     }
+    // The window fits the screen; a taller page scrolls with the wheel.
+    if (Screen().Height() > 0) H = std::min(H, Screen().Height() - 80);
+    if (Screen().Width() > 0) W = std::min(W, Screen().Width() - kListWidth);
     SetBounds(0, 0, kListWidth + W, H);
     FView = new TPageView(this);
     FView->SetParent(this);

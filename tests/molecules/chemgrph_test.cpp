@@ -385,7 +385,9 @@ TEST(ChemGraphClip, BondEndsHeldInsideTheBoundary) {
   EXPECT_EQ(Bmp.GetPixel(56, 50), Paper);
   for (int32_t Y = 0; Y < 100; ++Y)
     for (int32_t X = 0; X < 120; ++X)
-      if (Y != 50) ASSERT_EQ(Bmp.GetPixel(X, Y), Paper) << X << "," << Y;  // no label
+      if (Y != 50) {
+        ASSERT_EQ(Bmp.GetPixel(X, Y), Paper) << X << "," << Y;  // no label
+      }
 }
 
 // Random tables with wild coordinates (NaN, infinities, huge values, all equal), every display
