@@ -36,4 +36,9 @@ int RunWindow(const std::string& StartPage);
 // Paints the page background and title; returns the top of the free area.
 int DrawPageFrame(zef::TBitmap& Bmp, const std::string& Title);
 
+// Draws a page made of live controls for the PNG file: the frame and title, then the controls
+// Build creates on an off-screen form the size of the free area, painted once.
+void DrawLivePage(zef::TBitmap& Bmp, const std::string& Title,
+                  const std::function<void(zef::TWinControl& Area)>& Build);
+
 } // namespace gallery

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/forms.h"
 #include "gallery.h"
 #include "graphics/canvas.h"
 #include "graphics/colors.h"
@@ -45,6 +46,19 @@ int DrawPageFrame(zef::TBitmap& Bmp, const std::string& Title) {
   C.Font().SetHeight(-12);
   C.Brush().SetStyle(bsSolid);
   return 50;
+}
+
+void DrawLivePage(zef::TBitmap& Bmp, const std::string& Title,
+                  const std::function<void(zef::TWinControl& Area)>& Build) {
+  using namespace zef;
+  const int Top = DrawPageFrame(Bmp, Title);
+  TForm Form(nullptr);
+  Form.SetColor(RGB(250, 250, 248));
+  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
+  Build(Form);
+  TBitmap Page;
+  Form.PaintTo(Page);
+  Bmp.Canvas().Draw(0, Top, Page);
 }
 
 } // namespace gallery

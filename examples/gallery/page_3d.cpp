@@ -117,14 +117,7 @@ void BuildPage(TWinControl& Area) {
 }
 
 void DrawPage(TBitmap& Bmp) {
-  const int Top = DrawPageFrame(Bmp, "3-D: surface plot and rotatable scene");
-  TForm Form(nullptr);
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
-  Form.SetColor(RGB(250, 250, 248));
-  BuildPage(Form);
-  TBitmap Page;
-  Form.PaintTo(Page);
-  Bmp.Canvas().Draw(0, Top, Page);
+  DrawLivePage(Bmp, "3-D: surface plot and rotatable scene", BuildPage);
 }
 
 const bool Registered = AddPage({"3d", "3-D", kPageW, kPageH, DrawPage, BuildPage});

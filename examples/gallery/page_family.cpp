@@ -52,13 +52,8 @@ void BuildParts(TWinControl& Area) {
 }
 
 void DrawPage(TBitmap& Bmp) {
-  const int Top = DrawPageFrame(Bmp, "Chart family: colour scale, contour plot, box plot, gauges, Smith chart");
-  TForm Form(nullptr);
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
-  BuildParts(Form);
-  TBitmap Page;
-  Form.PaintTo(Page);
-  Bmp.Canvas().Draw(0, Top, Page);
+  DrawLivePage(Bmp, "Chart family: colour scale, contour plot, box plot, gauges, Smith chart",
+               BuildParts);
 }
 
 const bool Registered = AddPage({"family", "Chart family", kPageW, kPageH, DrawPage, BuildParts});

@@ -199,15 +199,7 @@ void Build(TWinControl& Area) {
 }
 
 void DrawPage(TBitmap& Bmp) {
-  const int Top =
-      DrawPageFrame(Bmp, "Input: numeric fields, calendar, thumbnails and small controls");
-  TForm Form(nullptr);
-  Form.SetColor(RGB(250, 250, 248));
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
-  Build(Form);
-  TBitmap Page;
-  Form.PaintTo(Page);
-  Bmp.Canvas().Draw(0, Top, Page);
+  DrawLivePage(Bmp, "Input: numeric fields, calendar, thumbnails and small controls", Build);
 }
 
 const bool Registered =

@@ -280,15 +280,8 @@ void Build(TWinControl& Area, bool Live) {
 }
 
 void DrawPage(TBitmap& Bmp) {
-  const int Top = DrawPageFrame(
-      Bmp, "Instruments: needle meters, seven-segment read-outs, numeric labels, switches");
-  TForm Form(nullptr);
-  Form.SetColor(RGB(250, 250, 248));
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
-  Build(Form, false);
-  TBitmap Page;
-  Form.PaintTo(Page);
-  Bmp.Canvas().Draw(0, Top, Page);
+  DrawLivePage(Bmp, "Instruments: needle meters, seven-segment read-outs, numeric labels, switches",
+               [](TWinControl& Area) { Build(Area, false); });
 }
 
 const bool Registered = AddPage({"instruments", "Instruments", kPageW, kPageH, DrawPage,

@@ -293,14 +293,7 @@ void BuildPage(TWinControl& Area) {
 }
 
 void DrawPage(TBitmap& Bmp) {
-  const int Top = DrawPageFrame(Bmp, "Maps: atlas and map view");
-  TForm Form(nullptr);
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
-  Form.SetColor(RGB(250, 250, 248));
-  BuildPage(Form);
-  TBitmap Page;
-  Form.PaintTo(Page);
-  Bmp.Canvas().Draw(0, Top, Page);
+  DrawLivePage(Bmp, "Maps: atlas and map view", BuildPage);
 }
 
 const bool Registered = AddPage({"maps", "Maps", kPageW, kPageH, DrawPage, BuildPage});
