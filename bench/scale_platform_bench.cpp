@@ -191,6 +191,20 @@ void TextInManySizes(benchmark::State& State) {
     }
 }
 
+// N texts whose sizes cycle strictly in turn through Sizes heights: the order that makes a
+// cache of fewer faces than sizes miss every time.
+void TextSizesInTurn(benchmark::State& State) {
+  const auto N = static_cast<int>(State.range(0));
+  const auto Sizes = static_cast<int32_t>(State.range(1));
+  zef::TBitmap B(400, 200);
+  zef::TCanvas& C = B.Canvas();
+  for (auto _ : State)
+    for (int I = 0; I < N; ++I) {
+      C.Font().SetHeight(-8 - I % Sizes);
+      C.TextOut(10, 10, "Wq");
+    }
+}
+
 // N single glyphs drawn from 6000 distinct characters, commoner ones more often.
 void ManyGlyphs(benchmark::State& State) {
   const auto N = static_cast<int>(State.range(0));
@@ -291,6 +305,10 @@ BENCHMARK(TextInManySizes)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TextSizesInTurn)
+    ->ArgsProduct({{1000, 10000, 100000}, {65, 200}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ManyGlyphs)

@@ -90,8 +90,10 @@ private:
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
 
 // Fallback choices remembered per font list and per face; beyond this many the one used least
-// recently is dropped.
+// recently is dropped. A face remembers fewer: an engine caches many faces, and a choice the
+// face forgot is found again in its font list's memory.
 constexpr std::size_t kMaxCachedFallbacks = 4096;
+constexpr std::size_t kMaxFaceFallbacks = 256;
 
 struct TMatch {
   bool Found = false;
@@ -467,7 +469,7 @@ private:
   int32_t FBoldStrength = 1;
   TSizedFile FMain;
   std::vector<TSizedFile> FFallbacks;  // in the order first needed
-  TLruCache<char32_t, int> FFallbackFor{kMaxCachedFallbacks}; // index into FFallbacks, -1 for none
+  TLruCache<char32_t, int> FFallbackFor{kMaxFaceFallbacks}; // index into FFallbacks, -1 for none
 };
 
 class TFreeTypeEngine final : public TFontEngine {

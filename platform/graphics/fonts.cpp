@@ -1,6 +1,7 @@
 #include "graphics/fonts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -216,7 +217,48 @@ int32_t SaturatedInt(int64_t V) {
 
 } // namespace
 
+// ---- TGlyphCache ----------------------------------------------------------------------------
+
+TGlyphCache::TGlyphCache(const TGlyphCacheLimits& Limits)
+    : FLimits(Limits), FGlyphs(Limits.Glyphs), FAdvances(Limits.Advances) {}
+
+std::size_t TGlyphCache::TKeyHash::operator()(const TKey& K) const {
+  return std::hash<uint64_t>{}(K.Glyph ^ (K.Face * 0x9E3779B97F4A7C15ULL));
+}
+
+uint64_t TGlyphCache::NewFaceId() {
+  static std::atomic<uint64_t> Next{1};
+  return Next.fetch_add(1, std::memory_order_relaxed);
+}
+
+const TGlyphImage* TGlyphCache::FindGlyph(uint64_t Face, uint64_t Key) {
+  return FGlyphs.Find({Face, Key});
+}
+
+const int32_t* TGlyphCache::FindAdvance(uint64_t Face, char32_t C) {
+  return FAdvances.Find({Face, C});
+}
+
+const TGlyphImage& TGlyphCache::InsertGlyph(uint64_t Face, uint64_t Key, TGlyphImage Image) {
+  while (!FGlyphs.Empty() && (FGlyphs.Size() >= FGlyphs.Capacity() ||
+                              FGlyphBytes + Image.Coverage.size() > FLimits.GlyphBytes)) {
+    FGlyphBytes -= FGlyphs.Oldest().Coverage.size();
+    FGlyphs.DropOldest();
+  }
+  FGlyphBytes += Image.Coverage.size();
+  return FGlyphs.Insert({Face, Key}, std::move(Image));
+}
+
+int32_t TGlyphCache::InsertAdvance(uint64_t Face, char32_t C, int32_t Advance) {
+  return FAdvances.Insert({Face, C}, Advance);
+}
+
 // ---- TFontFace -----------------------------------------------------------------------------
+
+TGlyphCache& TFontFace::Cache() {
+  if (!FCache) FCache = std::make_shared<TGlyphCache>();
+  return *FCache;
+}
 
 int32_t TFontFace::Advance(char32_t C) {
   if (C < 256) {
@@ -225,8 +267,8 @@ int32_t TFontFace::Advance(char32_t C) {
     if (A < 0) A = std::max(0, MeasureAdvance(C));
     return A;
   }
-  if (const int32_t* A = FOtherAdvances.Find(C)) return *A;
-  return FOtherAdvances.Insert(C, std::max(0, MeasureAdvance(C)));
+  if (const int32_t* A = Cache().FindAdvance(FId, C)) return *A;
+  return Cache().InsertAdvance(FId, C, std::max(0, MeasureAdvance(C)));
 }
 
 const TGlyphImage& TFontFace::Glyph(char32_t C, int32_t Angle, int32_t Phase) {
@@ -234,7 +276,7 @@ const TGlyphImage& TFontFace::Glyph(char32_t C, int32_t Angle, int32_t Phase) {
   Phase = Angle % 900 == 0 ? 0 : (Phase & 15);
   const uint64_t Key = static_cast<uint64_t>(C & 0x1FFFFF) | (static_cast<uint64_t>(Angle) << 21) |
                        (static_cast<uint64_t>(Phase) << 33);
-  if (const TGlyphImage* Cached = FGlyphs.Find(Key)) return *Cached;
+  if (const TGlyphImage* Cached = Cache().FindGlyph(FId, Key)) return *Cached;
   TGlyphImage Image;
   if (Angle == 0)
     Image = RenderGlyph(C, 0, 0);
@@ -243,15 +285,7 @@ const TGlyphImage& TFontFace::Glyph(char32_t C, int32_t Angle, int32_t Phase) {
   else
     Image = RenderGlyph(C, Angle, Phase);
   if (!ImageIsSound(Image)) Image = TGlyphImage{};
-  // The least recently used glyphs make room, by count and by bytes (huge sizes make huge
-  // images).
-  while (!FGlyphs.Empty() && (FGlyphs.Size() >= FGlyphs.Capacity() ||
-                              FGlyphBytes + Image.Coverage.size() > kMaxCachedGlyphBytes)) {
-    FGlyphBytes -= FGlyphs.Oldest().Coverage.size();
-    FGlyphs.DropOldest();
-  }
-  FGlyphBytes += Image.Coverage.size();
-  return FGlyphs.Insert(Key, std::move(Image));
+  return Cache().InsertGlyph(FId, Key, std::move(Image));
 }
 
 TGlyphImage TFontFace::RotateGlyphImage(const TGlyphImage& S, int32_t Angle, int32_t Phase) {
@@ -311,7 +345,14 @@ std::shared_ptr<TFontFace> TFontEngine::Face(const TFont& Font) {
     return FLastFace;
   TFaceKey Key{Font.Name(), Height, Bold, Italic};
   const std::shared_ptr<TFontFace>* Cached = FFaces.Find(Key);
-  FLastFace = Cached ? *Cached : FFaces.Insert(Key, CreateFace(Font.Name(), Height, Bold, Italic));
+  if (Cached) {
+    FLastFace = *Cached;
+  } else {
+    FLastFace = CreateFace(Font.Name(), Height, Bold, Italic);
+    // A face another engine lent (a substitute) keeps the cache it already has.
+    if (FLastFace && !FLastFace->FCache) FLastFace->FCache = FGlyphCache;
+    FFaces.Insert(Key, FLastFace);
+  }
   FLastKey = std::move(Key);
   return FLastFace;
 }

@@ -71,11 +71,62 @@ struct TGlyphImage {
   std::vector<uint8_t> Coverage;
 };
 
-// A font realised at one pixel size and style. Caches advances and glyph images (a few
-// thousand glyphs or 32 MiB per face, dropping the least recently used beyond that).
+// How many glyph images (and coverage bytes) and advances a glyph cache holds before it drops
+// the least recently used.
+struct TGlyphCacheLimits {
+  std::size_t Glyphs = 4096;
+  std::size_t GlyphBytes = std::size_t(32) << 20;
+  std::size_t Advances = 4096;
+};
+
+// Glyph images and advances of any number of faces under one budget, keyed by face and
+// glyph: the faces of an engine share one, so that many faces cost no more memory than one
+// busy face, and the entry used least recently goes first whichever face it belongs to.
+class TGlyphCache {
+public:
+  explicit TGlyphCache(const TGlyphCacheLimits& Limits = {});
+
+  const TGlyphCacheLimits& Limits() const { return FLimits; }
+  std::size_t GlyphCount() const { return FGlyphs.Size(); }
+  std::size_t GlyphBytes() const { return FGlyphBytes; }
+  std::size_t AdvanceCount() const { return FAdvances.Size(); }
+
+  // The entry of Face (a number from NewFaceId) for Key, now the most recently used, or
+  // null. An image stays at its address until it is dropped.
+  const TGlyphImage* FindGlyph(uint64_t Face, uint64_t Key);
+  const int32_t* FindAdvance(uint64_t Face, char32_t C);
+  // Stores an entry that is not stored yet, after dropping the least recently used ones
+  // beyond the limits (glyphs by count and by bytes: huge sizes make huge images).
+  const TGlyphImage& InsertGlyph(uint64_t Face, uint64_t Key, TGlyphImage Image);
+  int32_t InsertAdvance(uint64_t Face, char32_t C, int32_t Advance);
+
+  // A number no other face of the process had; entries of faces that are gone age out.
+  static uint64_t NewFaceId();
+
+private:
+  struct TKey {
+    uint64_t Face;
+    uint64_t Glyph;
+    friend bool operator==(const TKey&, const TKey&) = default;
+  };
+  struct TKeyHash {
+    std::size_t operator()(const TKey& K) const;
+  };
+  TGlyphCacheLimits FLimits;
+  TLruCache<TKey, TGlyphImage, TKeyHash> FGlyphs;
+  std::size_t FGlyphBytes = 0; // coverage bytes held by FGlyphs
+  TLruCache<TKey, int32_t, TKeyHash> FAdvances;
+};
+
+// A font realised at one pixel size and style. Caches advances and glyph images: a face an
+// engine made shares the engine's glyph cache; any other face has a cache of its own with
+// the default TGlyphCacheLimits.
 class TFontFace {
 public:
+  TFontFace() : FId(TGlyphCache::NewFaceId()) {}
   virtual ~TFontFace() = default;
+  TFontFace(const TFontFace&) = delete;
+  TFontFace& operator=(const TFontFace&) = delete;
 
   const TTextMetrics& Metrics() const { return FMetrics; }
   const TTextDecorations& Decorations() const { return FDecorations; }
@@ -85,7 +136,8 @@ public:
   // The image of C rotated by Angle tenths of a degree counter-clockwise (0..3599), drawn
   // with the pen offset by (Phase % 4, Phase / 4) quarter pixels right and down (used at
   // angles that are not multiples of 90 degrees; 0 otherwise). Multiples of 90 degrees are
-  // exact rotations of the upright image. The reference stays valid until the next call.
+  // exact rotations of the upright image. The reference stays valid until the next call to
+  // any face sharing this face's glyph cache.
   const TGlyphImage& Glyph(char32_t C, int32_t Angle, int32_t Phase);
 
 protected:
@@ -100,13 +152,12 @@ protected:
   TTextDecorations FDecorations;
 
 private:
-  static constexpr std::size_t kMaxCachedGlyphs = 4096;
-  static constexpr std::size_t kMaxCachedGlyphBytes = std::size_t(32) << 20;
+  friend class TFontEngine;
+  TGlyphCache& Cache();
 
-  std::vector<int32_t> FLatin1Advances;  // -1 = not measured yet
-  TLruCache<char32_t, int32_t> FOtherAdvances{kMaxCachedGlyphs};
-  TLruCache<uint64_t, TGlyphImage> FGlyphs{kMaxCachedGlyphs};
-  std::size_t FGlyphBytes = 0; // coverage bytes held by FGlyphs
+  const uint64_t FId;
+  std::shared_ptr<TGlyphCache> FCache;  // made on first use unless an engine shares its own
+  std::vector<int32_t> FLatin1Advances; // -1 = not measured yet
 };
 
 // A font file on disk: its path and the index of the face within it (a collection holds
@@ -116,13 +167,18 @@ struct TFontFile {
   int32_t Index = 0;
 };
 
-// A source of faces. The 64 faces used last are cached by family name, height and
-// bold/italic; underline
-// and strike-out are drawn by the text functions, so they are not part of a face. The text
+// A source of faces. The 1024 faces used last are cached by family name, height and
+// bold/italic; underline and strike-out are drawn by the text functions, so they are not
+// part of a face. The faces it makes share one glyph cache (kGlyphCacheLimits, or the
+// limits given to the constructor), so the number of faces does not multiply its memory. The text
 // functions hold one process-wide lock while they use an engine, so engines and faces need
 // no locks of their own; code calling Face or a face directly must not race with them.
 class TFontEngine {
 public:
+  static constexpr TGlyphCacheLimits kGlyphCacheLimits{16384, std::size_t(64) << 20, 65536};
+
+  explicit TFontEngine(const TGlyphCacheLimits& Limits = kGlyphCacheLimits)
+      : FGlyphCache(std::make_shared<TGlyphCache>(Limits)) {}
   virtual ~TFontEngine() = default;
 
   // "FreeType" or "Builtin" for the engines of this library.
@@ -159,7 +215,8 @@ private:
   struct TFaceKeyHash {
     std::size_t operator()(const TFaceKey& K) const;
   };
-  static constexpr std::size_t kMaxCachedFaces = 64;
+  static constexpr std::size_t kMaxCachedFaces = 1024;
+  std::shared_ptr<TGlyphCache> FGlyphCache;
   TLruCache<TFaceKey, std::shared_ptr<TFontFace>, TFaceKeyHash> FFaces{kMaxCachedFaces};
   TFaceKey FLastKey{"", 0, false, false};
   std::shared_ptr<TFontFace> FLastFace;
