@@ -1,0 +1,228 @@
+// The numeric table editor: layout, cell texts, decimal places, marks and the empty flag,
+// structure, and editing by typing through the headless host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ZEF_ntabed.h"
+#include "support/form_fixture.h"
+
+using namespace zef;
+
+namespace {
+
+class NTabEd : public test::FormTest {
+protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    E = Add<TNTabEd>({0, 0, 300, 200});
+    E->OnChange = [this](TObject*) { ++Changes; };
+    E->OnCellStateChanged = [this](TObject*) { ++StateChanges; };
+    E->OnLayoutChanged = [this](TObject*) { ++LayoutChanges; };
+  }
+  // Clicks data cell (c, r) twice, which opens the editor on it.
+  void ClickCell(int32_t C, int32_t R) {
+    const TRect Rc =
+        E->CellRect(C + (E->AttribRowVisible() ? 1 : 0), R + (E->AttribColVisible() ? 1 : 0));
+    Host.Click(*Form, (Rc.Left + Rc.Right) / 2, (Rc.Top + Rc.Bottom) / 2);
+  }
+  // Selects data cell (c, r), types Text and presses Return.
+  void TypeInto(int32_t C, int32_t R, const std::string& Text) {
+    ClickCell(C, R);
+    Type(Text + "\r");
+  }
+  TNTabEd* E = nullptr;
+  int Changes = 0, StateChanges = 0, LayoutChanges = 0;
+};
+
+TEST_F(NTabEd, NewControlLayout) {
+  EXPECT_EQ(E->NrOfColumns(), 3);
+  EXPECT_EQ(E->NrOfRows(), 4);
+  EXPECT_TRUE(E->AttribRowVisible());
+  EXPECT_FALSE(E->AttribColVisible());
+  EXPECT_EQ(E->FixedCols(), 2);
+  EXPECT_EQ(E->FixedRows(), 1);
+  EXPECT_EQ(E->ColCount(), 5);
+  EXPECT_EQ(E->RowCount(), 5);
+  EXPECT_EQ(E->ColWidths(0), 80);
+  EXPECT_EQ(E->ColWidths(1), 32);
+  for (int32_t C = 1; C <= 3; ++C) {
+    EXPECT_EQ(E->Precision(C), 3);
+    EXPECT_EQ(E->Elem(C, 4), 0.0);
+  }
+  EXPECT_EQ(E->CellText(1, 1), "0.000");
+}
+
+TEST_F(NTabEd, AttributeLinesMoveFixedCellsAndWidths) {
+  E->SetColWidths(2, 50); // data column 1
+  LayoutChanges = 0;
+  E->SetAttribRowVisible(true); // unchanged: nothing happens
+  EXPECT_EQ(LayoutChanges, 0);
+  E->SetAttribRowVisible(false);
+  EXPECT_EQ(E->FixedCols(), 1);
+  EXPECT_EQ(E->ColCount(), 4);
+  EXPECT_EQ(E->ColWidths(1), 50);
+  E->SetAttribRowVisible(true);
+  EXPECT_EQ(E->ColWidths(1), 32);
+  EXPECT_EQ(E->ColWidths(2), 50);
+  E->SetAttribColVisible(true);
+  EXPECT_EQ(E->FixedRows(), 2);
+  EXPECT_EQ(E->RowCount(), 6);
+  EXPECT_EQ(LayoutChanges, 3);
+}
+
+TEST_F(NTabEd, CellTextsByStateScaleAndDecimals) {
+  E->SetElem(1, 1, 3.14159);
+  E->SetDecPlaces(1, 2);
+  EXPECT_EQ(E->CellText(1, 1), "3.14");
+  E->SetDecPlaces(1, -5);
+  EXPECT_EQ(E->Precision(1), -1);
+  E->SetDecPlaces(1, 12);
+  EXPECT_EQ(E->Precision(1), 10);
+  E->SetDecPlaces(9, 2); // outside: ignored
+  EXPECT_EQ(E->Precision(9), 0);
+
+  E->SetCellState(2, 1, dtsNotANumber);
+  EXPECT_EQ(E->CellText(2, 1), "-nan-");
+  E->SetIsEmpty(2, 1, true);
+  EXPECT_EQ(E->CellText(2, 1), "");
+  EXPECT_FALSE(E->IsNumber(2, 1));
+
+  E->Data->SetMScaleType(3, mstNominal);
+  E->Data->SetNominalID(3, 2, "red");
+  E->SetElem(3, 1, 2.2);
+  E->SetElem(3, 2, 0);
+  E->SetElem(3, 3, 151);
+  EXPECT_EQ(E->CellText(3, 1), "red");
+  EXPECT_EQ(E->CellText(3, 2), "nominal:0");
+  EXPECT_EQ(E->CellText(3, 3), "nominal:151");
+}
+
+TEST_F(NTabEd, MarksAndEmptyFlagKeepOtherBitsAndRaiseEvents) {
+  E->SetCellState(1, 1, dtsLocked);
+  StateChanges = 0;
+  E->SetElemMarkedA(1, 1, true);
+  E->SetElemMarkedB(2, 2, true);
+  E->SetIsEmpty(1, 1, true);
+  EXPECT_EQ(E->CellState(1, 1), dtsLocked | dtsMarkA | dtsEmpty);
+  EXPECT_EQ(StateChanges, 3);
+  EXPECT_TRUE(E->IfRowMarked(2));
+  EXPECT_FALSE(E->IfRowMarked(3));
+  EXPECT_FALSE(E->IfColumnMarked(9));
+  E->ExchangeMarkings();
+  EXPECT_TRUE(E->ElemMarkedB(1, 1));
+  EXPECT_TRUE(E->ElemMarkedA(2, 2));
+  E->MarkAllElemsA();
+  EXPECT_EQ(E->NrOfMarkedDataA(), 12);
+  EXPECT_EQ(E->NrOfMarkedDataB(), 1);
+  E->UnMarkAllElems();
+  EXPECT_FALSE(E->IfAnyMarked());
+  EXPECT_EQ(E->CellState(1, 1), dtsLocked | dtsEmpty);
+}
+
+TEST_F(NTabEd, MarkedCellIsPaintedInItsColour) {
+  E->SetElem(1, 1, 88888);
+  E->SetDecPlaces(1, 0);
+  E->SetColorMarkedA(clRed);
+  E->SetElemMarkedA(1, 1, true);
+  const TRect R = E->CellRect(2, 1);
+  int Red = 0;
+  for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
+    for (int32_t X = R.Left; X < R.Right; ++X) Red += Pixel(X, Y) == clRed;
+  EXPECT_GT(Red, 10);
+}
+
+TEST_F(NTabEd, StructureKeepsDecimalsWithTheirColumns) {
+  E->SetDecPlaces(1, 1);
+  E->SetDecPlaces(2, 2);
+  E->SetDecPlaces(3, 5);
+  E->InsertColumn(2);
+  ASSERT_EQ(E->NrOfColumns(), 4);
+  EXPECT_EQ(E->ColCount(), 6);
+  EXPECT_EQ(E->Precision(3), 2);
+  EXPECT_EQ(E->Precision(4), 5);
+  E->RemoveColumn(1);
+  EXPECT_EQ(E->Precision(1), 1); // the inserted column took its left neighbour's
+  EXPECT_EQ(E->Precision(2), 2);
+  EXPECT_EQ(E->Precision(3), 5);
+  E->MirrorColumns();
+  EXPECT_EQ(E->Precision(1), 5);
+  E->SetNrOfColumns(5); // new columns take the last column's decimals
+  EXPECT_EQ(E->Precision(4), 1);
+  EXPECT_EQ(E->Precision(5), 1);
+
+  E->InsertRow(E->NrOfRows() + 2);
+  EXPECT_EQ(E->NrOfRows(), 4);
+  E->InsertRow(E->NrOfRows() + 1);
+  EXPECT_EQ(E->NrOfRows(), 5);
+  EXPECT_EQ(E->RowCount(), 6);
+  E->SetNrOfRows(1);
+  E->RemoveRow(1);
+  EXPECT_EQ(E->NrOfRows(), 1);
+}
+
+TEST_F(NTabEd, ClearGivesDefaultHeadingsAndKeepsLocks) {
+  E->SetElem(1, 1, 5);
+  E->SetCellState(2, 2, dtsLocked | dtsMarkA);
+  E->SetDecPlaces(3, 7);
+  E->SetColName(1, "Height");
+  E->Clear();
+  EXPECT_EQ(E->Elem(1, 1), 0.0);
+  EXPECT_EQ(E->CellState(2, 2), dtsLocked);
+  EXPECT_EQ(E->ColName(1), "C-1");
+  EXPECT_EQ(E->RowName(4), "R-4");
+  EXPECT_EQ(E->Precision(3), 3);
+  EXPECT_EQ(E->ColName(0), "");
+}
+
+TEST_F(NTabEd, TypingStoresNumbersAndFlagsInvalidText) {
+  E->SetIsEmpty(2, 1, true);
+  E->SetElemMarkedA(1, 2, true);
+  Changes = 0;
+  TypeInto(1, 1, "3,5");
+  EXPECT_EQ(E->Elem(1, 1), 3.5);
+  EXPECT_GT(Changes, 0);
+  TypeInto(1, 2, " -1.25e2 ");
+  EXPECT_EQ(E->Elem(1, 2), -125.0);
+  EXPECT_EQ(E->CellState(1, 2), dtsMarkA);
+  TypeInto(1, 3, "abc");
+  EXPECT_EQ(E->Elem(1, 3), 0.0);
+  EXPECT_EQ(E->CellText(1, 3), "-nan-");
+  TypeInto(1, 3, "2");
+  EXPECT_TRUE(E->IsNumber(1, 3));
+  TypeInto(2, 1, "9"); // the empty flag stays
+  EXPECT_EQ(E->Elem(2, 1), 9.0);
+  EXPECT_EQ(E->CellText(2, 1), "");
+}
+
+TEST_F(NTabEd, TypingIntoCategoricalCellChangesOnlyTheValue) {
+  E->Data->SetMScaleType(1, mstOrdinal);
+  E->Data->SetNominalID(1, 4, "high");
+  E->SetCellState(1, 1, dtsMarkB | dtsEmpty);
+  TypeInto(1, 1, "HIGH");
+  EXPECT_EQ(E->Elem(1, 1), 4.0);
+  EXPECT_EQ(E->CellState(1, 1), dtsMarkB | dtsEmpty);
+  TypeInto(1, 2, "7");
+  EXPECT_EQ(E->Elem(1, 2), 7.0);
+  TypeInto(1, 3, "1.5");
+  EXPECT_EQ(E->CellState(1, 3), dtsNotANumber);
+}
+
+TEST_F(NTabEd, LockedCellsAndReadOnlyRefuseTyping) {
+  E->SetCellState(1, 1, dtsLocked);
+  TypeInto(1, 1, "42");
+  EXPECT_EQ(E->Elem(1, 1), 0.0);
+  E->SetDataReadOnly(true);
+  TypeInto(2, 2, "42");
+  EXPECT_EQ(E->Elem(2, 2), 0.0);
+}
+
+TEST_F(NTabEd, AutoAdvanceMovesTheCursor) {
+  TypeInto(1, 1, "1");
+  EXPECT_EQ(E->Row(), 2);
+  E->SetAutoAdvanceDir(orHoriz);
+  TypeInto(1, 3, "1");
+  EXPECT_EQ(E->Col(), 3); // grid column of data column 2
+}
+
+} // namespace
