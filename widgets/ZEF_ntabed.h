@@ -167,6 +167,28 @@ public:
   // The text a data cell shows (before OnBeforeRenderCell).
   std::string CellText(int32_t ACol, int32_t ARow) const;
 
+  // ---- Sizes ----
+  // Column widths by data index: Index > 0 a data column, 0 the row names, a negative Index
+  // the attribute column (0 while it is hidden; its width is remembered for re-showing).
+  int32_t GetColWidths(int32_t Index) const;
+  void SetColWidths(int32_t Index, int32_t Value);
+  // Sets the column (data index as above, -1 the attribute column) to its widest text plus
+  // 8 + Addon pixels, at least 4, and returns that width. The row-name column is never
+  // narrower than "999:9999"; IncludeHeader also measures the column's heading.
+  int32_t AutoColWidth(int32_t ColNr, bool IncludeHeader, int32_t Addon);
+  // The height of the font's tallest letters + Addon + 2, at least 8, given to row RowNr
+  // (> 0 a data row, 0 the column names, negative the attribute row while shown) and
+  // returned.
+  int32_t AutoRowHeight(int32_t RowNr, int32_t Addon);
+  // Each paint sets DefaultRowHeight to AutoRowHeight(-1, 2).
+  bool OptimizeRowHeight() const { return FOptimizeRowHeight; }
+  void SetOptimizeRowHeight(bool Value);
+
+  // ---- Lookup ----
+  // The first column (row) with that name, as the table finds it.
+  int32_t FindColIndex(const TDTNameStr& ColID) const { return Data->FindColIndex(ColID); }
+  int32_t FindRowIndex(const TDTNameStr& RowID) const { return Data->FindRowIndex(RowID); }
+
   // ---- Structure ----
   // Ix 1..count+1 (count+1 appends); otherwise nothing happens.
   void InsertRow(int32_t Ix);
@@ -228,6 +250,8 @@ protected:
   void SetEditText(int ACol, int ARow, const std::string& Value) override;
   TEditStyle GetEditStyle(int ACol, int ARow) override;
   TInplaceEdit* CreateEditor() override;
+  // A double click on a column border fits the column to its texts and heading.
+  void AutoSizeColumn(int ACol) override;
 
 private:
   // Holds the internal suppression flag for a bulk operation.
@@ -265,6 +289,7 @@ private:
   bool FBoldSelHeads = true;
   int32_t FNomEditDropDownCount = 8;
   int32_t FAttribColWidth = 32;
+  bool FOptimizeRowHeight = false;
   bool FSuppressPaint = false;
   bool FInternalSuppress = false;
   TColor FColorNormal = 8192;

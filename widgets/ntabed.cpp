@@ -28,8 +28,8 @@ TNTabEd::TNTabEd(TComponent* AOwner)
   SetColCount(std::max(ColCount(), 3));
   SetFixedCols(2);
   SetFixedRows(1);
-  SetColWidths(1, FAttribColWidth);
-  SetColWidths(0, 80);
+  TCustomGrid::SetColWidths(1, FAttribColWidth);
+  TCustomGrid::SetColWidths(0, 80);
   try {
     Data = std::make_unique<TDataTable>(ColCount() - 2, RowCount() - 1);
   } catch (const std::bad_alloc&) {
@@ -101,7 +101,7 @@ void TNTabEd::TableResized(int32_t, int32_t, int32_t NewCols, int32_t NewRows) {
   const int OldGridCols = ColCount();
   SetColCount(NewCols + FColOffset + 1);
   SetRowCount(NewRows + FRowOffset + 1);
-  for (int C = OldGridCols; C < ColCount(); ++C) SetColWidths(C, LastWidth);
+  for (int C = OldGridCols; C < ColCount(); ++C) TCustomGrid::SetColWidths(C, LastWidth);
   const int8_t LastDp = FDecPlaces.empty() ? int8_t{3} : FDecPlaces.back();
   try {
     FDecPlaces.resize(static_cast<std::size_t>(NewCols), LastDp);
@@ -132,13 +132,15 @@ void TNTabEd::SetAttribRowVisible(bool Value) {
       FColOffset = 1;
       SetColCount(OldCount + 1);
       SetFixedCols(2);
-      SetColWidths(0, Widths[0]);
-      SetColWidths(1, FAttribColWidth);
-      for (int C = 1; C < OldCount; ++C) SetColWidths(C + 1, Widths[static_cast<std::size_t>(C)]);
+      TCustomGrid::SetColWidths(0, Widths[0]);
+      TCustomGrid::SetColWidths(1, FAttribColWidth);
+      for (int C = 1; C < OldCount; ++C)
+        TCustomGrid::SetColWidths(C + 1, Widths[static_cast<std::size_t>(C)]);
     } else {
       FColOffset = 0;
       SetFixedCols(1);
-      for (int C = 2; C < OldCount; ++C) SetColWidths(C - 1, Widths[static_cast<std::size_t>(C)]);
+      for (int C = 2; C < OldCount; ++C)
+        TCustomGrid::SetColWidths(C - 1, Widths[static_cast<std::size_t>(C)]);
       SetColCount(OldCount - 1);
     }
   }
@@ -215,7 +217,7 @@ void TNTabEd::SetComment(const std::string& Value) {
 
 void TNTabEd::SetDefaultColWidth(int32_t Value) {
   TCustomGrid::SetDefaultColWidth(Value);
-  SetColWidths(0, 80);
+  TCustomGrid::SetColWidths(0, 80);
   if (AttribRowVisible()) TCustomGrid::SetColWidths(1, FAttribColWidth);
   ChangedLayout();
 }
@@ -365,6 +367,64 @@ std::string TNTabEd::CellText(int32_t ACol, int32_t ARow) const {
     return std::string(MScaleTypeNames[Data->GetMScaleType(ACol)]) + ":" + std::to_string(N);
   }
   return FormatData(V, FNumWidth, Precision(ACol));
+}
+
+// ----------------------------------------------------------------------------------- sizes
+
+int32_t TNTabEd::GetColWidths(int32_t Index) const {
+  if (Index > 0) return ColWidths(Index + FColOffset);
+  if (Index == 0) return ColWidths(0);
+  return AttribRowVisible() ? ColWidths(1) : 0;
+}
+
+void TNTabEd::SetColWidths(int32_t Index, int32_t Value) {
+  if (Index > 0)
+    TCustomGrid::SetColWidths(Index + FColOffset, Value);
+  else if (Index == 0)
+    TCustomGrid::SetColWidths(0, Value);
+  else if (AttribRowVisible()) {
+    FAttribColWidth = Value;
+    TCustomGrid::SetColWidths(1, Value);
+  }
+  ChangedLayout();
+}
+
+int32_t TNTabEd::AutoColWidth(int32_t ColNr, bool IncludeHeader, int32_t Addon) {
+  TCanvas& Cv = Canvas();
+  Cv.SetFont(Font());
+  int32_t Widest = 0;
+  const auto Measure = [&](const std::string& T) { Widest = std::max(Widest, Cv.TextWidth(T)); };
+  if (ColNr == -1) {
+    Measure(IncludeHeader ? "Attrib" : "255");
+  } else if (ColNr == 0) {
+    Measure("999:9999");
+    for (int32_t R = 1; R <= NrOfRows(); ++R) Measure(RowName(R));
+  } else if (ColNr >= 1 && ColNr <= NrOfColumns()) {
+    if (IncludeHeader) Measure(ColName(ColNr));
+    Measure(std::to_string(ColAttrib(ColNr)));
+    for (int32_t R = 1; R <= NrOfRows(); ++R) Measure(CellText(ColNr, R));
+  }
+  const int32_t W = std::max(Widest + 8 + Addon, 4);
+  if (ColNr >= -1 && ColNr <= NrOfColumns()) SetColWidths(ColNr, W);
+  return W;
+}
+
+int32_t TNTabEd::AutoRowHeight(int32_t RowNr, int32_t Addon) {
+  TCanvas& Cv = Canvas();
+  Cv.SetFont(Font());
+  const int32_t H = std::max(Cv.TextHeight("9GMg\u00DC$\u00A7[{|") + Addon + 2, 8);
+  if (RowNr > 0 && RowNr <= NrOfRows())
+    SetRowHeights(RowNr + FRowOffset, H);
+  else if (RowNr == 0)
+    SetRowHeights(0, H);
+  else if (RowNr < 0 && AttribColVisible())
+    SetRowHeights(1, H);
+  return H;
+}
+
+void TNTabEd::SetOptimizeRowHeight(bool Value) {
+  FOptimizeRowHeight = Value;
+  Invalidate();
 }
 
 // ------------------------------------------------------------------------------- structure

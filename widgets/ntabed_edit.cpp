@@ -16,6 +16,14 @@ namespace zef {
 void TNTabEd::Paint() {
   if (Quiet()) return;
   TCustomGrid::Paint();
+  if (FOptimizeRowHeight) {
+    const int32_t H = AutoRowHeight(-1, 2);
+    if (H != DefaultRowHeight()) SetDefaultRowHeight(H);
+  }
+}
+
+void TNTabEd::AutoSizeColumn(int ACol) {
+  AutoColWidth(ACol == 0 ? 0 : (ACol == 1 && FColOffset == 1 ? -1 : ACol - FColOffset), true, 0);
 }
 
 void TNTabEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {

@@ -54,7 +54,7 @@ TEST_F(NTabEd, NewControlLayout) {
 }
 
 TEST_F(NTabEd, AttributeLinesMoveFixedCellsAndWidths) {
-  E->SetColWidths(2, 50); // data column 1
+  E->SetColWidths(1, 50); // grid column 2
   LayoutChanges = 0;
   E->SetAttribRowVisible(true); // unchanged: nothing happens
   EXPECT_EQ(LayoutChanges, 0);
@@ -132,6 +132,34 @@ TEST_F(NTabEd, MarkedCellIsPaintedInItsColour) {
   EXPECT_GT(Red, 10);
 }
 
+TEST_F(NTabEd, WidthsByDataIndexAndAutoSizes) {
+  E->SetColWidths(-1, 40);
+  E->SetColWidths(0, 70);
+  E->SetColWidths(2, 55);
+  EXPECT_EQ(E->ColWidths(1), 40);
+  EXPECT_EQ(E->ColWidths(0), 70);
+  EXPECT_EQ(E->ColWidths(3), 55);
+  E->SetAttribRowVisible(false);
+  EXPECT_EQ(E->GetColWidths(-1), 0);
+  E->SetAttribRowVisible(true);
+  EXPECT_EQ(E->GetColWidths(-1), 40); // remembered
+
+  TCanvas& Cv = E->Canvas();
+  Cv.SetFont(E->Font());
+  EXPECT_EQ(E->AutoColWidth(0, true, 0), Cv.TextWidth("999:9999") + 8);
+  E->SetRowName(2, "a rather long row name");
+  EXPECT_EQ(E->AutoColWidth(0, true, 3), Cv.TextWidth("a rather long row name") + 11);
+  E->SetElem(1, 3, -12345.678);
+  E->SetColName(1, "x");
+  EXPECT_EQ(E->AutoColWidth(1, false, 0), Cv.TextWidth(E->CellText(1, 3)) + 8);
+  EXPECT_EQ(E->GetColWidths(1), Cv.TextWidth(E->CellText(1, 3)) + 8);
+  EXPECT_EQ(E->AutoColWidth(-1, true, 0), Cv.TextWidth("Attrib") + 8);
+  EXPECT_EQ(E->AutoColWidth(9, true, -20), 4);
+  const int32_t H = E->AutoRowHeight(2, 1);
+  EXPECT_GE(H, 8);
+  EXPECT_EQ(E->RowHeights(2), H);
+}
+
 TEST_F(NTabEd, StructureKeepsDecimalsWithTheirColumns) {
   E->SetDecPlaces(1, 1);
   E->SetDecPlaces(2, 2);
@@ -206,6 +234,38 @@ TEST_F(NTabEd, TypingIntoCategoricalCellChangesOnlyTheValue) {
   EXPECT_EQ(E->Elem(1, 2), 7.0);
   TypeInto(1, 3, "1.5");
   EXPECT_EQ(E->CellState(1, 3), dtsNotANumber);
+}
+
+TEST_F(NTabEd, PickListOffersTheColumnsIdentifiersInOrder) {
+  E->Data->SetMScaleType(2, mstNominal);
+  E->Data->SetNominalID(2, 3, "c");
+  E->Data->SetNominalID(2, 1, "a");
+  E->SetNomEditDropDownCount(5);
+  ClickCell(2, 1);
+  ClickCell(2, 1);
+  auto* Ed = dynamic_cast<TInplaceEditList*>(E->InplaceEditor());
+  ASSERT_NE(Ed, nullptr);
+  EXPECT_EQ(Ed->EditStyle(), esPickList);
+  EXPECT_EQ(Ed->DropDownRows(), 5);
+  std::vector<std::string> Items{"stale"};
+  Ed->OnGetPickListItems(E->Col(), E->Row(), Items);
+  EXPECT_EQ(Items, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(NTabEd, DraggingReportsEachNewSelectionOnce) {
+  const TRect From = E->CellRect(2, 1), To = E->CellRect(3, 2);
+  Host.MouseDown(*Form, From.Left + 5, From.Top + 5);
+  Host.MouseMove(*Form, From.Left + 6, From.Top + 5);
+  int Selections = 0;
+  E->OnSelectionChanged = [&](TObject*) { ++Selections; };
+  Host.MouseMove(*Form, From.Left + 7, From.Top + 5); // same cell: no event
+  EXPECT_EQ(Selections, 0);
+  Host.MouseMove(*Form, To.Left + 5, To.Top + 5, {ssLeft});
+  EXPECT_EQ(Selections, 1);
+  EXPECT_EQ(E->Selection(), (TGridRect{2, 1, 3, 2}));
+  Host.MouseMove(*Form, To.Left + 6, To.Top + 5, {ssLeft});
+  EXPECT_EQ(Selections, 1);
+  Host.MouseUp(*Form, To.Left + 6, To.Top + 5);
 }
 
 TEST_F(NTabEd, LockedCellsAndReadOnlyRefuseTyping) {
