@@ -64,8 +64,8 @@ public:
   explicit TNTabEd(TComponent* AOwner);
   ~TNTabEd() override;
 
-  // The table the control edits (owned).
-  std::unique_ptr<TDataTable> Data;
+  // The table the control edits: its own, or one given by AssignAnotherDataMatrix.
+  TDataTable* Data = nullptr;
 
   // ---- Setup ----
   int32_t NrOfColumns() const { return Data->NrOfColumns(); }
@@ -184,6 +184,39 @@ public:
   bool OptimizeRowHeight() const { return FOptimizeRowHeight; }
   void SetOptimizeRowHeight(bool Value);
 
+  // ---- Sorting and table exchange ----
+  // The data table sorts within the range (see TDataTable); decimal places move with their
+  // columns whenever the column headings move. False when the table sorted nothing.
+  bool SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                int32_t HighRow, bool IncludeHeaders);
+  bool SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                int32_t HighRow, bool IncludeHeaders);
+  bool SortRowAttributes(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                         int32_t HighRow);
+  bool SortColAttributes(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                         int32_t HighRow);
+  // Names compare by their bytes, or without regard to letter case with IgnoreCase.
+  bool SortColNames(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                    int32_t HighRow) {
+    return SortColNames(Ascending, false, LowCol, LowRow, HighCol, HighRow);
+  }
+  bool SortColNames(bool Ascending, bool IgnoreCase, int32_t LowCol, int32_t LowRow,
+                    int32_t HighCol, int32_t HighRow);
+  bool SortRowNames(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                    int32_t HighRow) {
+    return SortRowNames(Ascending, false, LowCol, LowRow, HighCol, HighRow);
+  }
+  bool SortRowNames(bool Ascending, bool IgnoreCase, int32_t LowCol, int32_t LowRow,
+                    int32_t HighCol, int32_t HighRow);
+  // Makes NewDTab the control's table (the control's own one is freed). The control does not
+  // free NewDTab and lets go of it when either of them is destroyed (it then takes a new
+  // empty table of its own of the same size).
+  void AssignAnotherDataMatrix(TDataTable* NewDTab);
+  // Size, cells, headings, scales and comment of ExtTab's table, and its decimal places.
+  void CopyContentsFrom(const TNTabEd& ExtTab);
+  // The cell states of ExtTab, when its table has the same size (else false, nothing copied).
+  bool CopyCellStatesFrom(const TNTabEd& ExtTab);
+
   // ---- Lookup ----
   // The first column (row) with that name, as the table finds it.
   int32_t FindColIndex(const TDTNameStr& ColID) const { return Data->FindColIndex(ColID); }
@@ -260,6 +293,11 @@ private:
   bool Quiet() const { return FSuppressPaint || FInternalSuppress; }
   bool IsCategorical(int32_t Col) const;
   void AttachTable();
+  void DetachTable();
+  // Grid counts and decimal places for a table of a new size, then the setup event.
+  void AdoptTable(int32_t OldCols);
+  // Ends a sort of the table (FSortSwapsDecimals was set before it): repaints, passes Done.
+  bool Sorted(bool Done);
   // The table's resize notification: grid counts, widths and decimal places follow.
   void TableResized(int32_t OldCols, int32_t OldRows, int32_t NewCols, int32_t NewRows);
   void SetGridEditing(bool Value);
@@ -280,6 +318,9 @@ private:
   int32_t FColOffset = 1;
   int32_t FRowOffset = 0;
   std::vector<int8_t> FDecPlaces;
+  std::unique_ptr<TDataTable> FOwnTable;
+  // Set while a sort moves column headings: exchanged columns swap their decimal places.
+  bool FSortSwapsDecimals = false;
   bool FAutoAdvance = true;
   TOrientation FAutoAdvanceDir = orVert;
   bool FDataReadOnly = false;

@@ -31,11 +31,12 @@ TNTabEd::TNTabEd(TComponent* AOwner)
   TCustomGrid::SetColWidths(1, FAttribColWidth);
   TCustomGrid::SetColWidths(0, 80);
   try {
-    Data = std::make_unique<TDataTable>(ColCount() - 2, RowCount() - 1);
+    FOwnTable = std::make_unique<TDataTable>(ColCount() - 2, RowCount() - 1);
   } catch (const std::bad_alloc&) {
     throw EZEFNTabedError("Component \"" + Name() +
                           "\": failed to initialize table editor (out of memory)");
   }
+  Data = FOwnTable.get();
   Data->Fill(0);
   FDecPlaces.assign(static_cast<std::size_t>(Data->NrOfColumns()), 3);
   AttachTable();
@@ -44,7 +45,18 @@ TNTabEd::TNTabEd(TComponent* AOwner)
   FInternalSuppress = false;
 }
 
-TNTabEd::~TNTabEd() = default;
+TNTabEd::~TNTabEd() {
+  if (!FOwnTable) DetachTable();
+}
+
+void TNTabEd::DetachTable() {
+  Data->OnChange = nullptr;
+  Data->OnChangeSetup = nullptr;
+  Data->OnPercentDone = nullptr;
+  Data->OnResize = nullptr;
+  Data->OnSortExchange = nullptr;
+  Data->RemoveFreeNotification(this);
+}
 
 void TNTabEd::AttachTable() {
   Data->OnChange = [this](TObject*) {
@@ -63,7 +75,8 @@ void TNTabEd::AttachTable() {
   // Exchanged columns take their decimal places with them.
   Data->OnSortExchange = [this](TObject*, uint8_t What, int32_t Ix1, int32_t Ix2, int32_t,
                                 int32_t) {
-    if (What == 1 && Ix1 >= 1 && Ix2 >= 1 && Ix1 <= NrOfColumns() && Ix2 <= NrOfColumns())
+    if (FSortSwapsDecimals && What == 1 && Ix1 >= 1 && Ix2 >= 1 && Ix1 <= NrOfColumns() &&
+        Ix2 <= NrOfColumns())
       std::swap(FDecPlaces[static_cast<std::size_t>(Ix1 - 1)],
                 FDecPlaces[static_cast<std::size_t>(Ix2 - 1)]);
   };
@@ -367,6 +380,103 @@ std::string TNTabEd::CellText(int32_t ACol, int32_t ARow) const {
     return std::string(MScaleTypeNames[Data->GetMScaleType(ACol)]) + ":" + std::to_string(N);
   }
   return FormatData(V, FNumWidth, Precision(ACol));
+}
+
+// ------------------------------------------------------------------ sorting and exchange
+
+bool TNTabEd::Sorted(bool Done) {
+  FSortSwapsDecimals = false;
+  Invalidate();
+  return Done;
+}
+
+bool TNTabEd::SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow,
+                       int32_t HighCol, int32_t HighRow, bool IncludeHeaders) {
+  FSortSwapsDecimals = IncludeHeaders;
+  return Sorted(
+      Data->SortCols(SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders));
+}
+
+bool TNTabEd::SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow,
+                       int32_t HighCol, int32_t HighRow, bool IncludeHeaders) {
+  FSortSwapsDecimals = false;
+  return Sorted(
+      Data->SortRows(SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow, IncludeHeaders));
+}
+
+bool TNTabEd::SortRowAttributes(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                                int32_t HighRow) {
+  FSortSwapsDecimals = false;
+  return Sorted(Data->SortRowAttributes(Ascending, LowCol, LowRow, HighCol, HighRow));
+}
+
+bool TNTabEd::SortColAttributes(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                                int32_t HighRow) {
+  FSortSwapsDecimals = true;
+  return Sorted(Data->SortColAttributes(Ascending, LowCol, LowRow, HighCol, HighRow));
+}
+
+bool TNTabEd::SortColNames(bool Ascending, bool IgnoreCase, int32_t LowCol, int32_t LowRow,
+                           int32_t HighCol, int32_t HighRow) {
+  FSortSwapsDecimals = true;
+  return Sorted(Data->SortColNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow));
+}
+
+bool TNTabEd::SortRowNames(bool Ascending, bool IgnoreCase, int32_t LowCol, int32_t LowRow,
+                           int32_t HighCol, int32_t HighRow) {
+  FSortSwapsDecimals = false;
+  return Sorted(Data->SortRowNames(Ascending, IgnoreCase, LowCol, LowRow, HighCol, HighRow));
+}
+
+void TNTabEd::AssignAnotherDataMatrix(TDataTable* NewDTab) {
+  if (!NewDTab || NewDTab == Data) return;
+  HideEditor();
+  const int32_t OldCols = NrOfColumns();
+  if (FOwnTable)
+    FOwnTable.reset();
+  else
+    DetachTable();
+  Data = NewDTab;
+  AttachTable();
+  // An outside table that goes away first leaves the control a new table of its own.
+  Data->FreeNotification(this, [this](TObject*) {
+    const int32_t Cols = NrOfColumns(), Rows = NrOfRows();
+    DetachTable();
+    FOwnTable = std::make_unique<TDataTable>(Cols, Rows);
+    Data = FOwnTable.get();
+    AttachTable();
+    Invalidate();
+  });
+  AdoptTable(OldCols);
+}
+
+void TNTabEd::AdoptTable(int32_t OldCols) {
+  TableResized(OldCols, 0, NrOfColumns(), NrOfRows());
+  ChangedSetup();
+  ChangedData();
+  Invalidate();
+}
+
+void TNTabEd::CopyContentsFrom(const TNTabEd& ExtTab) {
+  if (&ExtTab == this) return;
+  {
+    TBulk Hold(*this);
+    Data->CopyFrom(*ExtTab.Data);
+    FDecPlaces = ExtTab.FDecPlaces;
+  }
+  AdoptTable(NrOfColumns());
+}
+
+bool TNTabEd::CopyCellStatesFrom(const TNTabEd& ExtTab) {
+  if (ExtTab.NrOfColumns() != NrOfColumns() || ExtTab.NrOfRows() != NrOfRows()) return false;
+  {
+    TBulk Hold(*this);
+    for (int32_t R = 1; R <= NrOfRows(); ++R)
+      for (int32_t C = 1; C <= NrOfColumns(); ++C) Data->SetCellState(C, R, ExtTab.CellState(C, R));
+  }
+  Invalidate();
+  ChangedCellStates();
+  return true;
 }
 
 // ----------------------------------------------------------------------------------- sizes

@@ -189,6 +189,62 @@ TEST_F(NTabEd, StructureKeepsDecimalsWithTheirColumns) {
   EXPECT_EQ(E->NrOfRows(), 1);
 }
 
+TEST_F(NTabEd, SortingMovesDecimalsOnlyWithTheHeadings) {
+  for (int32_t C = 1; C <= 3; ++C) {
+    E->SetElem(C, 1, 4 - C); // row 1: 3 2 1
+    E->SetDecPlaces(C, C);   // 1 2 3
+    E->SetColName(C, std::string(1, static_cast<char>('a' + C - 1)));
+  }
+  ASSERT_TRUE(E->SortCols(1, true, 1, 1, 3, 4, false));
+  EXPECT_EQ(E->Elem(1, 1), 1.0);
+  EXPECT_EQ(E->ColName(1), "a");
+  EXPECT_EQ(E->Precision(1), 1);
+  ASSERT_TRUE(E->SortColNames(false, 1, 1, 3, 4));
+  EXPECT_EQ(E->ColName(1), "c");
+  EXPECT_EQ(E->Precision(1), 3);
+  EXPECT_EQ(E->Precision(3), 1);
+  ASSERT_TRUE(E->SortCols(1, true, 1, 1, 3, 4, true));
+  EXPECT_EQ(E->ColName(1), "a");
+  EXPECT_EQ(E->Precision(1), 1);
+  EXPECT_EQ(E->FindColIndex("b"), 2);
+  EXPECT_FALSE(E->SortRows(9, true, 1, 1, 3, 4, true));
+}
+
+TEST_F(NTabEd, ExchangingTables) {
+  TDataTable Outside(5, 2);
+  Outside.SetElem(5, 2, 7);
+  E->AssignAnotherDataMatrix(&Outside);
+  EXPECT_EQ(E->NrOfColumns(), 5);
+  EXPECT_EQ(E->ColCount(), 7);
+  EXPECT_EQ(E->RowCount(), 3);
+  EXPECT_EQ(E->Precision(5), 3);
+  Changes = 0;
+  Outside.SetElem(1, 1, 2); // the control hears the outside table
+  EXPECT_EQ(Changes, 1);
+
+  auto* Other = Add<TNTabEd>({0, 0, 100, 100});
+  Other->SetDecPlaces(2, 6);
+  Other->SetElemMarkedA(1, 1, true);
+  EXPECT_FALSE(E->CopyCellStatesFrom(*Other)); // sizes differ
+  E->CopyContentsFrom(*Other);
+  EXPECT_EQ(Outside.NrOfColumns(), 3);
+  EXPECT_EQ(E->ColCount(), 5);
+  EXPECT_EQ(E->Precision(2), 6);
+  EXPECT_TRUE(E->ElemMarkedA(1, 1));
+  Other->SetElemMarkedB(3, 3, true);
+  EXPECT_TRUE(E->CopyCellStatesFrom(*Other));
+  EXPECT_TRUE(E->ElemMarkedB(3, 3));
+}
+
+TEST_F(NTabEd, OutsideTableFreedFirstLeavesAnOwnTable) {
+  auto Outside = std::make_unique<TDataTable>(2, 6);
+  E->AssignAnotherDataMatrix(Outside.get());
+  Outside.reset();
+  EXPECT_EQ(E->NrOfRows(), 6);
+  E->SetElem(2, 6, 1);
+  EXPECT_EQ(E->Elem(2, 6), 1.0);
+}
+
 TEST_F(NTabEd, ClearGivesDefaultHeadingsAndKeepsLocks) {
   E->SetElem(1, 1, 5);
   E->SetCellState(2, 2, dtsLocked | dtsMarkA);
