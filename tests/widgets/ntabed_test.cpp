@@ -158,6 +158,9 @@ TEST_F(NTabEd, WidthsByDataIndexAndAutoSizes) {
   const int32_t H = E->AutoRowHeight(2, 1);
   EXPECT_GE(H, 8);
   EXPECT_EQ(E->RowHeights(2), H);
+  E->SetOptimizeRowHeight(true);
+  Pixel(0, 0); // paints
+  EXPECT_EQ(E->DefaultRowHeight(), H + 1);
 }
 
 TEST_F(NTabEd, StructureKeepsDecimalsWithTheirColumns) {
@@ -243,6 +246,24 @@ TEST_F(NTabEd, OutsideTableFreedFirstLeavesAnOwnTable) {
   EXPECT_EQ(E->NrOfRows(), 6);
   E->SetElem(2, 6, 1);
   EXPECT_EQ(E->Elem(2, 6), 1.0);
+}
+
+TEST_F(NTabEd, RefusedSizeRaisesAndKeepsTheTable) {
+  EXPECT_THROW(E->Redimension(100000, 100000), EZEFError);
+  EXPECT_THROW(E->SetNrOfRows(0), EZEFError);
+  EXPECT_EQ(E->NrOfColumns(), 3);
+  EXPECT_EQ(E->RowCount(), 5);
+}
+
+TEST_F(NTabEd, SuppressPaintHoldsBackEveryEvent) {
+  E->SetSuppressPaint(true);
+  E->SetElem(1, 1, 2);
+  E->SetElemMarkedA(1, 1, true);
+  E->SetDecPlaces(1, 1);
+  EXPECT_EQ(Changes + StateChanges + LayoutChanges, 0);
+  E->SetSuppressPaint(false);
+  E->SetElem(1, 1, 3);
+  EXPECT_EQ(Changes, 1);
 }
 
 TEST_F(NTabEd, ClearGivesDefaultHeadingsAndKeepsLocks) {
