@@ -274,6 +274,8 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // Asks for the Tab key as well.
+  void WndProc(TMessage& Message) override;
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;

@@ -197,8 +197,8 @@ TInplaceEdit* TNTabEd::CreateEditor() {
 
 void TNTabEd::KeyPress(char32_t& Key) {
   if (Key == U'\x1b' && InplaceEditor()) {
+    if (EditorMode()) CancelEdit();
     SetGridEditing(false);
-    HideEditor();
     return;
   }
   if (CursorCellLocked() || FDataReadOnly) {
@@ -225,6 +225,11 @@ void TNTabEd::KeyDown(uint16_t& Key, TShiftState Shift) {
   ChangedSelection();
   DrawCellCursor();
   Invalidate();
+}
+
+void TNTabEd::WndProc(TMessage& Message) {
+  TCustomGrid::WndProc(Message);
+  if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTTAB;
 }
 
 void TNTabEd::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

@@ -349,6 +349,9 @@ TEST_F(NTabEd, LockedCellsAndReadOnlyRefuseTyping) {
   E->SetCellState(1, 1, dtsLocked);
   TypeInto(1, 1, "42");
   EXPECT_EQ(E->Elem(1, 1), 0.0);
+  Key(VK_DOWN); // editing was switched off on the locked cell; the next one takes typing
+  Type("5\r");
+  EXPECT_EQ(E->Elem(1, 2), 5.0);
   E->SetDataReadOnly(true);
   TypeInto(2, 2, "42");
   EXPECT_EQ(E->Elem(2, 2), 0.0);
