@@ -120,16 +120,44 @@ TEST_F(NTabEd, MarksAndEmptyFlagKeepOtherBitsAndRaiseEvents) {
   EXPECT_EQ(E->CellState(1, 1), dtsLocked | dtsEmpty);
 }
 
-TEST_F(NTabEd, MarkedCellIsPaintedInItsColour) {
+TEST_F(NTabEd, CellsArePaintedInTheirMarkColourAndAsTheRenderEventSays) {
   E->SetElem(1, 1, 88888);
+  E->SetElem(2, 1, 88888);
   E->SetDecPlaces(1, 0);
-  E->SetColorMarkedA(clRed);
+  E->SetDecPlaces(2, 0);
   E->SetElemMarkedA(1, 1, true);
-  const TRect R = E->CellRect(2, 1);
-  int Red = 0;
-  for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
-    for (int32_t X = R.Left; X < R.Right; ++X) Red += Pixel(X, Y) == clRed;
-  EXPECT_GT(Red, 10);
+  int Rendered = 0;
+  E->OnBeforeRenderCell = [&](TObject*, int32_t C, int32_t R, std::string& Text, TColor& Fg,
+                              TColor& Bg, TFontStyles&) {
+    ++Rendered;
+    if (C == 2 && R == 1) {
+      Text = "WWWW";
+      Fg = clLime;
+      Bg = clYellow;
+    }
+  };
+  const auto Count = [&](int GridCol, TColor Col) {
+    const TRect R = E->CellRect(GridCol, 1);
+    int N = 0;
+    for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
+      for (int32_t X = R.Left; X < R.Right; ++X) N += Pixel(X, Y) == Col;
+    return N;
+  };
+  EXPECT_GT(Count(2, clRed), 10);
+  EXPECT_GT(Count(3, clLime), 10);
+  EXPECT_GT(Count(3, clYellow), 100);
+  EXPECT_GE(Rendered, 12);
+}
+
+TEST_F(NTabEd, TopRowAndLeftColAreClampedToTheTable) {
+  E->SetNrOfRows(50);
+  E->SetTopRow(9);
+  EXPECT_EQ(E->TopRow(), 9);
+  E->SetTopRow(-3);
+  EXPECT_EQ(E->TopRow(), 1);
+  E->SetLeftCol(99);
+  EXPECT_LE(E->LeftCol(), 3);
+  EXPECT_GE(E->LeftCol(), 1);
 }
 
 TEST_F(NTabEd, WidthsByDataIndexAndAutoSizes) {
