@@ -1,0 +1,351 @@
+// TNTabEd: a spreadsheet-like grid that edits a table of floating-point numbers held in an
+// owned TDataTable (the public field Data): values with a state byte per cell, row and column
+// names, row and column attributes, a measurement scale per column and a comment.
+//
+// Contents
+//   1. Types
+//   2. TNTabEd: setup, cells and headings, structure, marks, events
+//
+// Layout. Grid column 0 shows the row names, grid row 0 the column names. With
+// AttribRowVisible (the default) grid column 1 is a fixed column with each row's attribute;
+// with AttribColVisible grid row 1 is a fixed row with each column's attribute. Data cell
+// (c, r), 1-based, is grid cell (c + column offset, r + row offset), the offsets being 1 while
+// the attribute column (row) is shown, else 0. A new control has 3 columns and 4 rows of 0.
+//
+// Cell states (the bits of numerics' dts... constants): 1 not a number (shows "-nan-"),
+// 2 empty (shows nothing), 16 locked (cannot be edited), 64 marked A, 128 marked B (text in
+// ColorMarkedA, ColorMarkedB, both: ColorMarkedBoth; bold with BoldMarks). Other bits are
+// kept as they are. Categorical columns (scale nominal or ordinal) show the identifier of
+// their category number, or "<scale name>:<n>" when there is none.
+//
+// Numbers are shown with FormatData(value, NumWidth, decimal places of the column); the
+// decimal places (-1..10, default 3) are kept per column and move with inserted, removed and
+// exchanged columns.
+//
+// Editing. A second click on a data cell, or typing, opens the in-place editor, unless the
+// cell is locked or DataReadOnly is set. A numeric cell takes "," or "." as decimal point and
+// ignores surrounding blanks; text that is no number sets the not-a-number bit and keeps the
+// value. A categorical cell takes an identifier of its column (from a drop-down list) or an
+// integer. Editing changes the value and the not-a-number bit only. With AutoAdvance, Return
+// moves down (AutoAdvanceDir orVert) or right (orHoriz).
+//
+// Events. Each Changed... method raises its event, unless SuppressPaint or a bulk operation
+// holds the events back. Setters of indexes outside the table do nothing; getters give 0,
+// false or empty text there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZEF_datatable.h"
+#include "ZEF_zefbase.h"
+#include "controls/grids.h"
+
+namespace zef {
+
+// ---- 1. Types -----------------------------------------------------------------------------
+
+ZEF_DECLARE_EXCEPTION(EZEFNTabedError, EZEFError);
+
+// Called for every data cell (data indexes colix, rowix) before it is drawn; may change the
+// text, its colour, the background and the font style.
+using TBeforeRenderCellEvent =
+    std::function<void(TObject* Sender, int32_t colix, int32_t rowix, std::string& Text,
+                       TColor& ColorText, TColor& ColorBakg, TFontStyles& FontStyles)>;
+using TOnPercentDoneEvent = std::function<void(TObject* Sender, int32_t PercentDone)>;
+
+// ---- 2. TNTabEd ---------------------------------------------------------------------------
+
+class TNTabEd : public TCustomGrid {
+public:
+  explicit TNTabEd(TComponent* AOwner);
+  ~TNTabEd() override;
+
+  // The table the control edits: its own, or one given by AssignAnotherDataMatrix.
+  TDataTable* Data = nullptr;
+
+  // ---- Setup ----
+  int32_t NrOfColumns() const { return Data->NrOfColumns(); }
+  int32_t NrOfRows() const { return Data->NrOfRows(); }
+  // EZEFError when the table refuses the size. New columns take the width and the decimal
+  // places of the previously last column.
+  void SetNrOfColumns(int32_t Value) { Redimension(Value, NrOfRows()); }
+  void SetNrOfRows(int32_t Value) { Redimension(NrOfColumns(), Value); }
+  void Redimension(int32_t NrCols, int32_t NrRows);
+  bool AttribRowVisible() const { return FColOffset == 1; }
+  void SetAttribRowVisible(bool Value);
+  bool AttribColVisible() const { return FRowOffset == 1; }
+  void SetAttribColVisible(bool Value);
+  bool AutoAdvance() const { return FAutoAdvance; }
+  void SetAutoAdvance(bool Value) { FAutoAdvance = Value; }
+  TOrientation AutoAdvanceDir() const { return FAutoAdvanceDir; }
+  void SetAutoAdvanceDir(TOrientation Value) { FAutoAdvanceDir = Value; }
+  bool DataReadOnly() const { return FDataReadOnly; }
+  // Also closes an open editor.
+  void SetDataReadOnly(bool Value);
+  // Field width given to FormatData, 1..20 (other values are ignored).
+  int32_t NumWidth() const { return FNumWidth; }
+  void SetNumWidth(int32_t Value);
+  bool ShowCellCursor() const { return FShowCellCursor; }
+  void SetShowCellCursor(bool Value);
+  bool BoldMarks() const { return FBoldMarks; }
+  void SetBoldMarks(bool Value);
+  bool BoldSelHeads() const { return FBoldSelHeads; }
+  void SetBoldSelHeads(bool Value);
+  int32_t NomEditDropDownCount() const { return FNomEditDropDownCount; }
+  void SetNomEditDropDownCount(int32_t Value);
+  // Control characters are removed.
+  std::string Comment() const { return Data->Comment(); }
+  void SetComment(const std::string& Value);
+  // Sets the grid default, then column 0 to 80 pixels and the attribute column to its width.
+  void SetDefaultColWidth(int32_t Value);
+  // The first data column (row) shown, clamped to the table.
+  int32_t LeftCol() const { return TCustomGrid::LeftCol() - FColOffset; }
+  void SetLeftCol(int32_t Value);
+  int32_t TopRow() const { return TCustomGrid::TopRow() - FRowOffset; }
+  void SetTopRow(int32_t Value);
+  // Painting and all change events are skipped while set; clearing it repaints.
+  bool SuppressPaint() const { return FSuppressPaint; }
+  void SetSuppressPaint(bool Value);
+
+  // ---- Colours ----
+  TColor ColorBackground() const { return Color(); }
+  void SetColorBackground(TColor Value) { SetColor(Value); }
+  TColor ColorFixed() const { return FixedColor(); }
+  void SetColorFixed(TColor Value) { SetFixedColor(Value); }
+  TColor ColorNormal() const { return FColorNormal; }
+  void SetColorNormal(TColor Value) { SetLayoutColor(FColorNormal, Value); }
+  TColor ColorSelected() const { return FColorSelected; }
+  void SetColorSelected(TColor Value) { SetLayoutColor(FColorSelected, Value); }
+  TColor ColorMarkedA() const { return FColorMarkedA; }
+  void SetColorMarkedA(TColor Value) { SetLayoutColor(FColorMarkedA, Value); }
+  TColor ColorMarkedB() const { return FColorMarkedB; }
+  void SetColorMarkedB(TColor Value) { SetLayoutColor(FColorMarkedB, Value); }
+  TColor ColorMarkedBoth() const { return FColorMarkedBoth; }
+  void SetColorMarkedBoth(TColor Value) { SetLayoutColor(FColorMarkedBoth, Value); }
+  TColor ColorRangeSelFG() const { return FColorRangeSelFG; }
+  void SetColorRangeSelFG(TColor Value) { SetLayoutColor(FColorRangeSelFG, Value); }
+  TColor ColorRangeSelBG() const { return FColorRangeSelBG; }
+  void SetColorRangeSelBG(TColor Value) { SetLayoutColor(FColorRangeSelBG, Value); }
+
+  // ---- Cells and headings (data indexes from 1) ----
+  double Elem(int32_t ACol, int32_t ARow) const { return Data->GetElem(ACol, ARow); }
+  void SetElem(int32_t ACol, int32_t ARow, double Value) { Data->SetElem(ACol, ARow, Value); }
+  // Every value (states untouched), without an event.
+  void Fill(double Value);
+  // Lets the table fill the cells whose state matches StateMask; returns their count.
+  int32_t FillMarkedCells(double Value, uint8_t StateMask);
+  uint8_t CellState(int32_t ACol, int32_t ARow) const { return Data->GetCellState(ACol, ARow); }
+  // Stores the state byte; ChangedCellStates.
+  void SetCellState(int32_t ACol, int32_t ARow, uint8_t Value);
+  bool IsNumber(int32_t ACol, int32_t ARow) const { return Data->GetIsNumber(ACol, ARow); }
+  bool IsEmpty(int32_t ACol, int32_t ARow) const;
+  void SetIsEmpty(int32_t ACol, int32_t ARow, bool Value);
+  bool ElemMarkedA(int32_t ACol, int32_t ARow) const;
+  void SetElemMarkedA(int32_t ACol, int32_t ARow, bool Value);
+  bool ElemMarkedB(int32_t ACol, int32_t ARow) const;
+  void SetElemMarkedB(int32_t ACol, int32_t ARow, bool Value);
+  // Names are cut to 50 characters; ChangedHeading.
+  TDTNameStr ColName(int32_t ColNr) const { return Data->GetColName(ColNr); }
+  void SetColName(int32_t ColNr, const TDTNameStr& HLine);
+  TDTNameStr RowName(int32_t RowNr) const { return Data->GetRowName(RowNr); }
+  void SetRowName(int32_t RowNr, const TDTNameStr& HLine);
+  // ChangedAttrib.
+  uint8_t ColAttrib(int32_t ColNr) const { return Data->GetColAttrib(ColNr); }
+  void SetColAttrib(int32_t ColNr, uint8_t Value);
+  uint8_t RowAttrib(int32_t RowNr) const { return Data->GetRowAttrib(RowNr); }
+  void SetRowAttrib(int32_t RowNr, uint8_t Value);
+  // Decimal places of a column: negative values are stored as -1, values above 10 as 10;
+  // ChangedLayout. 0 outside the table.
+  int8_t Precision(int32_t ColNr) const;
+  void SetPrecision(int32_t ColNr, int32_t Dp);
+  int8_t GetDecPlaces(int32_t ColNr) const { return Precision(ColNr); }
+  void SetDecPlaces(int32_t ColNr, int32_t Dp) { SetPrecision(ColNr, Dp); }
+  // The text a data cell shows (before OnBeforeRenderCell).
+  std::string CellText(int32_t ACol, int32_t ARow) const;
+
+  // ---- Sizes ----
+  // Column widths by data index: Index > 0 a data column, 0 the row names, a negative Index
+  // the attribute column (0 while it is hidden; its width is remembered for re-showing).
+  int32_t GetColWidths(int32_t Index) const;
+  void SetColWidths(int32_t Index, int32_t Value);
+  // Sets the column (data index as above, -1 the attribute column) to its widest text plus
+  // 8 + Addon pixels, at least 4, and returns that width. The row-name column is never
+  // narrower than "999:9999"; IncludeHeader also measures the column's heading.
+  int32_t AutoColWidth(int32_t ColNr, bool IncludeHeader, int32_t Addon);
+  // The height of the font's tallest letters + Addon + 2, at least 8, given to row RowNr
+  // (> 0 a data row, 0 the column names, negative the attribute row while shown) and
+  // returned.
+  int32_t AutoRowHeight(int32_t RowNr, int32_t Addon);
+  // Each paint sets DefaultRowHeight to AutoRowHeight(-1, 2).
+  bool OptimizeRowHeight() const { return FOptimizeRowHeight; }
+  void SetOptimizeRowHeight(bool Value);
+
+  // ---- Sorting and table exchange ----
+  // The data table sorts within the range (see TDataTable); decimal places move with their
+  // columns whenever the column headings move. False when the table sorted nothing.
+  bool SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                int32_t HighRow, bool IncludeHeaders);
+  bool SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                int32_t HighRow, bool IncludeHeaders);
+  bool SortRowAttributes(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                         int32_t HighRow);
+  bool SortColAttributes(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                         int32_t HighRow);
+  // Names compare by their bytes, or without regard to letter case with IgnoreCase.
+  bool SortColNames(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                    int32_t HighRow) {
+    return SortColNames(Ascending, false, LowCol, LowRow, HighCol, HighRow);
+  }
+  bool SortColNames(bool Ascending, bool IgnoreCase, int32_t LowCol, int32_t LowRow,
+                    int32_t HighCol, int32_t HighRow);
+  bool SortRowNames(bool Ascending, int32_t LowCol, int32_t LowRow, int32_t HighCol,
+                    int32_t HighRow) {
+    return SortRowNames(Ascending, false, LowCol, LowRow, HighCol, HighRow);
+  }
+  bool SortRowNames(bool Ascending, bool IgnoreCase, int32_t LowCol, int32_t LowRow,
+                    int32_t HighCol, int32_t HighRow);
+  // Makes NewDTab the control's table (the control's own one is freed). The control does not
+  // free NewDTab and lets go of it when either of them is destroyed (it then takes a new
+  // empty table of its own of the same size).
+  void AssignAnotherDataMatrix(TDataTable* NewDTab);
+  // Size, cells, headings, scales and comment of ExtTab's table, and its decimal places.
+  void CopyContentsFrom(const TNTabEd& ExtTab);
+  // The cell states of ExtTab, when its table has the same size (else false, nothing copied).
+  bool CopyCellStatesFrom(const TNTabEd& ExtTab);
+
+  // ---- Lookup ----
+  // The first column (row) with that name, as the table finds it.
+  int32_t FindColIndex(const TDTNameStr& ColID) const { return Data->FindColIndex(ColID); }
+  int32_t FindRowIndex(const TDTNameStr& RowID) const { return Data->FindRowIndex(RowID); }
+
+  // ---- Structure ----
+  // Ix 1..count+1 (count+1 appends); otherwise nothing happens.
+  void InsertRow(int32_t Ix);
+  void InsertColumn(int32_t Ix);
+  // Ix 1..count while the table has at least two lines; otherwise nothing happens.
+  void RemoveRow(int32_t Ix);
+  void RemoveColumn(int32_t Ix);
+  void MirrorRows();
+  void MirrorColumns();
+  // Values 0, states 0 except the lock bit, names "C-i" and "R-j", attributes 0, scales
+  // undefined, no comment, decimal places 3.
+  void Clear();
+
+  // ---- Marks ----
+  void InvertCellStates(uint8_t StateMask);
+  void ExchangeMarkings();
+  void UnMarkAllElems();
+  void MarkAllElemsA();
+  void MarkAllElemsB();
+  bool IfRowMarked(int32_t Row) const;
+  bool IfColumnMarked(int32_t Col) const;
+  bool IfAnyMarked() const;
+  int32_t NrOfMarkedDataA() const { return CountStateBit(dtsMarkA); }
+  int32_t NrOfMarkedDataB() const { return CountStateBit(dtsMarkB); }
+
+  // ---- Change notification ----
+  void ChangedData();
+  void ChangedSetup();
+  void ChangedHeading();
+  void ChangedAttrib();
+  void ChangedLayout();
+  void ChangedCellStates();
+  void ChangedSelection();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChangeSetup;
+  TNotifyEvent OnHeadingChanged;
+  TNotifyEvent OnAttributeChanged;
+  TNotifyEvent OnLayoutChanged;
+  TNotifyEvent OnCellStateChanged;
+  TNotifyEvent OnSelectionChanged;
+  TBeforeRenderCellEvent OnBeforeRenderCell;
+  TOnPercentDoneEvent OnPercentDone;
+
+  // ---- Input ----
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // Asks for the Tab key as well.
+  void WndProc(TMessage& Message) override;
+
+protected:
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void Paint() override;
+  void TopLeftChanged() override;
+  std::string GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const std::string& Value) override;
+  TEditStyle GetEditStyle(int ACol, int ARow) override;
+  TInplaceEdit* CreateEditor() override;
+  // A double click on a column border fits the column to its texts and heading.
+  void AutoSizeColumn(int ACol) override;
+
+private:
+  // Holds the internal suppression flag for a bulk operation.
+  class TBulk;
+
+  bool Quiet() const { return FSuppressPaint || FInternalSuppress; }
+  bool IsCategorical(int32_t Col) const;
+  void AttachTable();
+  void DetachTable();
+  // Grid counts and decimal places for a table of a new size, then the setup event.
+  void AdoptTable(int32_t OldCols);
+  // Ends a sort of the table (FSortSwapsDecimals was set before it): repaints, passes Done.
+  bool Sorted(bool Done);
+  // The table's resize notification: grid counts, widths and decimal places follow.
+  void TableResized(int32_t OldCols, int32_t OldRows, int32_t NewCols, int32_t NewRows);
+  void SetGridEditing(bool Value);
+  // Whether data cell (c, r) of the grid cell at the cursor may be edited.
+  bool CursorCellLocked() const;
+  void DrawFixedCell(int ACol, int ARow, TRect R);
+  void DrawCellCursor();
+  void TrackSelection();
+  void SetLayoutColor(TColor& Field, TColor Value);
+  void SetLayoutFlag(bool& Field, bool Value);
+  void SetAllMarks(uint8_t Bits);
+  // Sets or clears one state bit of a cell without raising events.
+  void SetStateBit(int32_t ACol, int32_t ARow, uint8_t Bit, bool Value);
+  int32_t CountStateBit(uint8_t Bit) const;
+  // After the wheel scrolled: the cursor text, the selection event and a repaint.
+  void WheelScrolled();
+
+  int32_t FColOffset = 1;
+  int32_t FRowOffset = 0;
+  std::vector<int8_t> FDecPlaces;
+  std::unique_ptr<TDataTable> FOwnTable;
+  // Set while a sort moves column headings: exchanged columns swap their decimal places.
+  bool FSortSwapsDecimals = false;
+  bool FAutoAdvance = true;
+  TOrientation FAutoAdvanceDir = orVert;
+  bool FDataReadOnly = false;
+  int32_t FNumWidth = 1;
+  bool FShowCellCursor = true;
+  bool FBoldMarks = true;
+  bool FBoldSelHeads = true;
+  int32_t FNomEditDropDownCount = 8;
+  int32_t FAttribColWidth = 32;
+  bool FOptimizeRowHeight = false;
+  bool FSuppressPaint = false;
+  bool FInternalSuppress = false;
+  TColor FColorNormal = 8192;
+  TColor FColorSelected = 4210752;
+  TColor FColorMarkedA;
+  TColor FColorMarkedB;
+  TColor FColorMarkedBoth = 13369531;
+  TColor FColorRangeSelFG = 8410412;
+  TColor FColorRangeSelBG = 16312544;
+  TGridCoord FLastDownCell{-1, -1};
+  TPoint FLastDownPos{-1, -1};
+  TGridCoord FRememberedCell{-1, -1};
+  TGridRect FLastSelection{-1, -1, -1, -1};
+};
+
+} // namespace zef
