@@ -161,7 +161,7 @@ TEST_F(MDLFiles, MalformedTablesAreReportedAndNeverLeaveBadBonds) {
   const std::string Sp = "    0.0000    0.0000    0.0000 C   0  0";
   std::vector<std::string> Star(12, Sp), StarBonds;
   for (int I = 2; I <= 12; ++I) {
-    char B[16];
+    char B[32];
     std::snprintf(B, sizeof B, "  1%3d  1", I);
     StarBonds.push_back(B);
   }
