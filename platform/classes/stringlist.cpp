@@ -19,6 +19,33 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 // The lowest set bit of K, the span of Fenwick tree node K.
 std::size_t LowBit(std::size_t K) { return K & (~K + 1); }
 
+// Asks the processor to fetch the memory at P, where the compiler allows it.
+inline void Prefetch([[maybe_unused]] const void* P) {
+#if defined(__GNUC__)
+  __builtin_prefetch(P);
+#endif
+}
+
+// std::partition_point over the N elements at Data, which fetches both elements the next
+// step may compare while it compares this one: in a list larger than the caches each step
+// waits for memory, and so the waits overlap.
+template <class T, class Pred>
+std::size_t PartitionPoint(const T* Data, std::size_t N, Pred Before) {
+  std::size_t Lo = 0;
+  while (N > 0) {
+    const std::size_t Half = N / 2;
+    Prefetch(Data + Lo + Half / 2);
+    Prefetch(Data + Lo + Half + 1 + (N - Half - 1) / 2);
+    if (Before(Data[Lo + Half])) {
+      Lo += Half + 1;
+      N -= Half + 1;
+    } else {
+      N = Half;
+    }
+  }
+  return Lo;
+}
+
 } // namespace
 
 TStringList::~TStringList() {
@@ -183,13 +210,12 @@ int TStringList::Bound(std::string_view S, bool Upper) const {
     FFencesValid = true;
   }
   // The first block whose last item does not go before it holds the bound.
-  const auto B = static_cast<std::size_t>(
-      std::partition_point(FFences.begin(), FFences.end(), Before) - FFences.begin());
+  const std::size_t B = PartitionPoint(FFences.data(), FFences.size(), Before);
   if (B == FBlocks.size()) return FCount;
   const std::vector<TItem>& Block = FBlocks[B];
-  const auto At =
-      std::partition_point(Block.begin(), Block.end(), [&](const TItem& A) { return Before(A.S); });
-  return BlockStart(B) + static_cast<int>(At - Block.begin());
+  const std::size_t At =
+      PartitionPoint(Block.data(), Block.size(), [&](const TItem& A) { return Before(A.S); });
+  return BlockStart(B) + static_cast<int>(At);
 }
 
 // ---- Checks and notification --------------------------------------------------------------
