@@ -1,8 +1,8 @@
 // Containers growing and shrinking one line at a time, as an application filling them from a
 // stream does: the data table, vectors and matrices, the byte matrix, the colour array, the
-// feature matrix and the chart's item containers. Each row runs at sizes a decade apart;
-// one iteration builds the whole container, so the time per decade shows how an operation
-// scales (about ten times per decade when each call costs the same), and items_per_second
+// feature matrix, the chart's item containers and sorted string lists. Each row runs at sizes a
+// decade apart; one iteration builds the whole container, so the time per decade shows how an
+// operation scales (about ten times per decade when each call costs the same), and items_per_second
 // (lines, elements or records per second) stays about the same from size to size.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZEF_datatable.h"
 #include "ZEF_dstruct.h"
@@ -17,6 +18,7 @@
 #include "ZEF_rirove.h"
 #include "ZEF_vector.h"
 #include "ZEF_zefcolors.h"
+#include "classes/stringlist.h"
 
 namespace {
 
@@ -220,6 +222,50 @@ void BM_Chart_LoadDataAppend100(benchmark::State& State) {
   std::remove(FName.c_str());
 }
 BENCHMARK(BM_Chart_LoadDataAppend100)->Apply(Sizes);
+
+// ---- Sorted string list ------------------------------------------------------------------
+// The rows of adding random keys one at a time are in scale_platform_bench.cpp; these take
+// the search and the insertion apart.
+
+// N distinct keys in random order.
+std::vector<std::string> ShuffledKeys(int32_t N) {
+  std::vector<std::string> Keys;
+  Keys.reserve(static_cast<std::size_t>(N));
+  for (int32_t I = 0; I < N; ++I)
+    Keys.push_back("key" + std::to_string((static_cast<int64_t>(I) * 7919) % N));
+  return Keys;
+}
+
+// Find for every key of a sorted list of N: the binary search alone.
+void BM_StringList_SortedFindEvery(benchmark::State& State) {
+  const auto Keys = ShuffledKeys(static_cast<int32_t>(State.range(0)));
+  TStringList L;
+  L.SetSorted(true);
+  for (const std::string& K : Keys) L.Add(K);
+  for (auto _ : State) {
+    int64_t Total = 0;
+    for (const std::string& K : Keys) {
+      int At = 0;
+      Total += L.Find(K, At) ? At : 0;
+    }
+    benchmark::DoNotOptimize(Total);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_StringList_SortedFindEvery)->Apply(Sizes)->Arg(1000000);
+
+// Keys that arrive in order: every Add searches and then appends.
+void BM_StringList_SortedAddAscending(benchmark::State& State) {
+  const auto N = static_cast<int32_t>(State.range(0));
+  for (auto _ : State) {
+    TStringList L;
+    L.SetSorted(true);
+    for (int32_t I = 0; I < N; ++I) L.Add("key" + std::to_string(1000000000 + I));
+    benchmark::DoNotOptimize(L.Count());
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_StringList_SortedAddAscending)->Apply(Sizes)->Arg(1000000);
 
 } // namespace
 

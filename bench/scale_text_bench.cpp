@@ -141,6 +141,25 @@ void BM_ExtractParamAllFields(benchmark::State& State) {
   }
 }
 
+// The same walks with the one-pass forms.
+void BM_ExtractSubStringsOnePass(benchmark::State& State) {
+  const std::string Line = FieldLine(State.range(0));
+  for (auto _ : State) {
+    std::size_t Total = 0;
+    for (const std::string& F : zef::ExtractSubStrings(Line, ",")) Total += F.size();
+    benchmark::DoNotOptimize(Total);
+  }
+}
+
+void BM_ExtractParamsOnePass(benchmark::State& State) {
+  const std::string Line = FieldLine(State.range(0));
+  for (auto _ : State) {
+    std::size_t Total = 0;
+    for (const std::string& F : zef::ExtractParams(Line, U',', U'"')) Total += F.size();
+    benchmark::DoNotOptimize(Total);
+  }
+}
+
 std::string WordText(int64_t Bytes) {
   std::string S;
   while (static_cast<int64_t>(S.size()) < Bytes) S += "Lorem ipsum dolor sit amet, Abc. ";
@@ -234,6 +253,8 @@ ZEF_SCALE(BM_StringArrayFillCells, 100000, 10000000);
 ZEF_SCALE(BM_StringArrayGarbageCollection, 100000, 10000000);
 ZEF_SCALE(BM_ExtractSubStringAllFields, 1000, 100000);
 ZEF_SCALE(BM_ExtractParamAllFields, 1000, 100000);
+ZEF_SCALE(BM_ExtractSubStringsOnePass, 1000, 1000000);
+ZEF_SCALE(BM_ExtractParamsOnePass, 1000, 1000000);
 BENCHMARK(BM_NumberedPosWalk)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Iterations(1)

@@ -178,8 +178,13 @@ void SplitString(std::string_view S, std::string_view Delimiter, bool Trim, std:
 std::string ExtractBeforeTrigger(std::string_view S, std::string_view Trigger, bool Trim);
 std::string ExtractAfterTrigger(std::string_view S, std::string_view Trigger, bool Trim);
 // Field Ix (0-based) of S, the fields separated by Delimiter (compared ignoring case); empty
-// for a negative Ix, a field beyond the last and an empty field.
+// for a negative Ix, a field beyond the last and an empty field. Each call reads S from its
+// start up to field Ix, so a loop over every field of a long text takes time in the square
+// of its length: use ExtractSubStrings for that.
 std::string ExtractSubString(std::string_view S, int32_t Ix, std::string_view Delimiter);
+// Every field of S in one pass: element k equals ExtractSubString(S, k, Delimiter), and
+// there are as many elements as delimiters plus one (just S for an empty Delimiter).
+TOpenStringArray ExtractSubStrings(std::string_view S, std::string_view Delimiter);
 // The most tokens Tokenize returns; the last one holds the rest of the text.
 inline constexpr int32_t MaxTokens = 1000;
 // Splits S at each Delimiter; returns the number of tokens (one for an empty Delimiter or
@@ -248,9 +253,13 @@ std::string DeScramble(std::string_view S);
 void ParseQuotedName(char32_t C, char32_t Quote, std::string& Name, TQuotedStrState& State);
 // Field Ix (0-based) of S separated by Delimiter, where a Delimiter between Quote characters
 // does not separate; the quotes are removed and a doubled quote inside them stands for one.
-// False (and an empty Param) when S has no field Ix.
+// False (and an empty Param) when S has no field Ix. Like ExtractSubString, each call reads
+// S up to field Ix: use ExtractParams to walk every field.
 bool ExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Quote,
                   std::string& Param);
+// Every field of S in one pass: element k is the Param of ExtractParam(S, k, Delimiter,
+// Quote), which returns true exactly for k below the number of elements (at least one).
+TOpenStringArray ExtractParams(std::string_view S, char32_t Delimiter, char32_t Quote);
 // The bytes of S in UU code: lines of up to 45 bytes, each "\n"-terminated and led by its
 // length character, closed by the empty line "`\n".
 std::string UUEncodeStr(std::string_view S);

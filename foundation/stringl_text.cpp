@@ -456,39 +456,77 @@ std::string ExtractAfterTrigger(std::string_view S, std::string_view Trigger, bo
   return After;
 }
 
+namespace {
+// Finds the delimiter of ExtractSubString, compared ignoring case. An ASCII delimiter is
+// searched in the text as it is (with A to Z folded); any other in a lower-cased copy, which
+// keeps every byte position.
+class TFieldFinder {
+public:
+  TFieldFinder(std::string_view S, std::string_view Delimiter)
+      : FAscii(IsAscii(Delimiter)),
+        FHay(FAscii ? S : std::string_view()),
+        FDelim(FAscii ? LowerCase(Delimiter) : AnsiLowerCase(Delimiter)) {
+    if (!FAscii) {
+      FLowered = AnsiLowerCase(S);
+      FHay = FLowered;
+    }
+  }
+  std::size_t DelimSize() const { return FDelim.size(); }
+  // The position of the next delimiter at or after From; npos when there is none.
+  std::size_t Find(std::size_t From) const {
+    return FAscii ? FindFolded(FHay, FDelim, From) : FHay.find(FDelim, From);
+  }
+  // The start of field Ix (>= 0); npos when there are fewer fields.
+  std::size_t Skip(int32_t Ix) const {
+    if (Ix == 0) return 0;
+    if (FAscii && FDelim.size() == 1) {
+      // A one-byte delimiter is counted rather than searched for.
+      const char Lower = FDelim[0];
+      const char Upper = Lower >= 'a' && Lower <= 'z' ? static_cast<char>(Lower - 32) : Lower;
+      return SkipBytes(FHay, Lower, Upper, static_cast<std::size_t>(Ix), 0);
+    }
+    std::size_t Start = 0;
+    for (int32_t K = 0; K < Ix; ++K) {
+      const std::size_t P = Find(Start);
+      if (P == std::string_view::npos) return P;
+      Start = P + FDelim.size();
+    }
+    return Start;
+  }
+
+private:
+  bool FAscii;
+  std::string_view FHay;
+  std::string FDelim;
+  std::string FLowered;
+};
+
+// The field of S from Start up to End (npos: to the end of S).
+std::string FieldText(std::string_view S, std::size_t Start, std::size_t End) {
+  return std::string(
+      S.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start));
+}
+} // namespace
+
 std::string ExtractSubString(std::string_view S, int32_t Ix, std::string_view Delimiter) {
   if (Ix < 0) return {};
   if (Delimiter.empty()) return Ix == 0 ? std::string(S) : std::string();
-  if (IsAscii(Delimiter)) {
-    // The usual case: the text is searched as it is, a one-byte delimiter by counting.
-    const std::string Delim = LowerCase(Delimiter);
-    std::size_t Start = 0;
-    if (Delim.size() == 1 && Ix > 0) {
-      const char Upper =
-          Delim[0] >= 'a' && Delim[0] <= 'z' ? static_cast<char>(Delim[0] - 32) : Delim[0];
-      Start = SkipBytes(S, Delim[0], Upper, static_cast<std::size_t>(Ix), 0);
-      if (Start == std::string_view::npos) return {};
-    } else {
-      for (int32_t K = 0; K < Ix; ++K) {
-        const std::size_t P = FindFolded(S, Delim, Start);
-        if (P == std::string_view::npos) return {};
-        Start = P + Delim.size();
-      }
-    }
-    const std::size_t End = FindFolded(S, Delim, Start);
-    return std::string(
-        S.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start));
+  const TFieldFinder Finder(S, Delimiter);
+  const std::size_t Start = Finder.Skip(Ix);
+  if (Start == std::string_view::npos) return {};
+  return FieldText(S, Start, Finder.Find(Start));
+}
+
+TOpenStringArray ExtractSubStrings(std::string_view S, std::string_view Delimiter) {
+  if (Delimiter.empty()) return {std::string(S)};
+  const TFieldFinder Finder(S, Delimiter);
+  TOpenStringArray Fields;
+  for (std::size_t Start = 0;;) {
+    const std::size_t End = Finder.Find(Start);
+    Fields.push_back(FieldText(S, Start, End));
+    if (End == std::string_view::npos) return Fields;
+    Start = End + Finder.DelimSize();
   }
-  const std::string Hay = AnsiLowerCase(S);
-  const std::string Delim = AnsiLowerCase(Delimiter);
-  std::size_t Start = 0;
-  for (int32_t K = 0; K < Ix; ++K) {
-    const std::size_t P = Hay.find(Delim, Start);
-    if (P == std::string::npos) return {};
-    Start = P + Delim.size();
-  }
-  const std::size_t End = Hay.find(Delim, Start);
-  return std::string(S.substr(Start, End == std::string::npos ? std::string::npos : End - Start));
 }
 
 namespace {
@@ -784,47 +822,21 @@ void ParseQuotedName(char32_t C, char32_t Quote, std::string& Name, TQuotedStrSt
   }
 }
 
-bool ExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Quote,
-                  std::string& Param) {
-  Param.clear();
-  if (Ix < 0) return false;
-  // The text is decoded only up to the end of field Ix. With an ASCII delimiter and quote
-  // (which never occur inside a multi-byte character) the fields before it are skipped by
-  // counting delimiters in chunks without quotes and quoted parts by searching for the
-  // quote; a chunk that holds the start of field Ix is read character by character.
-  const bool Ascii = Delimiter < 0x80 && Quote < 0x80;
-  const char D = static_cast<char>(Delimiter);
-  const char Q = static_cast<char>(Quote);
-  int32_t Field = 0;
+namespace {
+// Reads the field of ExtractParam that starts at byte I, appending its characters (quotes
+// removed, a doubled quote inside quotes as one) to Param when that is given. Returns the
+// position behind the delimiter that ends the field, npos when the field runs to the end.
+std::size_t ReadParam(std::string_view S, std::size_t I, char32_t Delimiter, char32_t Quote,
+                      std::string* Param) {
   bool InQuotes = false;
-  std::string Current;
-  std::size_t SlowUntil = 0;
-  for (std::size_t I = 0; I < S.size();) {
-    if (Ascii && Field < Ix && I >= SlowUntil) {
-      if (InQuotes) {
-        I = std::min(S.find(Q, I), S.size());
-        if (I == S.size()) break;
-      } else {
-        const std::size_t Plain = std::min(S.substr(I, SkipChunk).find(Q), S.size() - I);
-        const std::size_t N = CountBytes(S.data() + I, std::min(Plain, SkipChunk), D, D);
-        if (N < static_cast<std::size_t>(Ix - Field)) {
-          Field += static_cast<int32_t>(N);
-          I += std::min(Plain, SkipChunk);
-          // A quote is read below.
-          if (Plain > 0) continue;
-        } else {
-          SlowUntil = I + Plain;
-        }
-      }
-    }
+  while (I < S.size()) {
     const char32_t C = NextCodePoint(S, I);
-    const bool Keep = Field == Ix;
     if (InQuotes) {
       std::size_t J = I;
       if (C != Quote) {
-        if (Keep) AppendUtf8(Current, C);
+        if (Param) AppendUtf8(*Param, C);
       } else if (I < S.size() && NextCodePoint(S, J) == Quote) {
-        if (Keep) AppendUtf8(Current, Quote);
+        if (Param) AppendUtf8(*Param, Quote);
         I = J;
       } else {
         InQuotes = false;
@@ -832,15 +844,75 @@ bool ExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Q
     } else if (C == Quote) {
       InQuotes = true;
     } else if (C == Delimiter) {
-      if (Keep) break;
-      ++Field;
-    } else if (Keep) {
-      AppendUtf8(Current, C);
+      return I;
+    } else if (Param) {
+      AppendUtf8(*Param, C);
     }
   }
-  if (Field != Ix) return false;
-  Param = std::move(Current);
+  return std::string_view::npos;
+}
+
+// The start of field Ix (>= 0) of ExtractParam; npos when S has fewer fields. An ASCII
+// delimiter and quote never occur inside a multi-byte character, so then the text is not
+// decoded: quoted parts are skipped by searching for the quote, and the delimiters between
+// them counted sixteen bytes at a time.
+std::size_t SkipParams(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Quote) {
+  std::size_t I = 0;
+  if (Delimiter >= 0x80 || Quote >= 0x80) {
+    for (int32_t K = 0; K < Ix && I != std::string_view::npos; ++K)
+      I = ReadParam(S, I, Delimiter, Quote, nullptr);
+    return I;
+  }
+  const char D = static_cast<char>(Delimiter);
+  const char Q = static_cast<char>(Quote);
+  auto Left = static_cast<std::size_t>(Ix);
+  bool InQuotes = false;
+  while (Left > 0) {
+    if (I >= S.size()) return std::string_view::npos;
+    if (InQuotes) {
+      const std::size_t P = S.find(Q, I);
+      if (P == std::string_view::npos) return P;
+      // A doubled quote stands for one and keeps the quotes open.
+      InQuotes = P + 1 < S.size() && S[P + 1] == Q;
+      I = P + (InQuotes ? 2 : 1);
+      continue;
+    }
+    const std::size_t Len = std::min(SkipChunk, S.size() - I);
+    const std::size_t QuoteAt = S.substr(I, Len).find(Q);
+    const std::size_t Plain = QuoteAt == std::string_view::npos ? Len : QuoteAt;
+    const std::size_t N = CountBytes(S.data() + I, Plain, D, D);
+    if (N >= Left) {
+      for (;; ++I)
+        if (S[I] == D && --Left == 0) return I + 1;
+    }
+    Left -= N;
+    I += Plain;
+    if (QuoteAt != std::string_view::npos) {
+      InQuotes = true;
+      ++I;
+    }
+  }
+  return I;
+}
+} // namespace
+
+bool ExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Quote,
+                  std::string& Param) {
+  Param.clear();
+  if (Ix < 0) return false;
+  const std::size_t Start = SkipParams(S, Ix, Delimiter, Quote);
+  if (Start == std::string_view::npos) return false;
+  std::string Field;
+  ReadParam(S, Start, Delimiter, Quote, &Field);
+  Param = std::move(Field);
   return true;
+}
+
+TOpenStringArray ExtractParams(std::string_view S, char32_t Delimiter, char32_t Quote) {
+  TOpenStringArray Params;
+  for (std::size_t I = 0; I != std::string_view::npos;)
+    I = ReadParam(S, I, Delimiter, Quote, &Params.emplace_back());
+  return Params;
 }
 
 std::string UUEncodeStr(std::string_view S) {

@@ -1,6 +1,7 @@
 #include "classes/stringlist.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "rtl/streams.h"
@@ -15,6 +16,36 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
   throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
+// The lowest set bit of K, the span of Fenwick tree node K.
+std::size_t LowBit(std::size_t K) { return K & (~K + 1); }
+
+// Asks the processor to fetch the memory at P, where the compiler allows it.
+inline void Prefetch([[maybe_unused]] const void* P) {
+#if defined(__GNUC__)
+  __builtin_prefetch(P);
+#endif
+}
+
+// std::partition_point over the N elements at Data, which fetches both elements the next
+// step may compare while it compares this one: in a list larger than the caches each step
+// waits for memory, and so the waits overlap.
+template <class T, class Pred>
+std::size_t PartitionPoint(const T* Data, std::size_t N, Pred Before) {
+  std::size_t Lo = 0;
+  while (N > 0) {
+    const std::size_t Half = N / 2;
+    Prefetch(Data + Lo + Half / 2);
+    Prefetch(Data + Lo + Half + 1 + (N - Half - 1) / 2);
+    if (Before(Data[Lo + Half])) {
+      Lo += Half + 1;
+      N -= Half + 1;
+    } else {
+      N = Half;
+    }
+  }
+  return Lo;
+}
+
 } // namespace
 
 TStringList::~TStringList() {
@@ -26,10 +57,34 @@ TStringList::~TStringList() {
 // ---- Blocked storage ----------------------------------------------------------------------
 
 std::pair<std::size_t, std::size_t> TStringList::Locate(int Index) const {
-  const auto B = static_cast<std::size_t>(std::upper_bound(FStarts.begin(), FStarts.end(), Index) -
-                                          FStarts.begin()) -
-                 1;
-  return {B, static_cast<std::size_t>(Index - FStarts[B])};
+  // Descends the tree to the most blocks whose items all come before Index.
+  std::size_t B = 0;
+  int Rest = Index;
+  for (std::size_t Step = std::bit_floor(FSizeTree.size()); Step > 0; Step >>= 1)
+    if (B + Step <= FSizeTree.size() && FSizeTree[B + Step - 1] <= Rest) {
+      B += Step;
+      Rest -= FSizeTree[B - 1];
+    }
+  return {B, static_cast<std::size_t>(Rest)};
+}
+
+int TStringList::BlockStart(std::size_t B) const {
+  int Start = 0;
+  for (std::size_t K = B; K > 0; K -= LowBit(K)) Start += FSizeTree[K - 1];
+  return Start;
+}
+
+void TStringList::AddToBlockSize(std::size_t B, int Delta) {
+  for (std::size_t K = B + 1; K <= FSizeTree.size(); K += LowBit(K)) FSizeTree[K - 1] += Delta;
+}
+
+void TStringList::RebuildBlockSizes() {
+  const std::size_t N = FBlocks.size();
+  FSizeTree.resize(N);
+  for (std::size_t B = 0; B < N; ++B) FSizeTree[B] = static_cast<int>(FBlocks[B].size());
+  for (std::size_t K = 1; K <= N; ++K)
+    if (const std::size_t Parent = K + LowBit(K); Parent <= N)
+      FSizeTree[Parent - 1] += FSizeTree[K - 1];
 }
 
 TStringList::TItem& TStringList::At(int Index) {
@@ -49,33 +104,44 @@ void TStringList::InsertAt(int Index, TItem Item) {
       if (const std::size_t P = Item.S.find(FNameValueSeparator); P != std::string::npos)
         FNameIndex.try_emplace(CompareKey(std::string_view(Item.S).substr(0, P)), Index);
     if (FBlocks.empty() || FBlocks.back().size() >= kBlockSize) {
-      // Grown as needed: a short list should not hold a whole block's room.
+      // Grown as needed: a short list should not hold a whole block's room. The new tree
+      // node covers the new (empty) block and the blocks before it down to its span.
       FBlocks.emplace_back();
-      FStarts.push_back(FCount);
+      const std::size_t K = FBlocks.size();
+      FSizeTree.push_back(FCount - BlockStart(K - LowBit(K)));
+      if (FFencesValid) FFences.emplace_back();
     }
+    if (FFencesValid) FFences.back() = Item.S;
     FBlocks.back().push_back(std::move(Item));
+    AddToBlockSize(FBlocks.size() - 1, 1);
     ++FCount;
     return;
   }
   DropNameIndex();
   auto [B, I] = Locate(Index);
-  std::vector<TItem>& Block = FBlocks[B];
-  Block.insert(Block.begin() + static_cast<std::ptrdiff_t>(I), std::move(Item));
-  for (std::size_t K = B + 1; K < FStarts.size(); ++K) ++FStarts[K];
   ++FCount;
-  if (Block.size() > kBlockSize) {
-    // Split in halves, so that the next insertions here have room.
-    const std::size_t Half = Block.size() / 2;
-    std::vector<TItem> Upper;
-    Upper.reserve(kBlockSize / 2 + 1);
-    Upper.assign(std::make_move_iterator(Block.begin() + static_cast<std::ptrdiff_t>(Half)),
-                 std::make_move_iterator(Block.end()));
-    Block.resize(Half);
-    Block.shrink_to_fit(); // the growth past kBlockSize doubled its room
-    FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(B) + 1, std::move(Upper));
-    FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(B) + 1,
-                   FStarts[B] + static_cast<int>(Half));
+  if (FBlocks[B].size() < kBlockSize) {
+    FBlocks[B].insert(FBlocks[B].begin() + static_cast<std::ptrdiff_t>(I), std::move(Item));
+    AddToBlockSize(B, 1);
+    return;
   }
+  // A full block is split in halves first, so that the next insertions here have room too.
+  const std::size_t Half = kBlockSize / 2;
+  std::vector<TItem> Upper;
+  Upper.reserve(kBlockSize);
+  Upper.assign(std::make_move_iterator(FBlocks[B].begin() + static_cast<std::ptrdiff_t>(Half)),
+               std::make_move_iterator(FBlocks[B].end()));
+  FBlocks[B].resize(Half);
+  FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(B) + 1, std::move(Upper));
+  if (FFencesValid)
+    FFences.insert(FFences.begin() + static_cast<std::ptrdiff_t>(B), FBlocks[B].back().S);
+  // The new item goes before the last item of either half, which keeps the fences.
+  if (I >= Half) {
+    ++B;
+    I -= Half;
+  }
+  FBlocks[B].insert(FBlocks[B].begin() + static_cast<std::ptrdiff_t>(I), std::move(Item));
+  RebuildBlockSizes();
 }
 
 TStringList::TItem TStringList::RemoveAt(int Index) {
@@ -84,11 +150,14 @@ TStringList::TItem TStringList::RemoveAt(int Index) {
   std::vector<TItem>& Block = FBlocks[B];
   TItem Item = std::move(Block[I]);
   Block.erase(Block.begin() + static_cast<std::ptrdiff_t>(I));
-  for (std::size_t K = B + 1; K < FStarts.size(); ++K) --FStarts[K];
   --FCount;
   if (Block.empty()) {
     FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(B));
-    FStarts.erase(FStarts.begin() + static_cast<std::ptrdiff_t>(B));
+    if (FFencesValid) FFences.erase(FFences.begin() + static_cast<std::ptrdiff_t>(B));
+    RebuildBlockSizes();
+  } else {
+    if (FFencesValid && I == Block.size()) FFences[B] = Block.back().S;
+    AddToBlockSize(B, -1);
   }
   return Item;
 }
@@ -100,7 +169,8 @@ std::vector<TStringList::TItem> TStringList::TakeItems() {
   for (std::vector<TItem>& Block : FBlocks)
     for (TItem& Item : Block) Items.push_back(std::move(Item));
   FBlocks.clear();
-  FStarts.clear();
+  FSizeTree.clear();
+  FFencesValid = false;
   FCount = 0;
   return Items;
 }
@@ -116,25 +186,36 @@ std::vector<TStringList::TItem> TStringList::CopyItems() const {
 void TStringList::SetItems(std::vector<TItem> Items) {
   DropNameIndex();
   FBlocks.clear();
-  FStarts.clear();
-  FCount = 0;
-  for (TItem& Item : Items) InsertAt(FCount, std::move(Item));
+  for (std::size_t Start = 0; Start < Items.size(); Start += kBlockSize) {
+    const auto First = Items.begin() + static_cast<std::ptrdiff_t>(Start);
+    const auto Last =
+        Items.begin() + static_cast<std::ptrdiff_t>(std::min(Start + kBlockSize, Items.size()));
+    FBlocks.emplace_back(std::make_move_iterator(First), std::make_move_iterator(Last));
+  }
+  FCount = static_cast<int>(Items.size());
+  RebuildBlockSizes();
+  FFencesValid = false;
 }
 
 int TStringList::Bound(std::string_view S, bool Upper) const {
-  // Whether an item goes before the bound.
-  const auto Before = [&](const TItem& A) {
-    const int C = CompareStrings(A.S, S);
+  // Whether a string goes before the bound.
+  const auto Before = [&](std::string_view A) {
+    const int C = CompareStrings(A, S);
     return Upper ? C <= 0 : C < 0;
   };
+  if (!FFencesValid) {
+    FFences.clear();
+    FFences.reserve(FBlocks.size());
+    for (const std::vector<TItem>& Block : FBlocks) FFences.push_back(Block.back().S);
+    FFencesValid = true;
+  }
   // The first block whose last item does not go before it holds the bound.
-  const auto Block =
-      std::partition_point(FBlocks.begin(), FBlocks.end(),
-                           [&](const std::vector<TItem>& B) { return Before(B.back()); });
-  if (Block == FBlocks.end()) return FCount;
-  const auto At = std::partition_point(Block->begin(), Block->end(), Before);
-  return FStarts[static_cast<std::size_t>(Block - FBlocks.begin())] +
-         static_cast<int>(At - Block->begin());
+  const std::size_t B = PartitionPoint(FFences.data(), FFences.size(), Before);
+  if (B == FBlocks.size()) return FCount;
+  const std::vector<TItem>& Block = FBlocks[B];
+  const std::size_t At =
+      PartitionPoint(Block.data(), Block.size(), [&](const TItem& A) { return Before(A.S); });
+  return BlockStart(B) + static_cast<int>(At);
 }
 
 // ---- Checks and notification --------------------------------------------------------------
@@ -307,6 +388,7 @@ void TStringList::SetStrings(int Index, const std::string& S) {
       DropNameIndex();
   }
   Slot = S;
+  FFencesValid = false;
   Changed();
 }
 
@@ -325,7 +407,13 @@ void TStringList::SetObjects(int Index, TObject* AObject) {
 }
 
 int TStringList::CompareStrings(std::string_view S1, std::string_view S2) const {
-  return FCaseSensitive ? CompareStr(S1, S2) : CompareText(S1, S2);
+  if (FCaseSensitive) return CompareStr(S1, S2);
+  // Equal bytes compare equal ignoring case too, so the comparison starts where the bytes
+  // first differ: sorted strings often share long beginnings.
+  const std::size_t N = std::min(S1.size(), S2.size());
+  std::size_t Same = 0;
+  while (Same < N && S1[Same] == S2[Same]) ++Same;
+  return CompareText(S1.substr(Same), S2.substr(Same));
 }
 
 bool TStringList::Find(std::string_view S, int& Index) const {
@@ -353,6 +441,7 @@ void TStringList::Exchange(int Index1, int Index2) {
   CheckIndex(Index2);
   Changing();
   DropNameIndex();
+  FFencesValid = false;
   std::swap(At(Index1), At(Index2));
   Changed();
 }
@@ -607,21 +696,32 @@ int TStringList::ScanForName(std::string_view Name) const {
   return -1;
 }
 
+// In a sorted list the items named Name are those that begin with Name and the separator,
+// and these lie together from the first string not below that prefix. (Ignoring case, a
+// letter as separator could match itself in the other case, so that takes the scan.)
+bool TStringList::SearchesNames() const {
+  return FSorted && (FCaseSensitive || UpCase(FNameValueSeparator) == FNameValueSeparator);
+}
+
+int TStringList::NamePlace(std::string_view Name) const {
+  std::string Prefix(Name);
+  Prefix += FNameValueSeparator;
+  return Bound(Prefix, false);
+}
+
+bool TStringList::IsNamed(int Index, std::string_view Name) const {
+  if (Index < 0 || Index >= FCount) return false;
+  const std::string_view S = At(Index).S;
+  return S.size() > Name.size() && CompareStrings(S.substr(0, Name.size()), Name) == 0 &&
+         CompareStrings(S.substr(Name.size(), 1), std::string_view(&FNameValueSeparator, 1)) == 0;
+}
+
 int TStringList::IndexOfName(std::string_view Name) const {
   const char Sep = FNameValueSeparator;
-  // In a sorted list the items named Name are those that begin with Name and the separator,
-  // and these lie together from the first string not below that prefix. (Ignoring case, a
-  // letter as separator could match itself in the other case, so that takes the scan.)
-  if (FSorted && (FCaseSensitive || UpCase(Sep) == Sep)) {
+  if (SearchesNames()) {
     if (Name.find(Sep) != std::string_view::npos) return -1;
-    std::string Prefix(Name);
-    Prefix += Sep;
-    const int I = Bound(Prefix, false);
-    if (I >= FCount) return -1;
-    const std::string_view S = At(I).S;
-    return S.size() >= Prefix.size() && CompareStrings(S.substr(0, Prefix.size()), Prefix) == 0
-               ? I
-               : -1;
+    const int I = NamePlace(Name);
+    return IsNamed(I, Name) ? I : -1;
   }
   // One look-up after a change scans; the next builds the index.
   if (!FNameIndexValid) {
@@ -649,14 +749,22 @@ std::string TStringList::Values(std::string_view Name) const {
 }
 
 void TStringList::SetValues(const std::string& Name, const std::string& Value) {
-  const int I = IndexOfName(Name);
+  // On a sorted list the search for Name also gives the place of a new item: when no item
+  // begins with Name and the separator, none equals the new item, and it goes where they
+  // would begin.
+  const bool Search = SearchesNames() && Name.find(FNameValueSeparator) == std::string::npos;
+  const int Place = Search ? NamePlace(Name) : -1;
+  const int I = !Search ? IndexOfName(Name) : IsNamed(Place, Name) ? Place : -1;
   if (Value.empty()) {
     if (I >= 0) Delete(I);
     return;
   }
   std::string Item = Name + FNameValueSeparator + Value;
   if (I < 0) {
-    Add(Item);
+    if (Search)
+      InsertItem(Place, Item, nullptr);
+    else
+      Add(Item);
   } else if (!FSorted) {
     SetStrings(I, Item);
   } else {

@@ -28,11 +28,12 @@ using TStringListSortCompare = std::function<int(TStringList& List, int Index1, 
 // Indices are 0-based; a bad index raises EListError "List index out of bounds (<index>)".
 // Every change fires OnChanging before and OnChange after it, except between BeginUpdate and
 // EndUpdate. String comparisons ignore ASCII case unless CaseSensitive is set.
-// Inserting or deleting anywhere moves the items of one block of at most 512 and shifts one
-// start index per block; reading an index is a binary search over the blocks. IndexOfName is
+// Inserting or deleting anywhere moves the items of one block of at most 128 and updates the
+// block sizes in a tree; reading an index descends that tree. IndexOfName is
 // a binary search on a sorted list and a hash look-up on repeated calls to an unchanged (or
-// only appended) list. Const calls may update that hash, so even reading one list from
-// several threads at once needs a lock.
+// only appended) list. Const calls may update that hash, and Find, IndexOf and IndexOfName
+// a copy of the last string of each block, so even reading one list from several threads at
+// once needs a lock.
 class TStringList : public TPersistent {
 public:
   // With AOwnsObjects the list deletes the objects of the items it deletes, clears or replaces.
@@ -167,8 +168,10 @@ private:
     TObject* Object = nullptr;
   };
   // The items are kept in blocks of at most kBlockSize, so that an insertion or a deletion
-  // moves the items of one block and shifts one start index per block.
-  static constexpr std::size_t kBlockSize = 512;
+  // moves the items of one block. Small blocks keep that move and the search within a block
+  // in a few cache lines; the block sizes are kept in a Fenwick tree, so that finding the
+  // block of an index and updating the sizes take time in the logarithm of the block count.
+  static constexpr std::size_t kBlockSize = 128;
 
   void CheckIndex(int Index) const;
   void CheckNotSorted() const;
@@ -184,6 +187,11 @@ private:
   // ---- The blocked storage (no checks, no events)
   // The block holding Index (0 <= Index < Count) and the position within it.
   std::pair<std::size_t, std::size_t> Locate(int Index) const;
+  // The index of the first item of block B (Count for B = the number of blocks).
+  int BlockStart(std::size_t B) const;
+  void AddToBlockSize(std::size_t B, int Delta);
+  // Builds the tree of block sizes anew, after blocks were added or removed in the middle.
+  void RebuildBlockSizes();
   TItem& At(int Index);
   const TItem& At(int Index) const;
   void InsertAt(int Index, TItem Item);
@@ -205,9 +213,21 @@ private:
   std::string CompareKey(std::string_view S) const;
   void DropNameIndex();
   int ScanForName(std::string_view Name) const;
+  // Whether IndexOfName searches by the sort order; where Name and the separator would go in
+  // the sort order; whether item Index (which may be out of range) is named Name.
+  bool SearchesNames() const;
+  int NamePlace(std::string_view Name) const;
+  bool IsNamed(int Index, std::string_view Name) const;
 
   std::vector<std::vector<TItem>> FBlocks;
-  std::vector<int> FStarts; // the index of each block's first item
+  // A copy of the last string of each block, for the binary search over the blocks: these
+  // lie together in memory, where the blocks' own strings cost a cache miss each. Made by
+  // the first search after a change other than an insertion or a deletion, which keep it.
+  mutable std::vector<std::string> FFences;
+  mutable bool FFencesValid = false;
+  // The Fenwick tree of the block sizes: node K (1-based, stored at K - 1) holds the number
+  // of items in the blocks K - lowbit(K) .. K - 1.
+  std::vector<int> FSizeTree;
   int FCount = 0;
   // The first index of each name, once IndexOfName has been called twice without a change
   // in between; items appended keep it, other changes drop it.

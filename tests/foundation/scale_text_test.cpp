@@ -16,28 +16,32 @@ namespace {
 
 // ---- Plain versions ------------------------------------------------------------------------
 
-// All fields of the lower-cased text at once, then the one asked for.
-std::string PlainExtractSubString(std::string_view S, int32_t Ix, std::string_view Delimiter) {
-  if (Ix < 0) return {};
-  if (Delimiter.empty()) return Ix == 0 ? std::string(S) : std::string();
+// All fields of the lower-cased text at once.
+std::vector<std::string> PlainSubStrings(std::string_view S, std::string_view Delimiter) {
+  if (Delimiter.empty()) return {std::string(S)};
   const std::string Hay = AnsiLowerCase(S);
   const std::string Delim = AnsiLowerCase(Delimiter);
-  std::vector<std::size_t> Starts{0};
-  for (std::size_t P = Hay.find(Delim); P != std::string::npos;
-       P = Hay.find(Delim, P + Delim.size()))
-    Starts.push_back(P + Delim.size());
-  const auto F = static_cast<std::size_t>(Ix);
-  if (F >= Starts.size()) return {};
-  const std::size_t End = F + 1 < Starts.size() ? Starts[F + 1] - Delim.size() : S.size();
-  return std::string(S.substr(Starts[F], End - Starts[F]));
+  std::vector<std::string> Fields;
+  std::size_t Start = 0;
+  for (std::size_t P = Hay.find(Delim); P != std::string::npos; P = Hay.find(Delim, Start)) {
+    Fields.emplace_back(S.substr(Start, P - Start));
+    Start = P + Delim.size();
+  }
+  Fields.emplace_back(S.substr(Start));
+  return Fields;
 }
 
-bool PlainExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Quote,
-                       std::string& Param) {
-  Param.clear();
-  if (Ix < 0) return false;
+std::string PlainExtractSubString(std::string_view S, int32_t Ix, std::string_view Delimiter) {
+  const std::vector<std::string> Fields = PlainSubStrings(S, Delimiter);
+  return Ix < 0 || static_cast<std::size_t>(Ix) >= Fields.size()
+             ? std::string()
+             : Fields[static_cast<std::size_t>(Ix)];
+}
+
+// All fields of the decoded text at once.
+std::vector<std::string> PlainParams(std::string_view S, char32_t Delimiter, char32_t Quote) {
   const std::u32string U = Utf8ToUtf32(S);
-  int32_t Field = 0;
+  std::vector<std::string> Fields;
   bool InQuotes = false;
   std::u32string Current;
   for (std::size_t I = 0; I < U.size(); ++I) {
@@ -54,16 +58,22 @@ bool PlainExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char3
     } else if (C == Quote) {
       InQuotes = true;
     } else if (C == Delimiter) {
-      if (Field == Ix) break;
-      ++Field;
+      Fields.push_back(Utf32ToUtf8(Current));
       Current.clear();
     } else {
       Current += C;
     }
   }
-  if (Field != Ix) return false;
-  Param = Utf32ToUtf8(Current);
-  return true;
+  Fields.push_back(Utf32ToUtf8(Current));
+  return Fields;
+}
+
+bool PlainExtractParam(std::string_view S, int32_t Ix, char32_t Delimiter, char32_t Quote,
+                       std::string& Param) {
+  const std::vector<std::string> Fields = PlainParams(S, Delimiter, Quote);
+  const bool Found = Ix >= 0 && static_cast<std::size_t>(Ix) < Fields.size();
+  Param = Found ? Fields[static_cast<std::size_t>(Ix)] : std::string();
+  return Found;
 }
 
 std::size_t PlainNumberedPos(std::string_view Sub, std::string_view S, std::ptrdiff_t StartPos,
@@ -138,7 +148,14 @@ TEST(TextScale, ExtractSubStringMatchesTheLowerCasedSearch) {
       for (int32_t Ix = -1; Ix < 200; Ix += 1 + static_cast<int32_t>(Gen() % 6))
         ASSERT_EQ(ExtractSubString(S, Ix, D), PlainExtractSubString(S, Ix, D))
             << "text " << S << " delimiter " << D << " field " << Ix;
+    for (const std::string& D : Delimiters)
+      ASSERT_EQ(ExtractSubStrings(S, D), PlainSubStrings(S, D)) << S << " delimiter " << D;
   }
+  EXPECT_EQ(ExtractSubStrings("oneANDtwoandthree", "and"),
+            (TOpenStringArray{"one", "two", "three"}));
+  EXPECT_EQ(ExtractSubStrings("a,,c,", ","), (TOpenStringArray{"a", "", "c", ""}));
+  EXPECT_EQ(ExtractSubStrings("a,b", ""), TOpenStringArray{"a,b"});
+  EXPECT_EQ(ExtractSubStrings("", ","), TOpenStringArray{""});
 }
 
 TEST(TextScale, ExtractParamMatchesTheDecodedScan) {
@@ -155,7 +172,11 @@ TEST(TextScale, ExtractParamMatchesTheDecodedScan) {
         ASSERT_EQ(Ok, PlainExtractParam(S, Ix, D, Q, Want)) << S << " field " << Ix;
         ASSERT_EQ(Got, Want) << S << " field " << Ix;
       }
+    for (const auto& [D, Q] : Marks) ASSERT_EQ(ExtractParams(S, D, Q), PlainParams(S, D, Q)) << S;
   }
+  EXPECT_EQ(ExtractParams("a,\"b,c\",\"d\"\"e\",", U',', U'"'),
+            (TOpenStringArray{"a", "b,c", "d\"e", ""}));
+  EXPECT_EQ(ExtractParams("", U',', U'"'), TOpenStringArray{""});
 }
 
 TEST(TextScale, NumberedPosMatchesTheLowerCasedSearch) {

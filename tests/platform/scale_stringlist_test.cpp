@@ -190,6 +190,28 @@ TEST(ScaleStringList, RandomOperationsMatchTheModel) {
   }
 }
 
+// Find on a list put in order by Sort sees strings replaced afterwards, also the last one of
+// a storage block, which the search over the blocks compares with.
+TEST(ScaleStringList, FindSeesReplacedStrings) {
+  TStringList L;
+  const auto Key = [](int I) {
+    std::string S = std::to_string(10000 + I);
+    return "k" + S.substr(1);
+  };
+  for (int I = 999; I >= 0; --I) L.Add(Key(I));
+  L.Sort();
+  int At = -1;
+  ASSERT_TRUE(L.Find(Key(500), At));
+  ASSERT_EQ(At, 500);
+  for (const int I : {0, 63, 64, 127, 128, 129, 255, 256, 511, 998, 999}) {
+    L.SetStrings(I, Key(I) + "x"); // still in order
+    ASSERT_TRUE(L.Find(Key(I) + "x", At)) << I;
+    EXPECT_EQ(At, I);
+    ASSERT_FALSE(L.Find(Key(I), At)) << I;
+    EXPECT_EQ(At, I);
+  }
+}
+
 // AddStrings and SetText on a sorted list store what adding the items one by one stores,
 // objects included, and refuse a duplicate at the same point.
 TEST(ScaleStringList, BatchAddsOnSortedListsMatchAddingOneByOne) {
