@@ -121,17 +121,20 @@ std::string ShortestStr(long double X, int32_t Width) {
   if (!std::isfinite(D)) return std::string(static_cast<std::size_t>(std::max(Width, 1)), '*');
   // The longest fixed text of a double is a subnormal: "0.", 323 zeros and 17 digits.
   char Fixed[400], Sci[40];
-  const char* FixedEnd =
-      std::to_chars(Fixed, Fixed + sizeof Fixed, D, std::chars_format::fixed).ptr;
-  char* SciEnd = std::to_chars(Sci, Sci + sizeof Sci, D, std::chars_format::scientific).ptr;
-  std::replace(Sci, SciEnd, 'e', 'E');
-  const std::size_t FixedLen = static_cast<std::size_t>(FixedEnd - Fixed);
-  const std::size_t SciLen = static_cast<std::size_t>(SciEnd - Sci);
-  std::string S = FixedLen <= std::max(static_cast<std::size_t>(Width), SciLen)
-                      ? std::string(Fixed, FixedLen)
-                      : std::string(Sci, SciLen);
-  if (S.size() < static_cast<std::size_t>(Width))
-    S.insert(0, static_cast<std::size_t>(Width) - S.size(), ' ');
+  const char* Text = Fixed;
+  std::size_t Len = static_cast<std::size_t>(
+      std::to_chars(Fixed, Fixed + sizeof Fixed, D, std::chars_format::fixed).ptr - Fixed);
+  const std::size_t W = static_cast<std::size_t>(Width);
+  if (Len > W) {
+    char* SciEnd = std::to_chars(Sci, Sci + sizeof Sci, D, std::chars_format::scientific).ptr;
+    if (static_cast<std::size_t>(SciEnd - Sci) < Len) {
+      std::replace(Sci, SciEnd, 'e', 'E');
+      Text = Sci;
+      Len = static_cast<std::size_t>(SciEnd - Sci);
+    }
+  }
+  std::string S(W > Len ? W - Len : 0, ' ');
+  S.append(Text, Len);
   return S;
 }
 

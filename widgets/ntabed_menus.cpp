@@ -176,11 +176,10 @@ void TNTabEd::RightClicked(TGridCoord Cell, int32_t X, int32_t Y) {
 
 void TNTabEd::OpenDataMenu(int32_t X, int32_t Y) {
   DrawCheckBox(FDataItems[diReadOnly - 1]->Bitmap(), FDataReadOnly);
-  if (FHasCopy && MaskBit(FPopupDMask, diPaste))
-    FDataItems[diPaste - 1]->SetEnabled(!FDataReadOnly);
-  for (int I : {diClear, diExtract})
-    FDataItems[static_cast<std::size_t>(I - 1)]->SetEnabled(MaskBit(FPopupDMask, I) &&
-                                                            !FDataReadOnly);
+  // Commands that write need a writable table, Paste a copy as well.
+  for (int I : {diClear, diPaste, diExtract})
+    FDataItems[static_cast<std::size_t>(I - 1)]->SetEnabled(
+        MaskBit(FPopupDMask, I) && !FDataReadOnly && (I != diPaste || FHasCopy));
   if (OnBeforePopup) OnBeforePopup(this, FDataMenu);
   const TPoint P = ClientToScreen({X + 10, Y - 20});
   FDataMenu->Popup(P.X, P.Y);

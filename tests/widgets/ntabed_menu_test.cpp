@@ -258,6 +258,7 @@ TEST_F(NTabEdMenu, DataMenuItemsFollowMaskCopyAndReadOnly) {
     ADD_FAILURE() << Name;
     return false;
   };
+  E->SetPopupDMask(-1);
   RightClick(2, 1);
   EXPECT_FALSE(Enabled("DIt8")); // Paste: nothing copied
   EXPECT_TRUE(Enabled("DIt6"));
