@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZEF_ntabed.h"
+#include "ZEF_univconst.h"
 #include "controls/clipboard.h"
 #include "support/form_fixture.h"
 
@@ -152,6 +153,8 @@ TEST_F(NTabEdMenu, ExtractReadsNumbersFromFreeText) {
       // What starts like a number but is none gives nothing, and the scan goes on.
       {"-x 7 1e x 8 . 9", {{7, 8, 9}}, {1, 1, 3, 1}},
       {"+", {}, {1, 1, 1, 1}},
+      // Exponents beyond the double range give +-MaxDouble.
+      {"1e99999 -1E+99999", {{double(uc_MaxDouble), -double(uc_MaxDouble)}}, {1, 1, 2, 1}},
   };
   for (const TCase& C : Cases) {
     E->Fill(-1);
