@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "rirove_internal.h"
 #include "rtl/exceptions.h"
 
 namespace zef {
@@ -267,6 +268,60 @@ private:
   bool FSawContent = false;
 };
 
+// The .npy preamble and header of a file of Rows rows, then rows appended piece by piece.
+void WriteNpyHeader(TStream& Dest, std::size_t Rows) {
+  const std::string Header = NpyHeader(Rows);
+  std::array<uint8_t, kNpyPreamble> Preamble{};
+  std::memcpy(Preamble.data(), kNpyMagic.data(), kNpyMagic.size());
+  Preamble[6] = 1;
+  Preamble[7] = 0;
+  Preamble[8] = static_cast<uint8_t>(Header.size() & 0xFF);
+  Preamble[9] = static_cast<uint8_t>(Header.size() >> 8);
+  Dest.WriteBuffer(Preamble.data(), kNpyPreamble);
+  Dest.WriteBuffer(Header.data(), static_cast<int64_t>(Header.size()));
+}
+
+void WriteNpyRows(TStream& Dest, std::span<const double> xs, std::span<const double> ys) {
+  std::vector<uint8_t> Block(kRowsPerBlock * kBytesPerRow);
+  for (std::size_t First = 0; First < xs.size(); First += kRowsPerBlock) {
+    const std::size_t Rows = std::min(kRowsPerBlock, xs.size() - First);
+    for (std::size_t I = 0; I < Rows; ++I) {
+      PutLittleEndian(xs[First + I], &Block[I * kBytesPerRow]);
+      PutLittleEndian(ys[First + I], &Block[I * kBytesPerRow + 8]);
+    }
+    Dest.WriteBuffer(Block.data(), static_cast<int64_t>(Rows * kBytesPerRow));
+  }
+}
+
+void WriteCsvTitles(TStream& Dest) { Dest.WriteBuffer("x,y\n", 4); }
+
+void WriteCsvRows(TStream& Dest, std::span<const double> xs, std::span<const double> ys) {
+  std::string Out;
+  // Shortest round-trip forms are at most 24 characters each.
+  constexpr std::size_t kFlushAt = 1 << 16;
+  char Number[32];
+  for (std::size_t I = 0; I < xs.size(); ++I) {
+    Out.append(Number, std::to_chars(Number, Number + sizeof Number, xs[I]).ptr);
+    Out.push_back(',');
+    Out.append(Number, std::to_chars(Number, Number + sizeof Number, ys[I]).ptr);
+    Out.push_back('\n');
+    if (Out.size() >= kFlushAt) {
+      Dest.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
+      Out.clear();
+    }
+  }
+  Dest.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
+}
+
+// Calls Write with the points of D, oldest first, as one or (a ring that wrapped) two pairs
+// of contiguous spans.
+template <typename TData, typename F>
+void ForEachPiece(const TData& D, F&& Write) {
+  const std::size_t First = std::min(D.Count, D.Slots - D.Head);
+  Write(std::span(D.X + D.Head, First), std::span(D.Y + D.Head, First));
+  if (D.Count > First) Write(std::span(D.X, D.Count - First), std::span(D.Y, D.Count - First));
+}
+
 // The file forms: the reason of an EZEFRIroveError gets the file name in front; columns of
 // different lengths are refused before the file is created.
 [[noreturn]] void FailInFile(const std::string& FileName, const EZEFRIroveError& E) {
@@ -302,24 +357,8 @@ TSeriesColumns LoadWith(const std::string& FileName, TReader Read) {
 
 void WriteSeriesNpy(TStream& Dest, std::span<const double> xs, std::span<const double> ys) {
   CheckSameLength(xs, ys);
-  const std::string Header = NpyHeader(xs.size());
-  std::array<uint8_t, kNpyPreamble> Preamble{};
-  std::memcpy(Preamble.data(), kNpyMagic.data(), kNpyMagic.size());
-  Preamble[6] = 1;
-  Preamble[7] = 0;
-  Preamble[8] = static_cast<uint8_t>(Header.size() & 0xFF);
-  Preamble[9] = static_cast<uint8_t>(Header.size() >> 8);
-  Dest.WriteBuffer(Preamble.data(), kNpyPreamble);
-  Dest.WriteBuffer(Header.data(), static_cast<int64_t>(Header.size()));
-  std::vector<uint8_t> Block(kRowsPerBlock * kBytesPerRow);
-  for (std::size_t First = 0; First < xs.size(); First += kRowsPerBlock) {
-    const std::size_t Rows = std::min(kRowsPerBlock, xs.size() - First);
-    for (std::size_t I = 0; I < Rows; ++I) {
-      PutLittleEndian(xs[First + I], &Block[I * kBytesPerRow]);
-      PutLittleEndian(ys[First + I], &Block[I * kBytesPerRow + 8]);
-    }
-    Dest.WriteBuffer(Block.data(), static_cast<int64_t>(Rows * kBytesPerRow));
-  }
+  WriteNpyHeader(Dest, xs.size());
+  WriteNpyRows(Dest, xs, ys);
 }
 
 TSeriesColumns ReadSeriesNpy(TStream& Source) {
@@ -406,21 +445,8 @@ TSeriesColumns LoadSeriesNpy(const std::string& FileName) {
 
 void WriteSeriesCsv(TStream& Dest, std::span<const double> xs, std::span<const double> ys) {
   CheckSameLength(xs, ys);
-  std::string Out = "x,y\n";
-  // Shortest round-trip forms are at most 24 characters each.
-  constexpr std::size_t kFlushAt = 1 << 16;
-  char Number[32];
-  for (std::size_t I = 0; I < xs.size(); ++I) {
-    Out.append(Number, std::to_chars(Number, Number + sizeof Number, xs[I]).ptr);
-    Out.push_back(',');
-    Out.append(Number, std::to_chars(Number, Number + sizeof Number, ys[I]).ptr);
-    Out.push_back('\n');
-    if (Out.size() >= kFlushAt) {
-      Dest.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
-      Out.clear();
-    }
-  }
-  Dest.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
+  WriteCsvTitles(Dest);
+  WriteCsvRows(Dest, xs, ys);
 }
 
 TSeriesColumns ReadSeriesCsv(TStream& Source) {
@@ -447,6 +473,34 @@ void SaveSeriesCsv(const std::string& FileName, std::span<const double> xs,
 
 TSeriesColumns LoadSeriesCsv(const std::string& FileName) {
   return LoadWith(FileName, ReadSeriesCsv);
+}
+
+// ---- The chart's series ------------------------------------------------------------------
+
+void TCustomRIrove::ExportSeriesNpy(int32_t Id, const std::string& FileName) const {
+  const TSeriesData& D = SeriesOf(Id, "ExportSeriesNpy");
+  TFileStream F(FileName, fmCreate);
+  WriteNpyHeader(F, D.Count);
+  ForEachPiece(D, [&](auto xs, auto ys) { WriteNpyRows(F, xs, ys); });
+}
+
+void TCustomRIrove::ExportSeriesCsv(int32_t Id, const std::string& FileName) const {
+  const TSeriesData& D = SeriesOf(Id, "ExportSeriesCsv");
+  TFileStream F(FileName, fmCreate);
+  WriteCsvTitles(F);
+  ForEachPiece(D, [&](auto xs, auto ys) { WriteCsvRows(F, xs, ys); });
+}
+
+int32_t TCustomRIrove::ImportSeriesNpy(const std::string& FileName, TSeriesDraw Draw,
+                                       uint8_t Mark) {
+  const TSeriesColumns C = LoadSeriesNpy(FileName);
+  return AddSeries(C.xs, C.ys, Draw, Mark);
+}
+
+int32_t TCustomRIrove::ImportSeriesCsv(const std::string& FileName, TSeriesDraw Draw,
+                                       uint8_t Mark) {
+  const TSeriesColumns C = LoadSeriesCsv(FileName);
+  return AddSeries(C.xs, C.ys, Draw, Mark);
 }
 
 } // namespace zef

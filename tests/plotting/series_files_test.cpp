@@ -306,3 +306,43 @@ TEST_F(SeriesFilesOnDisk, NumpyWritesOurBytesAndReadsOurFiles) {
   EXPECT_EQ(Get("theirs.npy"), Get("ours.npy"));
   EXPECT_EQ(LoadSeriesNpy(Path("fortran.npy")).ys, C.ys);
 }
+
+// A chart's series through its files: a ring that wrapped writes its points oldest first; an
+// import adds a copied series of the file's points; a refused file changes nothing.
+TEST_F(SeriesFilesOnDisk, ChartSeriesExportOldestFirstAndImportAsNewSeries) {
+  TRIrove C(nullptr);
+  const int32_t Ring = C.AddRingSeries(5, sdMarks, 3);
+  const std::vector<double> xs = {1, 2, 3, 4, 5, 6, 7, 8}, ys = {10, 20, 30, 40, 50, 60, 70, 80};
+  C.AppendToSeries(Ring, xs, ys);
+  C.ExportSeriesNpy(Ring, Path("ring.npy"));
+  C.ExportSeriesCsv(Ring, Path("ring.csv"));
+  for (const TSeriesColumns& P :
+       {LoadSeriesNpy(Path("ring.npy")), LoadSeriesCsv(Path("ring.csv"))}) {
+    EXPECT_EQ(P.xs, (std::vector<double>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(P.ys, (std::vector<double>{40, 50, 60, 70, 80}));
+  }
+
+  for (const char* Name : {"ring.npy", "ring.csv"}) {
+    SCOPED_TRACE(Name);
+    const bool Npy = std::string(Name).ends_with(".npy");
+    const int32_t Id = Npy ? C.ImportSeriesNpy(Path(Name), sdLineAndMarks, 5)
+                           : C.ImportSeriesCsv(Path(Name), sdLineAndMarks, 5);
+    ASSERT_EQ(C.SeriesLength(Id), 5);
+    double X = 0, Y = 0;
+    ASSERT_TRUE(C.SeriesPoint(Id, 4, X, Y));
+    EXPECT_EQ(std::pair(X, Y), std::pair(8.0, 80.0));
+    const TrcChartItem It = C.DataContainer(C.SeriesItemIndex(Id));
+    EXPECT_EQ(It.Param2, sdLineAndMarks);
+    EXPECT_EQ(It.Param3, 5);
+  }
+
+  const int32_t Items = C.NumItems();
+  Put("bad.npy", Npy(Dict("'>f8'", "(3, 2)"), Rows(3)));
+  Put("bad.csv", "x,y\n1,2\n3\n");
+  EXPECT_NE(ErrorOf([&] { C.ImportSeriesNpy(Path("bad.npy")); }).find("big-endian"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf([&] { C.ImportSeriesCsv(Path("bad.csv")); }).find("line 3"), std::string::npos);
+  EXPECT_EQ(C.NumItems(), Items);
+  EXPECT_THROW(C.ExportSeriesNpy(99, Path("none.npy")), EZEFRIroveError);
+  EXPECT_FALSE(std::filesystem::exists(Path("none.npy")));
+}
