@@ -34,6 +34,7 @@ constexpr int64_t kWindowPoints = 100000000, kPngPoints = 1000000;
 constexpr int64_t kFramePoints = 16667, kRingPoints = 10000000;
 constexpr int64_t kMarkRing = 20000;
 constexpr int kPngFrames = 30;
+constexpr uint32_t kShowFirst = 500;
 
 // The record: an exponential chirp from 0.2 Hz to 20 kHz under a slow swell, with noise and
 // five one-sample spikes, which the chart's exact level of detail keeps visible at every zoom.
@@ -54,20 +55,28 @@ private:
   static constexpr std::pair<double, double> kSpikes[] = {
       {0.137, 3.6}, {0.42, -3.4}, {0.5003, 3.8}, {0.733, 3.2}, {0.911, -3.7}};
 
+  // Phase 2 pi F0 / K (e^(K t) - 1): e^(K t) is carried from point to point by one
+  // multiplication and computed afresh for each 1/4096 of the record, a block over which the
+  // swell changes too little to show, so that one value of it serves the block.
   void Fill(int64_t First, int64_t Last, int64_t N) {
     const double Seconds = static_cast<double>(N) / kRate;
     constexpr double F0 = 0.2, F1 = 20000;
+    const int64_t Block = std::max<int64_t>(1, N / 4096);
     const double K = std::log(F1 / F0) / Seconds;
+    const double Step = std::exp(K / kRate);
     uint64_t S = 0x2545F4914F6CDD1DULL ^ static_cast<uint64_t>(First);
-    for (int64_t I = First; I < Last; ++I) {
-      const double T = static_cast<double>(I) / kRate;
-      S = S * 6364136223846793005ULL + 1442695040888963407ULL;
-      const double U1 = static_cast<double>(S >> 40) / 16777216.0;
-      const double U2 = static_cast<double>((S >> 16) & 0xFFFFFF) / 16777216.0;
-      const double Phase = 2 * std::numbers::pi * F0 / K * std::expm1(K * T);
-      const double Swell = 1 + 0.4 * std::sin(2 * std::numbers::pi * T / Seconds * 3);
-      xs[static_cast<std::size_t>(I)] = T;
-      ys[static_cast<std::size_t>(I)] = Swell * std::sin(Phase) + 0.12 * (U1 + U2 - 1);
+    for (int64_t B = First; B < Last; B += Block) {
+      const double T0 = static_cast<double>(B) / kRate;
+      const double Swell = 1 + 0.4 * std::sin(2 * std::numbers::pi * T0 / Seconds * 3);
+      double E = std::exp(K * T0);
+      for (int64_t I = B; I < std::min(Last, B + Block); ++I, E *= Step) {
+        S = S * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double U1 = static_cast<double>(S >> 40) / 16777216.0;
+        const double U2 = static_cast<double>((S >> 16) & 0xFFFFFF) / 16777216.0;
+        const double Phase = 2 * std::numbers::pi * F0 / K * (E - 1);
+        xs[static_cast<std::size_t>(I)] = static_cast<double>(I) / kRate;
+        ys[static_cast<std::size_t>(I)] = Swell * std::sin(Phase) + 0.12 * (U1 + U2 - 1);
+      }
     }
   }
 };
@@ -85,21 +94,39 @@ void Looks(TRIrove& C, const std::string& Caption) {
   C.Scale1X().SetCaption("time [s]");
 }
 
-void BuildRecord(TWinControl& Area, int Top, int64_t N) {
+// Live: the record is generated after the page has shown itself (a one-shot timer of
+// kShowFirst ms, long enough for the window to appear and paint), with a note in the chart's
+// caption meanwhile.
+void BuildRecord(TWinControl& Area, int Top, int64_t N, bool Live) {
   auto* C = new TRIrove(&Area);
   C->SetParent(&Area);
   C->SetBounds(kMargin, Top, kChartW, kRecordH);
-  Looks(*C, FloatToStrF(static_cast<double>(N), ffNumber, 15, 0) +
-                " points: drag to pan, turn the wheel to zoom; the spikes stay at every zoom");
+  const std::string Count = FloatToStrF(static_cast<double>(N), ffNumber, 15, 0);
+  Looks(*C, "generating " + Count + " points ...");
   C->Scale1Y().SetCaption("signal [V]");
-  // The record lives as long as the chart that borrows it.
-  const auto* R = new TRecord(C, N);
-  C->SetDataColor(RGB(30, 90, 180));
-  C->AddSeriesView(R->xs, R->ys);
   C->SetRange(1, 0, -4.5, static_cast<double>(N) / kRate, 4.5);
   C->SetMouseAction(maPan);
   C->SetWheelZoom(true);
   C->ShowGraf();
+  const auto Fill = [C, N, Count] {
+    // The record lives as long as the chart that borrows it.
+    const auto* R = new TRecord(C, N);
+    C->SetDataColor(RGB(30, 90, 180));
+    C->AddSeriesView(R->xs, R->ys);
+    C->SetCaption(Count +
+                  " points: drag to pan, turn the wheel to zoom; the spikes stay at every zoom");
+    C->ShowGraf();
+  };
+  if (!Live) {
+    Fill();
+    return;
+  }
+  auto* Once = new TTimer(C);
+  Once->SetInterval(kShowFirst);
+  Once->SetOnTimer([Once, Fill](TObject*) {
+    Once->SetEnabled(false);
+    Fill();
+  });
 }
 
 // The acquisition: a slow wave with a 13 Hz ripple and noise, and a decaying pulse about every
@@ -176,18 +203,20 @@ void BuildLive(TWinControl& Area, int Top, int Frames) {
   Timer->SetOnTimer([Frame](TObject*) { Frame(); });
 }
 
-void Build(TWinControl& Area, int64_t RecordPoints, int LiveFrames) {
-  BuildRecord(Area, 8, RecordPoints);
-  BuildLive(Area, 8 + kRecordH + kGap, LiveFrames);
+// Window: the full record and a running strip chart; otherwise (the PNG file) the small record
+// and the strip chart after kPngFrames frames.
+void Build(TWinControl& Area, bool Window) {
+  BuildRecord(Area, 8, Window ? kWindowPoints : kPngPoints, Window);
+  BuildLive(Area, 8 + kRecordH + kGap, Window ? 0 : kPngFrames);
 }
 
 void DrawPage(TBitmap& Bmp) {
   DrawLivePage(Bmp, "Big and live data: a 100,000,000-point record and a 1 MHz strip chart",
-               [](TWinControl& Area) { Build(Area, kPngPoints, kPngFrames); });
+               [](TWinControl& Area) { Build(Area, false); });
 }
 
 const bool Registered = AddPage({"bigdata", "Big and live data", kPageW, kPageH, DrawPage,
-                                 [](TWinControl& Area) { Build(Area, kWindowPoints, 0); }});
+                                 [](TWinControl& Area) { Build(Area, true); }});
 
 } // namespace
 
