@@ -516,6 +516,10 @@ public:
   // false outside 0..SeriesLength-1.
   int64_t SeriesLength(int32_t Id) const;
   bool SeriesPoint(int32_t Id, int64_t Index, double& x, double& y) const;
+  // Copies points from index First on into xs and ys, as many as both spans hold and the
+  // series has from there (none for an unknown id); returns how many were copied.
+  int64_t CopySeriesPoints(int32_t Id, int64_t First, std::span<double> xs,
+                           std::span<double> ys) const;
   // Whether x never decreases over the points held, so the level of detail applies.
   bool SeriesMonotone(int32_t Id) const;
   // The least and greatest y of points First..Last (inclusive, clipped to the points
@@ -599,8 +603,9 @@ public:
   int32_t CountAnnos(int32_t Tag, uint32_t TagMask, int32_t ItemClass, TrcItem ItemKind) const;
   // The sum over the listed classes of their annotation counts (listed twice counts twice).
   int32_t CountAnnoByClass(const std::vector<uint8_t>& ClList) const;
-  // Extremes of the data points of Layer (0 = all) lying strictly inside the window; the
-  // outputs start at the largest double (minima) and its negative (maxima).
+  // Extremes of the data points of Layer (0 = all) lying strictly inside the window (the
+  // points of series included); the outputs start at the largest double (minima) and its
+  // negative (maxima).
   void FindMinMax(int32_t Layer, double RangeLoX, double RangeLoY, double RangeHiX,
                   double RangeHiY, double& MinX, double& MinY, double& MaxX, double& MaxY) const;
   // The layers that hold at least one data item.

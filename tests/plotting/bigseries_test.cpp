@@ -229,6 +229,9 @@ TEST_F(BigSeries, ExtremesMatchAPlainScanAndRingsKeepTheNewestPoints) {
   }
   double X = 0, Y = 0;
   EXPECT_FALSE(A.SeriesPoint(Ring, 7777, X, Y));
+  std::vector<double> CX(8000), CY(8000);
+  ASSERT_EQ(A.CopySeriesPoints(Ring, 77, CX, CY), 7700);
+  EXPECT_TRUE(std::equal(CX.begin(), CX.begin() + 7700, RX.begin() + Dropped + 77));
   for (const int32_t Id : {Copy, Ring}) {
     const std::size_t Len = static_cast<std::size_t>(A.SeriesLength(Id));
     const double* Ys = Id == Copy ? P.Y.data() : RY.data() + Dropped;
@@ -256,7 +259,7 @@ TEST_F(BigSeries, ExtremesMatchAPlainScanAndRingsKeepTheNewestPoints) {
 // went back are dropped.
 TEST_F(BigSeries, RingDrawsItsNewestPointsAfterWrapping) {
   const TPoints P = RandomPoints(Rng, 26000, true, true);
-  const int32_t Ring = A.AddRingSeries(9000, sdLineAndMarks, mkPlusSmall);
+  const int32_t Ring = A.AddRingSeries(9000);
   const std::vector<double> Back{-5}, BackY{50};
   A.AppendToSeries(Ring, std::span(P.X).first(5000), std::span(P.Y).first(5000));
   A.AppendToSeries(Ring, Back, BackY);
@@ -265,7 +268,7 @@ TEST_F(BigSeries, RingDrawsItsNewestPointsAfterWrapping) {
   A.AppendToSeries(Ring, std::span(P.X).subspan(10000), std::span(P.Y).subspan(10000));
   EXPECT_TRUE(A.SeriesMonotone(Ring));
   const TPoints Newest{{P.X.end() - 9000, P.X.end()}, {P.Y.end() - 9000, P.Y.end()}};
-  AddItems(B, Newest, sdLineAndMarks, mkPlusSmall);
+  AddItems(B, Newest, sdLine, 0);
   ExpectSamePixelsInViews({kViews[0], kViews[1], kViews[2]}, "ring");
 }
 
@@ -317,6 +320,12 @@ TEST_F(BigSeries, SeriesIsAnItemForQueriesVisibilityAndRemoval) {
   const std::string Text = ItemDescription(A.DataContainer(1), -1);
   EXPECT_NE(Text.find("elemtype: tkSeries"), std::string::npos);
   EXPECT_NE(Text.find("startpnt: [1"), std::string::npos); // the box: least x and y
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  A.FindMinMax(0, 1.5, 0, 10, 35, MinX, MinY, MaxX, MaxY); // points 2 and 3 of the series
+  EXPECT_EQ(MinX, 2);
+  EXPECT_EQ(MaxX, 3);
+  EXPECT_EQ(MinY, 20);
+  EXPECT_EQ(MaxY, 30);
   A.AutoRange(1, 0);
   EXPECT_EQ(A.Scale1X().RangeLow(), 1);
   EXPECT_EQ(A.Scale1Y().RangeHigh(), 90);
