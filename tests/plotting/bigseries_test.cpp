@@ -152,6 +152,27 @@ TEST_F(BigSeries, LineDrawsThePixelsOfItsItemsInEveryView) {
   }
 }
 
+// Over positive values logarithmic axes keep the order of the points, so the column path
+// applies there too.
+TEST_F(BigSeries, LineOnLogarithmicAxesDrawsThePixelsOfItsItems) {
+  TPoints P = RandomPoints(Rng, 30000, true, true);
+  for (std::size_t I = 0; I < P.X.size(); ++I) {
+    P.X[I] += 1;
+    P.Y[I] += 25;
+  }
+  A.AddSeries(P.X, P.Y);
+  AddItems(B, P, sdLine, 0);
+  for (const bool LogX : {false, true}) {
+    SCOPED_TRACE(LogX ? "log x and y" : "log y");
+    Both([&](TRIrove& C) {
+      C.SetRange(1, 4, 2, LogX ? 21 : 5, 200);
+      C.Scale1X().SetLogarithmic(LogX);
+      C.Scale1Y().SetLogarithmic(true);
+    });
+    ExpectSamePixels();
+  }
+}
+
 TEST_F(BigSeries, MarksAndBothDrawThePixelsOfTheirItems) {
   const TPoints P = RandomPoints(Rng, 4000, true, true);
   struct TCase {
