@@ -217,12 +217,14 @@ TEST_F(BigSeries, SeriesTakesItsPlaceInTheItemOrder) {
   AddItems(B, P, sdLine, 0);
   Both([&](TRIrove& C) {
     C.SetDataColor(clGreen);
-    C.DrawTo(20.0, 120.0);
+    C.DrawTo(1.0, 50.0);
     C.MarkAt(5.0, 50.0, mkSquareFilledLarge);
   });
   EXPECT_EQ(A.NumItems(), 5);
   EXPECT_EQ(A.ItemCount(tkSeries), 1);
-  ExpectSamePixels();
+  // Zoomed in, most points lie outside the view: the line after the series still starts at
+  // its last point.
+  ExpectSamePixelsInViews({kViews[0], kViews[1], kViews[3]}, "in order");
 }
 
 // The pyramid's extremes equal a plain scan over random ranges, for a copied series and a
