@@ -94,6 +94,22 @@ BENCHMARK(BM_RedrawOnePercent)
     ->Arg(100000000)
     ->Unit(benchmark::kMillisecond);
 
+// ShowGraf of a series of marks after the range changed, the whole view (marks visit every
+// point within the x range).
+void BM_RedrawMarksWholeView(benchmark::State& St) {
+  const int64_t N = St.range(0);
+  const TSignal& S = Signal(N);
+  auto C = MakeChart();
+  C->AddSeriesView(S.X, S.Y, zef::sdMarks, zef::mkCircleFilledSmall);
+  bool Flip = false;
+  for (auto _ : St) {
+    C->SetRange(1, Flip ? 1 : 0, -20, static_cast<double>(N), 120);
+    Flip = !Flip;
+    C->ShowGraf();
+  }
+}
+BENCHMARK(BM_RedrawMarksWholeView)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 // A 1 MHz acquisition at 60 frames a second into a full ring of 10^7 points, the x range
 // following the newest point (which repaints the chart).
 void BM_LiveFrame(benchmark::State& St) {
