@@ -460,11 +460,13 @@ public:
   // record each. Series always go to the data container, whatever AnnoMode says. The item
   // takes the stamped attributes like any other (DataColor, PenStyle, LineWidth, FillColor,
   // DataTag, ClassDefault, ActiveLayer), keeps its place in the item order, obeys class and
-  // layer visibility, is found by the nearest-item queries (measured to its nearest point)
-  // and goes with RemoveItem, RemoveItemsByClass/ByLayer and ClearGraf like any item. Its
-  // record holds the extremes of its points in x, y (minima) and x2, y2 (maxima), which
-  // AutoRange uses, the series id in Param1, its TSeriesDraw in Param2 and the mark symbol
-  // in Param3; ItemCount(tkSeries) counts series. The ids start at 1 and are not reused
+  // layer visibility, is found by the nearest-item queries (measured to its nearest point,
+  // which visits every point) and goes with RemoveItem, RemoveItemsByClass/ByLayer and
+  // ClearGraf like any item. Its record holds the extremes of its points in x, y (minima)
+  // and x2, y2 (maxima), which AutoRange uses (appending to a series whose x goes back and
+  // forth widens them by the new points and never narrows them, so a ring's may still
+  // include dropped points), the series id in Param1, its TSeriesDraw in Param2 and the
+  // mark symbol in Param3; ItemCount(tkSeries) counts series. The ids start at 1 and are not reused
   // within a container; a call naming no series of the data container raises
   // EZEFRIroveError. Charts sharing a container (UseDataOf) share its series; a chart made
   // by Assign shares the points of the source's series (appending shows in both).
@@ -491,7 +493,7 @@ public:
   // chart reads them while it draws, answers queries and saves). AddRingSeries holds at
   // most Capacity points (>= 1, else EZEFRIroveError): AppendToSeries adds points in
   // constant time each and drops the oldest ones once it is full. Each returns the new
-  // series id. Drawing commands never repaint; call ShowGraf.
+  // series id; empty spans make an empty series. None of them repaints; call ShowGraf.
   int32_t AddSeries(std::span<const double> xs, std::span<const double> ys,
                     TSeriesDraw Draw = sdLine, uint8_t Mark = 0);
   int32_t AddSeriesView(std::span<const double> xs, std::span<const double> ys,
@@ -500,7 +502,9 @@ public:
   // Appends points to a ring (dropping the oldest when full) or to a copied series (which
   // grows); a view refuses (EZEFRIroveError). The series' extremes and pyramid are brought
   // up to date for the new points only. With SeriesFollow set, the x range of the series'
-  // layer then ends at the newest x.
+  // layer then ends at the newest x, which repaints a shown chart as any range change does;
+  // otherwise call ShowGraf. Either repaint costs what the view needs where the level of
+  // detail applies, not what the series holds.
   void AppendToSeries(int32_t Id, std::span<const double> xs, std::span<const double> ys);
   // The application changed the borrowed arrays (same length and place): extremes, level
   // of detail and pyramid are computed again from them. Any kind of series accepts it.
@@ -516,6 +520,10 @@ public:
   // false outside 0..SeriesLength-1.
   int64_t SeriesLength(int32_t Id) const;
   bool SeriesPoint(int32_t Id, int64_t Index, double& x, double& y) const;
+  // Copies points from index First on into xs and ys, as many as both spans hold and the
+  // series has from there (none for an unknown id); returns how many were copied.
+  int64_t CopySeriesPoints(int32_t Id, int64_t First, std::span<double> xs,
+                           std::span<double> ys) const;
   // Whether x never decreases over the points held, so the level of detail applies.
   bool SeriesMonotone(int32_t Id) const;
   // The least and greatest y of points First..Last (inclusive, clipped to the points
@@ -613,8 +621,9 @@ public:
   int32_t CountAnnos(int32_t Tag, uint32_t TagMask, int32_t ItemClass, TrcItem ItemKind) const;
   // The sum over the listed classes of their annotation counts (listed twice counts twice).
   int32_t CountAnnoByClass(const std::vector<uint8_t>& ClList) const;
-  // Extremes of the data points of Layer (0 = all) lying strictly inside the window; the
-  // outputs start at the largest double (minima) and its negative (maxima).
+  // Extremes of the data points of Layer (0 = all) lying strictly inside the window (the
+  // points of series included); the outputs start at the largest double (minima) and its
+  // negative (maxima).
   void FindMinMax(int32_t Layer, double RangeLoX, double RangeLoY, double RangeHiX,
                   double RangeHiY, double& MinX, double& MinY, double& MaxX, double& MaxY) const;
   // The layers that hold at least one data item.

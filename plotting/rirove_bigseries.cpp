@@ -352,6 +352,25 @@ bool TCustomRIrove::SeriesPoint(int32_t Id, int64_t Index, double& x, double& y)
   return true;
 }
 
+int64_t TCustomRIrove::CopySeriesPoints(int32_t Id, int64_t First, std::span<double> xs,
+                                        std::span<double> ys) const {
+  const auto F = FData->Series.find(Id);
+  if (F == FData->Series.end() || First < 0) return 0;
+  const TSeriesData& D = *F->second;
+  if (First >= static_cast<int64_t>(D.Count)) return 0;
+  const std::size_t From = static_cast<std::size_t>(First);
+  const std::size_t N = std::min({xs.size(), ys.size(), D.Count - From});
+  // At most two runs of slots: up to the ring's end, then from its start.
+  for (std::size_t Done = 0; Done < N;) {
+    const std::size_t S = D.Slot(From + Done);
+    const std::size_t Run = std::min(N - Done, D.Slots - S);
+    std::copy_n(D.X + S, Run, xs.begin() + static_cast<std::ptrdiff_t>(Done));
+    std::copy_n(D.Y + S, Run, ys.begin() + static_cast<std::ptrdiff_t>(Done));
+    Done += Run;
+  }
+  return static_cast<int64_t>(N);
+}
+
 bool TCustomRIrove::SeriesMonotone(int32_t Id) const {
   return SeriesOf(Id, "SeriesMonotone").Monotone();
 }

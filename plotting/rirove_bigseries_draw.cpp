@@ -113,9 +113,10 @@ void TCustomRIrove::DrawSeriesLine(TCanvas& Canvas, const TrcChartItem& It, cons
   DrawContainerItemOnCanvas(Canvas,
                             TSeriesData::PointItem(It, tkMoveTo, D.XAt(First), D.YAt(First)), Index,
                             false, XOffs, YOffs, BlkWhite);
-  // The pen of the first line-to item.
+  // The pen of the line-to items, which the first of them with a y that is a number sets.
   const TColor C = BlkWhite ? clBlack : It.Color;
-  if (C != Rs.PenColor || It.PenStyle != Rs.PenStyle || It.FillColor != Rs.BrushColor) {
+  if (D.Count > 1 && !D.ExtentY(1, D.Count - 1).Empty() &&
+      (C != Rs.PenColor || It.PenStyle != Rs.PenStyle || It.FillColor != Rs.BrushColor)) {
     FlushPolyline(Canvas);
     SetPenCached(Canvas, C, It.PenStyle);
     SetBrushCached(Canvas, It.FillColor);
@@ -163,6 +164,8 @@ void TCustomRIrove::DrawSeriesLine(TCanvas& Canvas, const TrcChartItem& It, cons
     I = J + 1;
     Add(I);
   }
+  // The points after the clip draw nothing visible; the pen ends where theirs would.
+  if (Last + 1 < D.Count) Add(D.Count - 1);
 }
 
 void TCustomRIrove::DrawSeriesMarks(TCanvas& Canvas, const TrcChartItem& It, const TSeriesData& D,

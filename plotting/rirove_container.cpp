@@ -586,6 +586,10 @@ void TCustomRIrove::FindMinMax(int32_t Layer, double RangeLoX, double RangeLoY, 
   };
   for (const TrcChartItem& It : FData->Items) {
     if (Layer != 0 && It.Layer != Layer) continue;
+    if (const TSeriesData* D = FData->SeriesOf(It)) {
+      for (std::size_t I = 0; I < D->Count; ++I) Take(D->XAt(I), D->YAt(I));
+      continue;
+    }
     if (It.ItemKind != tkMoveRelPix && It.ItemKind != tkLineRelPix) Take(It.x, It.y);
     if (SecondPointCounts(It.ItemKind)) Take(It.x2, It.y2);
   }

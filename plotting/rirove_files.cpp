@@ -194,6 +194,7 @@ int32_t TCustomRIrove::LoadStore(TStore& S, const std::string& FName, const char
   // other does not copy the records already held. Only the room is asked for before the
   // container changes.
   TStore Fresh;
+  Fresh.NextSeriesId = S.NextSeriesId;  // ids of series gone with the old items stay unused
   TStore& Into = AppendIt ? S : Fresh;
   Into.PrepareAppend(Items.size(), AppendIt);
   const int32_t Base = Into.NumLongTexts;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,6 +17,10 @@
 #include "ZEF_rirove.h"
 #include "graphics/canvas.h"
 #include "graphics/lrucache.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace zef::rirove_internal {
 
@@ -156,6 +162,31 @@ private:
   std::size_t FFront = 0;
 };
 
+// Allocates big arrays (the points of series) on the system's huge pages where it offers
+// them: filling 10^8 points then costs a few hundred page faults instead of 400,000.
+template <class T> struct TBigAllocator {
+  using value_type = T;
+  static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  TBigAllocator() = default;
+  template <class U> TBigAllocator(const TBigAllocator<U>&) {}
+  static bool Big(std::size_t N) { return N * sizeof(T) >= 4 * kHugePage; }
+  T* allocate(std::size_t N) {
+    if (!Big(N)) return std::allocator<T>().allocate(N);
+    const std::size_t Bytes = (N * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+    void* P = std::aligned_alloc(kHugePage, Bytes);
+    if (P == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(P, Bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<T*>(P);
+  }
+  void deallocate(T* P, std::size_t N) {
+    if (!Big(N)) std::allocator<T>().deallocate(P, N);
+    else std::free(P);
+  }
+  friend bool operator==(const TBigAllocator&, const TBigAllocator&) { return true; }
+};
+
 // The least and greatest of some values, NaN left out, and whether a NaN was among them.
 struct TExtent {
   double Min = std::numeric_limits<double>::infinity();
@@ -204,7 +235,7 @@ namespace zef {
 struct TCustomRIrove::TSeriesData {
   enum TKind : uint8_t { Copy, View, Ring };
   TKind Kind = Copy;
-  std::vector<double> OwnX, OwnY;   // the slots of a copy or ring
+  std::vector<double, rirove_internal::TBigAllocator<double>> OwnX, OwnY;  // a copy's or ring's slots
   const double* X = nullptr;        // the slots in use (OwnX or the application's)
   const double* Y = nullptr;
   std::size_t Slots = 0;            // a ring's capacity; the point count otherwise

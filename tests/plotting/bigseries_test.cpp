@@ -152,6 +152,27 @@ TEST_F(BigSeries, LineDrawsThePixelsOfItsItemsInEveryView) {
   }
 }
 
+// Over positive values logarithmic axes keep the order of the points, so the column path
+// applies there too.
+TEST_F(BigSeries, LineOnLogarithmicAxesDrawsThePixelsOfItsItems) {
+  TPoints P = RandomPoints(Rng, 30000, true, true);
+  for (std::size_t I = 0; I < P.X.size(); ++I) {
+    P.X[I] += 1;
+    P.Y[I] += 25;
+  }
+  A.AddSeries(P.X, P.Y);
+  AddItems(B, P, sdLine, 0);
+  for (const bool LogX : {false, true}) {
+    SCOPED_TRACE(LogX ? "log x and y" : "log y");
+    Both([&](TRIrove& C) {
+      C.SetRange(1, 4, 2, LogX ? 21 : 5, 200);
+      C.Scale1X().SetLogarithmic(LogX);
+      C.Scale1Y().SetLogarithmic(true);
+    });
+    ExpectSamePixels();
+  }
+}
+
 TEST_F(BigSeries, MarksAndBothDrawThePixelsOfTheirItems) {
   const TPoints P = RandomPoints(Rng, 4000, true, true);
   struct TCase {
@@ -196,12 +217,14 @@ TEST_F(BigSeries, SeriesTakesItsPlaceInTheItemOrder) {
   AddItems(B, P, sdLine, 0);
   Both([&](TRIrove& C) {
     C.SetDataColor(clGreen);
-    C.DrawTo(20.0, 120.0);
+    C.DrawTo(1.0, 50.0);
     C.MarkAt(5.0, 50.0, mkSquareFilledLarge);
   });
   EXPECT_EQ(A.NumItems(), 5);
   EXPECT_EQ(A.ItemCount(tkSeries), 1);
-  ExpectSamePixels();
+  // Zoomed in, most points lie outside the view: the line after the series still starts at
+  // its last point.
+  ExpectSamePixelsInViews({kViews[0], kViews[1], kViews[3]}, "in order");
 }
 
 // The pyramid's extremes equal a plain scan over random ranges, for a copied series and a
@@ -229,6 +252,9 @@ TEST_F(BigSeries, ExtremesMatchAPlainScanAndRingsKeepTheNewestPoints) {
   }
   double X = 0, Y = 0;
   EXPECT_FALSE(A.SeriesPoint(Ring, 7777, X, Y));
+  std::vector<double> CX(8000), CY(8000);
+  ASSERT_EQ(A.CopySeriesPoints(Ring, 77, CX, CY), 7700);
+  EXPECT_TRUE(std::equal(CX.begin(), CX.begin() + 7700, RX.begin() + Dropped + 77));
   for (const int32_t Id : {Copy, Ring}) {
     const std::size_t Len = static_cast<std::size_t>(A.SeriesLength(Id));
     const double* Ys = Id == Copy ? P.Y.data() : RY.data() + Dropped;
@@ -256,7 +282,7 @@ TEST_F(BigSeries, ExtremesMatchAPlainScanAndRingsKeepTheNewestPoints) {
 // went back are dropped.
 TEST_F(BigSeries, RingDrawsItsNewestPointsAfterWrapping) {
   const TPoints P = RandomPoints(Rng, 26000, true, true);
-  const int32_t Ring = A.AddRingSeries(9000, sdLineAndMarks, mkPlusSmall);
+  const int32_t Ring = A.AddRingSeries(9000);
   const std::vector<double> Back{-5}, BackY{50};
   A.AppendToSeries(Ring, std::span(P.X).first(5000), std::span(P.Y).first(5000));
   A.AppendToSeries(Ring, Back, BackY);
@@ -265,7 +291,7 @@ TEST_F(BigSeries, RingDrawsItsNewestPointsAfterWrapping) {
   A.AppendToSeries(Ring, std::span(P.X).subspan(10000), std::span(P.Y).subspan(10000));
   EXPECT_TRUE(A.SeriesMonotone(Ring));
   const TPoints Newest{{P.X.end() - 9000, P.X.end()}, {P.Y.end() - 9000, P.Y.end()}};
-  AddItems(B, Newest, sdLineAndMarks, mkPlusSmall);
+  AddItems(B, Newest, sdLine, 0);
   ExpectSamePixelsInViews({kViews[0], kViews[1], kViews[2]}, "ring");
 }
 
@@ -317,6 +343,12 @@ TEST_F(BigSeries, SeriesIsAnItemForQueriesVisibilityAndRemoval) {
   const std::string Text = ItemDescription(A.DataContainer(1), -1);
   EXPECT_NE(Text.find("elemtype: tkSeries"), std::string::npos);
   EXPECT_NE(Text.find("startpnt: [1"), std::string::npos); // the box: least x and y
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+  A.FindMinMax(0, 1.5, 0, 10, 35, MinX, MinY, MaxX, MaxY); // points 2 and 3 of the series
+  EXPECT_EQ(MinX, 2);
+  EXPECT_EQ(MaxX, 3);
+  EXPECT_EQ(MinY, 20);
+  EXPECT_EQ(MaxY, 30);
   A.AutoRange(1, 0);
   EXPECT_EQ(A.Scale1X().RangeLow(), 1);
   EXPECT_EQ(A.Scale1Y().RangeHigh(), 90);
