@@ -535,13 +535,14 @@ public:
 
   // ==== Series point files ====
   // ExportSeriesNpy and ExportSeriesCsv write the points of series Id, oldest first, as the
-  // .npy file of shape (N, 2) or the CSV text described in ZEF_SeriesFiles.h, straight from
-  // the series' store (a ring in its two pieces; nothing is copied). ImportSeriesNpy and
-  // ImportSeriesCsv read such a file and add its points as a new copied series (AddSeries with
-  // Draw and Mark), returning its id; while that runs, the file's points are held twice (32
-  // bytes a point). A refused file leaves the chart unchanged. They raise EZEFRIroveError for
-  // an unknown series and for a refused file (its name and the reason), and the stream's
-  // EFCreateError or EFOpenError when the file cannot be created or opened.
+  // .npy file of shape (N, 2) or the CSV text described in ZEF_SeriesFiles.h, a block of
+  // 4,096 points at a time (CopySeriesPoints), so that a big series needs no copy of its
+  // own. ImportSeriesNpy and ImportSeriesCsv read such a file and add its points as a new
+  // copied series (AddSeries with Draw and Mark), returning its id; while that runs, the
+  // file's points are held twice (32 bytes a point). A refused file leaves the chart
+  // unchanged. They raise EZEFRIroveError for an unknown series and for a refused file (its
+  // name and the reason), and the stream's EFCreateError or EFOpenError when the file cannot
+  // be created or opened.
   void ExportSeriesNpy(int32_t Id, const std::string& FileName) const;
   void ExportSeriesCsv(int32_t Id, const std::string& FileName) const;
   int32_t ImportSeriesNpy(const std::string& FileName, TSeriesDraw Draw = sdLine, uint8_t Mark = 0);

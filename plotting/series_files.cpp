@@ -11,7 +11,6 @@
 #include <optional>
 #include <string_view>
 
-#include "rirove_internal.h"
 #include "rtl/exceptions.h"
 
 namespace zef {
@@ -313,13 +312,17 @@ void WriteCsvRows(TStream& Dest, std::span<const double> xs, std::span<const dou
   Dest.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
 }
 
-// Calls Write with the points of D, oldest first, as one or (a ring that wrapped) two pairs
-// of contiguous spans.
-template <typename TData, typename F>
-void ForEachPiece(const TData& D, F&& Write) {
-  const std::size_t First = std::min(D.Count, D.Slots - D.Head);
-  Write(std::span(D.X + D.Head, First), std::span(D.Y + D.Head, First));
-  if (D.Count > First) Write(std::span(D.X, D.Count - First), std::span(D.Y, D.Count - First));
+// Calls Write with the points of series Id of C, oldest first, a block of them at a time.
+template <typename F>
+void ForEachBlock(const TCustomRIrove& C, int32_t Id, F&& Write) {
+  const int64_t N = C.SeriesLength(Id);
+  std::vector<double> xs(kRowsPerBlock), ys(kRowsPerBlock);
+  for (int64_t First = 0; First < N;) {
+    const auto Got = static_cast<std::size_t>(C.CopySeriesPoints(Id, First, xs, ys));
+    if (Got == 0) break;
+    Write(std::span<const double>(xs.data(), Got), std::span<const double>(ys.data(), Got));
+    First += static_cast<int64_t>(Got);
+  }
 }
 
 // The file forms: the reason of an EZEFRIroveError gets the file name in front; columns of
@@ -478,17 +481,17 @@ TSeriesColumns LoadSeriesCsv(const std::string& FileName) {
 // ---- The chart's series ------------------------------------------------------------------
 
 void TCustomRIrove::ExportSeriesNpy(int32_t Id, const std::string& FileName) const {
-  const TSeriesData& D = SeriesOf(Id, "ExportSeriesNpy");
+  SeriesOf(Id, "ExportSeriesNpy");
   TFileStream F(FileName, fmCreate);
-  WriteNpyHeader(F, D.Count);
-  ForEachPiece(D, [&](auto xs, auto ys) { WriteNpyRows(F, xs, ys); });
+  WriteNpyHeader(F, static_cast<std::size_t>(SeriesLength(Id)));
+  ForEachBlock(*this, Id, [&](auto xs, auto ys) { WriteNpyRows(F, xs, ys); });
 }
 
 void TCustomRIrove::ExportSeriesCsv(int32_t Id, const std::string& FileName) const {
-  const TSeriesData& D = SeriesOf(Id, "ExportSeriesCsv");
+  SeriesOf(Id, "ExportSeriesCsv");
   TFileStream F(FileName, fmCreate);
   WriteCsvTitles(F);
-  ForEachPiece(D, [&](auto xs, auto ys) { WriteCsvRows(F, xs, ys); });
+  ForEachBlock(*this, Id, [&](auto xs, auto ys) { WriteCsvRows(F, xs, ys); });
 }
 
 int32_t TCustomRIrove::ImportSeriesNpy(const std::string& FileName, TSeriesDraw Draw,
