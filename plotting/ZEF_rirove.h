@@ -51,9 +51,16 @@ enum TrcItem : uint8_t {
   tkNone, tkMarkAt, tkLine, tkLineto, tkRect, tkRectFrame, tk3DBar, tkText, tkMoveTo,
   tkEllipse, tkEverything, tkNotMoveTo, tkMoveRelPix, tkLineRelPix, tkArrow, tkDoubleArrow,
   tkTextOfs, tkRectRelPix, tkMarkEBar, tkLineOffs, tkArc, tkLineRelPixOrig, tkCursorVert,
-  tkCursorHoriz
+  tkCursorHoriz, tkSeries
 };
+// The kinds of the chart files (tkNone .. tkCursorHoriz). tkSeries lives only in a chart:
+// SaveData writes a series as line or mark items, and no file yields one.
 constexpr int kNumItemKinds = tkCursorHoriz + 1;
+// Every kind a container can hold, the chart's own tkSeries included.
+constexpr int kNumStoredKinds = tkSeries + 1;
+
+// How a series (tkSeries) draws: its line, its marks, or the line with the marks over it.
+enum TSeriesDraw : uint8_t { sdLine, sdMarks, sdLineAndMarks };
 
 // Which values of an annotation item are world coordinates and which are data-area pixels.
 enum TCoordMode : uint8_t {
@@ -434,16 +441,112 @@ public:
   void CursorVert(int32_t x);
   void CursorHoriz(double y);
   void CursorHoriz(int32_t y);
-  // A whole series at once, in world coordinates: PlotLine appends a tkMoveTo to the first
-  // point and a tkLineto to each further one; PlotMarks one tkMarkAt per point with mark
-  // symbol Mark (a TMarkSymbol or a character code) drawn with a pen Size pixels wide
-  // (clamped into 1..255; LineWidth is not used). The items carry the stamped attributes
-  // below, exactly as the single commands would give them, and the container grows once for
-  // the whole series. Spans of different lengths raise EZEFRIroveError and append nothing;
-  // empty spans append nothing.
+  // A whole series at once, in world coordinates. In the data container each makes one
+  // series (below): PlotLine with sdLine, PlotMarks with sdMarks and mark symbol Mark (a
+  // TMarkSymbol or a character code) drawn with a pen Size pixels wide (the item's LWid,
+  // clamped into 1..255; LineWidth is not used): the pixels of the single commands at 16
+  // bytes a point. In AnnoMode they append the items themselves: PlotLine a tkMoveTo to the
+  // first point and a tkLineto to each further one, PlotMarks one tkMarkAt per point, with
+  // the stamped attributes exactly as the single commands would give them, the container
+  // growing once for the whole series. Spans of different lengths raise EZEFRIroveError and
+  // append nothing; empty spans append nothing.
   void PlotLine(std::span<const double> xs, std::span<const double> ys);
   void PlotMarks(std::span<const double> xs, std::span<const double> ys, uint8_t Mark,
                  int32_t Size = 1);
+
+  // ==== Series: many points in one item ====
+  // A series is one data item of kind tkSeries whose points live in a compact store of the
+  // data container (16 bytes a point, or none for a borrowed view) instead of one 104-byte
+  // record each. Series always go to the data container, whatever AnnoMode says. The item
+  // takes the stamped attributes like any other (DataColor, PenStyle, LineWidth, FillColor,
+  // DataTag, ClassDefault, ActiveLayer), keeps its place in the item order, obeys class and
+  // layer visibility, is found by the nearest-item queries (measured to its nearest point,
+  // which visits every point) and goes with RemoveItem, RemoveItemsByClass/ByLayer and
+  // ClearGraf like any item. Its record holds the extremes of its points in x, y (minima)
+  // and x2, y2 (maxima), which AutoRange uses (appending to a series whose x goes back and
+  // forth widens them by the new points and never narrows them, so a ring's may still
+  // include dropped points), the series id in Param1, its TSeriesDraw in Param2 and the
+  // mark symbol in Param3; ItemCount(tkSeries) counts series. The ids start at 1 and are not reused
+  // within a container; a call naming no series of the data container raises
+  // EZEFRIroveError. Charts sharing a container (UseDataOf) share its series; a chart made
+  // by Assign shares the points of the source's series (appending shows in both).
+  //
+  // Pixels: a series draws exactly what the equivalent items draw, with its own pen:
+  // sdLine the tkMoveTo to its first point and a tkLineto to each further one; sdMarks one
+  // tkMarkAt per point (mark symbol Param3, a pen LWid wide); sdLineAndMarks the line, then
+  // the marks. A point with a NaN coordinate breaks the line and draws no mark, as those
+  // items do. OnBeforeRenderIroveItem sees the series item once, not one item per point.
+  //
+  // Level of detail: when x never decreases from one point to the next (x NaN counts as a
+  // decrease), the drawing visits only what the view needs, with the same pixels. The
+  // points within the target's clip are found by binary search; a one-pixel solid line on
+  // a raster target draws each pixel column through its first and last point and the
+  // extremes of the points between (a min/max pyramid over blocks of 16 points answers
+  // those in O(log N) and costs a tenth of the points' own memory); marks draw only
+  // the points within the x range. Other pens, other targets (printer, vector outputs),
+  // logarithmic axes over values <= 1e-100 and series whose x goes back and forth draw
+  // every point.
+  //
+  // AddSeries copies the two spans (equal lengths, else EZEFRIroveError and nothing is
+  // added). AddSeriesView borrows them without a copy: the arrays must outlive the series
+  // and stay unchanged until SeriesChanged(id) is called or the item is removed (the
+  // chart reads them while it draws, answers queries and saves). AddRingSeries holds at
+  // most Capacity points (>= 1, else EZEFRIroveError): AppendToSeries adds points in
+  // constant time each and drops the oldest ones once it is full. Each returns the new
+  // series id; empty spans make an empty series. None of them repaints; call ShowGraf.
+  int32_t AddSeries(std::span<const double> xs, std::span<const double> ys,
+                    TSeriesDraw Draw = sdLine, uint8_t Mark = 0);
+  int32_t AddSeriesView(std::span<const double> xs, std::span<const double> ys,
+                        TSeriesDraw Draw = sdLine, uint8_t Mark = 0);
+  int32_t AddRingSeries(int64_t Capacity, TSeriesDraw Draw = sdLine, uint8_t Mark = 0);
+  // Appends points to a ring (dropping the oldest when full) or to a copied series (which
+  // grows); a view refuses (EZEFRIroveError). The series' extremes and pyramid are brought
+  // up to date for the new points only. With SeriesFollow set, the x range of the series'
+  // layer then ends at the newest x, which repaints a shown chart as any range change does;
+  // otherwise call ShowGraf. Either repaint costs what the view needs where the level of
+  // detail applies, not what the series holds.
+  void AppendToSeries(int32_t Id, std::span<const double> xs, std::span<const double> ys);
+  // The application changed the borrowed arrays (same length and place): extremes, level
+  // of detail and pyramid are computed again from them. Any kind of series accepts it.
+  void SeriesChanged(int32_t Id);
+  // A strip chart: after each AppendToSeries the x range of the series' layer becomes
+  // newest x - XSpan .. newest x (the y range stays; no zoom-history entry). XSpan <= 0 or
+  // NaN switches it off (the default).
+  void SetSeriesFollow(int32_t Id, double XSpan);
+  double SeriesFollow(int32_t Id) const;
+  // The data-container index of the series' item, or -1 when there is no such series.
+  int32_t SeriesItemIndex(int32_t Id) const;
+  // The number of points held (0 for an unknown id), and point Index (0 = the oldest);
+  // false outside 0..SeriesLength-1.
+  int64_t SeriesLength(int32_t Id) const;
+  bool SeriesPoint(int32_t Id, int64_t Index, double& x, double& y) const;
+  // Copies points from index First on into xs and ys, as many as both spans hold and the
+  // series has from there (none for an unknown id); returns how many were copied.
+  int64_t CopySeriesPoints(int32_t Id, int64_t First, std::span<double> xs,
+                           std::span<double> ys) const;
+  // Whether x never decreases over the points held, so the level of detail applies.
+  bool SeriesMonotone(int32_t Id) const;
+  // The least and greatest y of points First..Last (inclusive, clipped to the points
+  // held), NaN values left out, from the pyramid; false when no such value exists.
+  bool SeriesExtremes(int32_t Id, int64_t First, int64_t Last, double& MinY,
+                      double& MaxY) const;
+  // The bytes the chart owns for the series: its points (none for a view) and pyramid.
+  int64_t SeriesBytes(int32_t Id) const;
+
+  // ==== Series point files ====
+  // ExportSeriesNpy and ExportSeriesCsv write the points of series Id, oldest first, as the
+  // .npy file of shape (N, 2) or the CSV text described in ZEF_SeriesFiles.h, a block of
+  // 4,096 points at a time (CopySeriesPoints), so that a big series needs no copy of its
+  // own. ImportSeriesNpy and ImportSeriesCsv read such a file and add its points as a new
+  // copied series (AddSeries with Draw and Mark), returning its id; while that runs, the
+  // file's points are held twice (32 bytes a point). A refused file leaves the chart
+  // unchanged. They raise EZEFRIroveError for an unknown series and for a refused file (its
+  // name and the reason), and the stream's EFCreateError or EFOpenError when the file cannot
+  // be created or opened.
+  void ExportSeriesNpy(int32_t Id, const std::string& FileName) const;
+  void ExportSeriesCsv(int32_t Id, const std::string& FileName) const;
+  int32_t ImportSeriesNpy(const std::string& FileName, TSeriesDraw Draw = sdLine, uint8_t Mark = 0);
+  int32_t ImportSeriesCsv(const std::string& FileName, TSeriesDraw Draw = sdLine, uint8_t Mark = 0);
 
   // ==== Attributes stamped into new items ====
   TColor DataColor() const { return FDataColor; }
@@ -519,8 +622,9 @@ public:
   int32_t CountAnnos(int32_t Tag, uint32_t TagMask, int32_t ItemClass, TrcItem ItemKind) const;
   // The sum over the listed classes of their annotation counts (listed twice counts twice).
   int32_t CountAnnoByClass(const std::vector<uint8_t>& ClList) const;
-  // Extremes of the data points of Layer (0 = all) lying strictly inside the window; the
-  // outputs start at the largest double (minima) and its negative (maxima).
+  // Extremes of the data points of Layer (0 = all) lying strictly inside the window (the
+  // points of series included); the outputs start at the largest double (minima) and its
+  // negative (maxima).
   void FindMinMax(int32_t Layer, double RangeLoX, double RangeLoY, double RangeHiX,
                   double RangeHiY, double& MinX, double& MinY, double& MaxX, double& MaxY) const;
   // The layers that hold at least one data item.
@@ -679,7 +783,11 @@ public:
   // ==== Chart files ====
   // Write the data (annotation) container as a chart data (annotation) file: a header
   // record, the 104-byte item records and the long texts as CR LF lines. File errors
-  // propagate as exceptions.
+  // propagate as exceptions. SaveData writes a series as the items it equals (a tkMoveTo
+  // and tkLineto items, then tkMarkAt items for the marks), so every reader of the format
+  // loads the chart; a big series costs 104 bytes a point (208 with line and marks) in the
+  // file (records are written in batches, so no copy is held in memory) and reads back as
+  // items, 104 bytes a point in memory.
   void SaveData(const std::string& FName);
   void SaveAnno(const std::string& FName);
   // Read such a file, replacing the container or appending to it. The result is the number
@@ -1033,6 +1141,7 @@ private:
   struct TItemPainter;
   struct TMarkStamp;
   struct TPrivate;
+  struct TSeriesData;
   TAxisMap AxisMapX(std::size_t L) const;
   TAxisMap AxisMapY(std::size_t L) const;
   // World to control pixel along one axis of layer index L (0 or 1), as R2M.
@@ -1110,6 +1219,26 @@ private:
   void AppendSeries(const TrcChartItem& First, const TrcChartItem& Rest,
                     std::span<const double> xs, std::span<const double> ys,
                     const char* Command);
+  // Raises EZEFRIroveError naming Command unless both spans have the same length.
+  void CheckSpans(std::size_t NX, std::size_t NY, const char* Command) const;
+  // The series Id of the data container; EZEFRIroveError naming Command when none.
+  TSeriesData& SeriesOf(int32_t Id, const char* Command) const;
+  // Appends the item of a new series holding D; returns its id.
+  int32_t AddSeriesItem(std::shared_ptr<TSeriesData> D, TSeriesDraw Draw, uint8_t Mark,
+                        int32_t Width);
+  // Writes the series' extremes into its item (found from D's hint); Added > 0: only that
+  // many newest points came since the last update.
+  void UpdateSeriesItem(int32_t Id, TSeriesData& D, std::size_t Added);
+  // Draws a series item as the items it equals (see AddSeries).
+  void DrawSeries(TCanvas& Canvas, const TrcChartItem& It, int32_t Index, int32_t XOffs,
+                  int32_t YOffs, bool BlkWhite);
+  void DrawSeriesLine(TCanvas& Canvas, const TrcChartItem& It, const TSeriesData& D,
+                      int32_t Index, int32_t XOffs, int32_t YOffs, bool BlkWhite);
+  void DrawSeriesMarks(TCanvas& Canvas, const TrcChartItem& It, const TSeriesData& D,
+                       int32_t Index, int32_t XOffs, int32_t YOffs, bool BlkWhite);
+  // The smallest Measure of the series' points, each measured as the item at that point.
+  template <class TMeasure>
+  double NearestOfSeries(const TrcChartItem& It, TMeasure& Measure) const;
   struct TLegendState {
     std::vector<TLegendEntry> Entries;
     TLegendCorner Corner = lcTopRight;

@@ -61,6 +61,7 @@ void TCustomRIrove::TStore::Clear() {
   LastShown = 0;
   LongTexts.fill(std::string());
   NumLongTexts = 0;
+  Series.clear();
 }
 
 // ---- Life cycle ---------------------------------------------------------------------------
@@ -395,7 +396,11 @@ TrcChartItem TCustomRIrove::DataContainer(int32_t Idx) const {
 }
 
 void TCustomRIrove::SetDataContainer(int32_t Idx, const TrcChartItem& Item) {
-  if (Idx >= 0 && Idx < FData->Count()) FData->Items[static_cast<std::size_t>(Idx)] = Item;
+  if (Idx < 0 || Idx >= FData->Count()) return;
+  TrcChartItem& Old = FData->Items[static_cast<std::size_t>(Idx)];
+  const TrcChartItem Was = Old;
+  Old = Item;
+  if (Was.ItemKind == tkSeries) FData->ForgetSeries(Was.Param1);
 }
 
 TrcChartItem TCustomRIrove::AnnoContainer(int32_t Idx) const {
@@ -412,13 +417,15 @@ void TCustomRIrove::SetItemParams(int32_t Item, const TrcChartItem& ItParams) {
     return;
   if (Item < 0 || Item >= FData->Count()) return;
   TrcChartItem& Old = FData->Items[static_cast<std::size_t>(Item)];
+  const TrcChartItem Was = Old;
   --FData->KindCount[Old.ItemKind];
   ++FData->KindCount[ItParams.ItemKind];
   Old = ItParams;
+  if (Was.ItemKind == tkSeries) FData->ForgetSeries(Was.Param1);
 }
 
 int32_t TCustomRIrove::ItemCount(TrcItem Kind) const {
-  return Kind < kNumItemKinds ? FData->KindCount[Kind] : 0;
+  return Kind < kNumStoredKinds ? FData->KindCount[Kind] : 0;
 }
 
 TrcItem TCustomRIrove::TypeOfFirstItem() const {
@@ -466,14 +473,16 @@ void TCustomRIrove::SetAnnoLongText(int32_t Idx, const std::string& Value) {
 
 void TCustomRIrove::RemoveFrom(TStore& S, int32_t Index, bool Counted) {
   if (Index < 0 || Index >= S.Count()) return;
+  const TrcChartItem Was = S.Items[static_cast<std::size_t>(Index)];
   if (S.Count() == 1) {
     S.Items.clear();
     S.Alloc = 0;
     S.KindCount.fill(0);
-    return;
+  } else {
+    if (Counted) --S.KindCount[Was.ItemKind];
+    S.Items.erase(S.Items.begin() + Index);
   }
-  if (Counted) --S.KindCount[S.Items[static_cast<std::size_t>(Index)].ItemKind];
-  S.Items.erase(S.Items.begin() + Index);
+  if (Was.ItemKind == tkSeries) S.ForgetSeries(Was.Param1);
 }
 
 void TCustomRIrove::RemoveItem(int32_t Index) { RemoveFrom(*FData, Index, true); }
@@ -487,13 +496,16 @@ void TCustomRIrove::RemoveAnnoItem(int32_t Index) { RemoveFrom(FPriv->Annos, Ind
 template <class TPred>
 int32_t TCustomRIrove::RemoveWhere(TPred Pred) {
   TStore& S = *FData;
+  std::vector<int32_t> SeriesGone;
   const auto NewEnd = std::remove_if(S.Items.begin(), S.Items.end(), [&](const TrcChartItem& It) {
     if (!Pred(It)) return false;
     --S.KindCount[It.ItemKind];
+    if (It.ItemKind == tkSeries) SeriesGone.push_back(It.Param1);
     return true;
   });
   const auto Removed = static_cast<int32_t>(S.Items.end() - NewEnd);
   S.Items.erase(NewEnd, S.Items.end());
+  for (const int32_t Id : SeriesGone) S.ForgetSeries(Id);
   return Removed;
 }
 
@@ -574,6 +586,10 @@ void TCustomRIrove::FindMinMax(int32_t Layer, double RangeLoX, double RangeLoY, 
   };
   for (const TrcChartItem& It : FData->Items) {
     if (Layer != 0 && It.Layer != Layer) continue;
+    if (const TSeriesData* D = FData->SeriesOf(It)) {
+      for (std::size_t I = 0; I < D->Count; ++I) Take(D->XAt(I), D->YAt(I));
+      continue;
+    }
     if (It.ItemKind != tkMoveRelPix && It.ItemKind != tkLineRelPix) Take(It.x, It.y);
     if (SecondPointCounts(It.ItemKind)) Take(It.x2, It.y2);
   }

@@ -985,6 +985,9 @@ void TCustomRIrove::DrawContainerItemOnCanvas(TCanvas& Canvas, const TrcChartIte
     case tkLineRelPixOrig: P.LineRelPixOrig(); break;
     case tkCursorVert: P.Cursor(true); break;
     case tkCursorHoriz: P.Cursor(false); break;
+    case tkSeries:
+      if (!IsAnno) DrawSeries(Canvas, It, Index, XOffs, YOffs, BlkWhite);
+      break;
     default: break;
   }
 }

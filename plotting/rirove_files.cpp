@@ -66,11 +66,35 @@ std::string LowBytesOfUtf16(const std::string& Text) {
 // ---- Binary files -----------------------------------------------------------------------
 
 void TCustomRIrove::SaveStore(const TStore& S, const std::string& FName, const char* FormatTag) {
+  // A series goes out as the items it equals; records are written in batches, so a big
+  // series needs no second copy in memory.
+  int64_t Total = 0;
+  for (const TrcChartItem& It : S.Items) {
+    const TSeriesData* D = S.SeriesOf(It);
+    Total += D != nullptr ? static_cast<int64_t>(D->ItemCount(It)) : It.ItemKind == tkSeries ? 0 : 1;
+  }
+  if (Total > INT32_MAX)
+    throw EZEFRIroveError("Chart file \"" + FName + "\": " + std::to_string(Total) +
+                          " items are more than the format can count");
   TFileStream F(FName, fmCreate);
-  std::vector<uint8_t> Buf(kChartItemSize * (S.Items.size() + 1));
-  ChartItemToBytes(HeaderRecord(FormatTag, S.Count(), S.NumLongTexts), Buf.data());
-  for (std::size_t I = 0; I < S.Items.size(); ++I)
-    ChartItemToBytes(S.Items[I], Buf.data() + kChartItemSize * (I + 1));
+  constexpr std::size_t kBatch = 4096;
+  std::vector<uint8_t> Buf;
+  Buf.reserve(kChartItemSize * kBatch);
+  const auto Put = [&](const TrcChartItem& It) {
+    Buf.resize(Buf.size() + kChartItemSize);
+    ChartItemToBytes(It, Buf.data() + Buf.size() - kChartItemSize);
+    if (Buf.size() < kChartItemSize * kBatch) return;
+    F.WriteBuffer(Buf.data(), static_cast<int64_t>(Buf.size()));
+    Buf.clear();
+  };
+  Put(HeaderRecord(FormatTag, static_cast<int32_t>(Total), S.NumLongTexts));
+  for (const TrcChartItem& It : S.Items) {
+    if (It.ItemKind != tkSeries) {
+      Put(It);
+    } else if (const TSeriesData* D = S.SeriesOf(It)) {
+      for (std::size_t K = 0, N = D->ItemCount(It); K < N; ++K) Put(D->ItemAt(It, K));
+    }
+  }
   F.WriteBuffer(Buf.data(), static_cast<int64_t>(Buf.size()));
   for (int32_t I = 0; I < S.NumLongTexts; ++I)
     WriteLnStream(F, LowBytesOfUtf16(S.LongTexts[static_cast<std::size_t>(I)]));
@@ -170,6 +194,7 @@ int32_t TCustomRIrove::LoadStore(TStore& S, const std::string& FName, const char
   // other does not copy the records already held. Only the room is asked for before the
   // container changes.
   TStore Fresh;
+  Fresh.NextSeriesId = S.NextSeriesId;  // ids of series gone with the old items stay unused
   TStore& Into = AppendIt ? S : Fresh;
   Into.PrepareAppend(Items.size(), AppendIt);
   const int32_t Base = Into.NumLongTexts;
@@ -266,6 +291,7 @@ const char* KindName(TrcItem K) {
   case tkLineRelPixOrig: return "tkLineRelPixOrig";
   case tkCursorVert: return "tkCursorVert";
   case tkCursorHoriz: return "tkCursorHoriz";
+  case tkSeries: return "tkSeries";
   default: return "";
   }
 }
@@ -331,6 +357,10 @@ void DetailParts(const TrcChartItem& It, std::vector<std::string>& P) {
     break;
   case tkLineRelPixOrig:
     P.insert(P.end(), {LW, "    dx/dy: " + Num(It.x2, 0) + "/" + Num(It.y2, 0)});
+    break;
+  case tkSeries:
+    P.insert(P.end(), {LW, "   series: " + D(It.Param1), "     draws: " + D(It.Param2),
+                       " marktype: " + D(It.Param3)});
     break;
   default: break;
   }

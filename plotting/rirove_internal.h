@@ -6,12 +6,21 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <limits>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ZEF_rirove.h"
 #include "graphics/canvas.h"
 #include "graphics/lrucache.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace zef::rirove_internal {
 
@@ -153,18 +162,160 @@ private:
   std::size_t FFront = 0;
 };
 
+// Allocates big arrays (the points of series) on the system's huge pages where it offers
+// them: filling 10^8 points then costs a few hundred page faults instead of 400,000.
+template <class T> struct TBigAllocator {
+  using value_type = T;
+  static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  TBigAllocator() = default;
+  template <class U> TBigAllocator(const TBigAllocator<U>&) {}
+  static bool Big(std::size_t N) { return N * sizeof(T) >= 4 * kHugePage; }
+  T* allocate(std::size_t N) {
+    if (!Big(N)) return std::allocator<T>().allocate(N);
+    const std::size_t Bytes = (N * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+    void* P = std::aligned_alloc(kHugePage, Bytes);
+    if (P == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(P, Bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<T*>(P);
+  }
+  void deallocate(T* P, std::size_t N) {
+    if (!Big(N)) std::allocator<T>().deallocate(P, N);
+    else std::free(P);
+  }
+  friend bool operator==(const TBigAllocator&, const TBigAllocator&) { return true; }
+};
+
+// The least and greatest of some values, NaN left out, and whether a NaN was among them.
+struct TExtent {
+  double Min = std::numeric_limits<double>::infinity();
+  double Max = -std::numeric_limits<double>::infinity();
+  bool NaN = false;
+  void Take(double V) {
+    if (V < Min) Min = V;
+    if (V > Max) Max = V;
+    if (V != V) NaN = true;
+  }
+  void Take(const TExtent& E) {
+    if (E.Min < Min) Min = E.Min;
+    if (E.Max > Max) Max = E.Max;
+    NaN = NaN || E.NaN;
+  }
+  bool Empty() const { return !(Min <= Max); }
+};
+
+// The extremes of the values in a row of slots, by blocks: level 0 holds one TExtent per
+// kFan slots, each further level one per kFan entries of the level below, up to a level of
+// one entry. A range query combines whole blocks where it can, so it reads O(kFan log N)
+// entries; an update recomputes only the blocks over the changed slots.
+class TMinMaxPyramid {
+public:
+  static constexpr std::size_t kFan = 16;
+  // Sizes the levels for Slots slots; keeps the entries of blocks that remain. True when
+  // the number of levels changed (then every entry must be computed again).
+  bool Resize(std::size_t Slots);
+  // Recomputes the blocks over slots First..Last of Y, of which slots 0..Used-1 hold values.
+  void Update(const double* Y, std::size_t Used, std::size_t First, std::size_t Last);
+  // The extent of slots First..Last (inclusive, all holding values).
+  TExtent Query(const double* Y, std::size_t First, std::size_t Last) const;
+  std::size_t Bytes() const;
+  void Clear() { FLevels.clear(); }
+
+private:
+  std::vector<std::vector<TExtent>> FLevels;
+};
+
 } // namespace zef::rirove_internal
 
 namespace zef {
+
+// The points of one series: slots of x and y (owned, or the application's arrays for a
+// view), used as a ring from Head, and the pyramid of their y extremes.
+struct TCustomRIrove::TSeriesData {
+  enum TKind : uint8_t { Copy, View, Ring };
+  TKind Kind = Copy;
+  std::vector<double, rirove_internal::TBigAllocator<double>> OwnX, OwnY;  // a copy's or ring's slots
+  const double* X = nullptr;        // the slots in use (OwnX or the application's)
+  const double* Y = nullptr;
+  std::size_t Slots = 0;            // a ring's capacity; the point count otherwise
+  std::size_t Head = 0;             // slot of the oldest point (0 until a ring is full)
+  std::size_t Count = 0;            // points held
+  // Points whose x is NaN or below the x before them: none means the level of detail applies.
+  std::size_t Descents = 0;
+  double Follow = 0;                // x span of a strip chart, 0 = off
+  int32_t ItemHint = 0;             // where the series' item was last found
+  rirove_internal::TMinMaxPyramid Pyramid;
+
+  std::size_t Slot(std::size_t I) const {
+    const std::size_t P = Head + I;
+    return P >= Slots ? P - Slots : P;
+  }
+  double XAt(std::size_t I) const { return X[Slot(I)]; }
+  double YAt(std::size_t I) const { return Y[Slot(I)]; }
+  bool Monotone() const { return Descents == 0; }
+  // Whether point I (> 0) would count as a descent after point I - 1, or as the first.
+  static bool Descends(double Prev, double Next) { return !(Next >= Prev); }
+  // The item that draws point I as Kind (tkMoveTo, tkLineto or tkMarkAt) with the series
+  // item's attributes, as the single drawing commands would have made it.
+  static TrcChartItem PointItem(const TrcChartItem& Series, TrcItem Kind, double X, double Y) {
+    TrcChartItem P;
+    P.ItemKind = Kind;
+    P.x = X;
+    P.y = Y;
+    P.Color = Series.Color;
+    P.FillColor = Kind == tkLineto ? Series.FillColor : 0;
+    P.PenStyle = Series.PenStyle;
+    P.Tag = Series.Tag;
+    P.LWid = Series.LWid;
+    P.ItemClass = Series.ItemClass;
+    P.Layer = Series.Layer;
+    if (Kind == tkMarkAt) P.Param3 = Series.Param3;
+    return P;
+  }
+  // How many items the series equals, and item K of them: the line (a tkMoveTo, then
+  // tkLineto items), then the marks.
+  static bool DrawsLine(const TrcChartItem& Series) { return Series.Param2 != sdMarks; }
+  static bool DrawsMarks(const TrcChartItem& Series) {
+    return Series.Param2 == sdMarks || Series.Param2 == sdLineAndMarks;
+  }
+  std::size_t ItemCount(const TrcChartItem& Series) const {
+    return Count * ((DrawsLine(Series) ? 1 : 0) + (DrawsMarks(Series) ? 1 : 0));
+  }
+  TrcChartItem ItemAt(const TrcChartItem& Series, std::size_t K) const {
+    if (DrawsLine(Series)) {
+      if (K < Count) return PointItem(Series, K == 0 ? tkMoveTo : tkLineto, XAt(K), YAt(K));
+      K -= Count;
+    }
+    return PointItem(Series, tkMarkAt, XAt(K), YAt(K));
+  }
+  // Recounts the descents and rebuilds the pyramid from the slots.
+  void Rebuild();
+  // The y extent of points First..Last (inclusive, within the points held).
+  rirove_internal::TExtent ExtentY(std::size_t First, std::size_t Last) const;
+  // Adds N points, dropping the oldest of a full ring, and brings the pyramid up to date.
+  void Append(const double* Xs, const double* Ys, std::size_t N);
+  int64_t Bytes() const;
+};
 
 // One item container with its allocated length and long-text table.
 struct TCustomRIrove::TStore {
   rirove_internal::TItemList Items;
   int32_t Alloc = 0;
-  std::array<int32_t, kNumItemKinds> KindCount{};
+  std::array<int32_t, kNumStoredKinds> KindCount{};
   int32_t LastShown = 0;
   std::array<std::string, rirove_internal::kMaxLongTexts> LongTexts;
   int32_t NumLongTexts = 0;
+  // The points of the container's series by id (the Param1 of their tkSeries items).
+  std::unordered_map<int32_t, std::shared_ptr<TSeriesData>> Series;
+  int32_t NextSeriesId = 1;
+  const TSeriesData* SeriesOf(const TrcChartItem& It) const {
+    if (It.ItemKind != tkSeries) return nullptr;
+    const auto F = Series.find(It.Param1);
+    return F == Series.end() ? nullptr : F->second.get();
+  }
+  // Drops the points of series Id once no item refers to it any more.
+  void ForgetSeries(int32_t Id);
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
   // The full text of a text item: its long-text slot, or the short text in the record.
   std::string TextOf(const TrcChartItem& It) const {
@@ -351,5 +502,20 @@ struct TCustomRIrove::TPrivate {
   std::vector<uint16_t> Stamped;
   uint16_t Generation = 0;
 };
+
+template <class TMeasure>
+double TCustomRIrove::NearestOfSeries(const TrcChartItem& It, TMeasure& Measure) const {
+  double Best = std::sqrt(std::numeric_limits<double>::max());
+  const TSeriesData* D = FData->SeriesOf(It);
+  if (D == nullptr) return Best;
+  TrcChartItem P = It;
+  for (std::size_t I = 0; I < D->Count; ++I) {
+    P.x = D->XAt(I);
+    P.y = D->YAt(I);
+    const double M = Measure(P);
+    if (M < Best) Best = M;
+  }
+  return Best;
+}
 
 } // namespace zef

@@ -35,7 +35,8 @@ int32_t TCustomRIrove::FindNearest(TrcItem ItemID, uint8_t ClassNumber, bool Vis
     if (!KindMatches(ItemID, It.ItemKind)) continue;
     if (ClassNumber != 255 && It.ItemClass != ClassNumber) continue;
     if (VisLayersOnly && !LayerVisible(It.Layer)) continue;
-    const double D = Measure(It);
+    // A series is as near as its nearest point.
+    const double D = It.ItemKind == tkSeries ? NearestOfSeries(It, Measure) : Measure(It);
     if (D < Dist) {
       Dist = D;
       Best = static_cast<int32_t>(I);

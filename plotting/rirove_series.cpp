@@ -1,4 +1,5 @@
-// Whole series at once: PlotLine and PlotMarks append one item per point in a single pass.
+// Whole series at once: PlotLine and PlotMarks make one series item in the data container,
+// and append one item per point in a single pass to the annotations.
 #include <algorithm>
 #include <new>
 
@@ -10,10 +11,7 @@ namespace zef {
 void TCustomRIrove::AppendSeries(const TrcChartItem& First, const TrcChartItem& Rest,
                                  std::span<const double> xs, std::span<const double> ys,
                                  const char* Command) {
-  if (xs.size() != ys.size())
-    throw EZEFRIroveError(ComponentMessage(
-        Name(), std::string(Command) + ": " + std::to_string(xs.size()) + " x values but " +
-                    std::to_string(ys.size()) + " y values; both spans need the same length"));
+  CheckSpans(xs.size(), ys.size(), Command);
   if (xs.empty()) return;
   TStore& S = Target();
   const int64_t Needed = static_cast<int64_t>(S.Count()) + static_cast<int64_t>(xs.size());
@@ -26,18 +24,26 @@ void TCustomRIrove::AppendSeries(const TrcChartItem& First, const TrcChartItem& 
     Out[I].x = xs[I];
     Out[I].y = ys[I];
   }
-  if (!FAnnoMode) {
-    ++S.KindCount[First.ItemKind];
-    S.KindCount[Rest.ItemKind] += static_cast<int32_t>(N - 1);
-  }
 }
 
 void TCustomRIrove::PlotLine(std::span<const double> xs, std::span<const double> ys) {
+  if (!FAnnoMode) {
+    CheckSpans(xs.size(), ys.size(), "PlotLine");
+    if (!xs.empty()) AddSeries(xs, ys, sdLine);
+    return;
+  }
   AppendSeries(NewItem(tkMoveTo, 0, 0, 0, 0), NewItem(tkLineto, 0, 0, 0, 0), xs, ys, "PlotLine");
 }
 
 void TCustomRIrove::PlotMarks(std::span<const double> xs, std::span<const double> ys,
                               uint8_t Mark, int32_t Size) {
+  if (!FAnnoMode) {
+    CheckSpans(xs.size(), ys.size(), "PlotMarks");
+    if (xs.empty()) return;
+    const int32_t Id = AddSeries(xs, ys, sdMarks, Mark);
+    FData->Items[static_cast<std::size_t>(SeriesItemIndex(Id))].LWid = std::clamp(Size, 1, 255);
+    return;
+  }
   TrcChartItem It = NewItem(tkMarkAt, 0, 0, 0, 0);
   It.Param3 = Mark;
   It.LWid = std::clamp(Size, 1, 255);

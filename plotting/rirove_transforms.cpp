@@ -530,7 +530,7 @@ void TCustomRIrove::LayerExtents(int32_t Layer, double& MinX, double& MinY, doub
       case tkMoveRelPix:
       case tkLineRelPix: break;
       case tkLine: case tkRect: case tkRectFrame: case tk3DBar: case tkArrow:
-      case tkDoubleArrow: case tkLineOffs:
+      case tkDoubleArrow: case tkLineOffs: case tkSeries:
         Take(It.x, It.y, It.x2, It.y2);
         break;
       case tkEllipse:

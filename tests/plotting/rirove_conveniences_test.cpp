@@ -58,27 +58,41 @@ protected:
   const std::vector<double> Ys{10, 40, 20, 80, 30, 60, 50};
 };
 
-// A series appended at once gives byte for byte the items of the single commands, with the
-// same per-kind counts and the same allocation steps, in data and in annotation mode.
+// In annotation mode a series appended at once gives byte for byte the items of the single
+// commands, with the same allocation steps. In the data container each call makes one
+// series item carrying the stamped attributes (its pixels are those of the same items).
 TEST_F(ChartConveniences, SeriesEqualTheSingleCommands) {
   StampBoth();
-  for (const bool Anno : {false, true}) {
-    SCOPED_TRACE(Anno);
-    A.SetAnnoMode(Anno);
-    B.SetAnnoMode(Anno);
-    A.PlotLine(Xs, Ys);
-    A.PlotMarks(Xs, Ys, mkCircleFilled, 3);
-    B.MoveTo(Xs[0], Ys[0]);
-    for (std::size_t I = 1; I < Xs.size(); ++I) B.DrawTo(Xs[I], Ys[I]);
-    B.SetLineWidth(3);
-    for (std::size_t I = 0; I < Xs.size(); ++I) B.MarkAt(Xs[I], Ys[I], mkCircleFilled);
-    B.SetLineWidth(1);
-    EXPECT_EQ(Bytes(A, Anno), Bytes(B, Anno));
-  }
-  EXPECT_EQ(A.NumItems(), 14);
-  for (const TrcItem K : {tkMoveTo, tkLineto, tkMarkAt}) EXPECT_EQ(A.ItemCount(K), B.ItemCount(K));
-  EXPECT_EQ(A.DataAllocated(), B.DataAllocated());
+  A.SetAnnoMode(true);
+  B.SetAnnoMode(true);
+  A.PlotLine(Xs, Ys);
+  A.PlotMarks(Xs, Ys, mkCircleFilled, 3);
+  B.MoveTo(Xs[0], Ys[0]);
+  for (std::size_t I = 1; I < Xs.size(); ++I) B.DrawTo(Xs[I], Ys[I]);
+  B.SetLineWidth(3);
+  for (std::size_t I = 0; I < Xs.size(); ++I) B.MarkAt(Xs[I], Ys[I], mkCircleFilled);
+  B.SetLineWidth(1);
+  EXPECT_EQ(Bytes(A, true), Bytes(B, true));
   EXPECT_EQ(A.AnnoAllocated(), B.AnnoAllocated());
+
+  A.SetAnnoMode(false);
+  A.PlotLine(Xs, Ys);
+  A.PlotMarks(Xs, Ys, mkCircleFilled, 3);
+  EXPECT_EQ(A.NumItems(), 2);
+  EXPECT_EQ(A.ItemCount(tkSeries), 2);
+  for (const int32_t I : {0, 1}) {
+    const TrcChartItem It = A.DataContainer(I);
+    EXPECT_EQ(It.ItemKind, tkSeries);
+    EXPECT_EQ(It.Color, 0x123456u);
+    EXPECT_EQ(It.PenStyle, psDash);
+    EXPECT_EQ(It.Tag, 77);
+    EXPECT_EQ(It.ItemClass, 5);
+    EXPECT_EQ(It.Layer, 2);
+    EXPECT_EQ(It.LWid, I == 0 ? 1 : 3);
+    EXPECT_EQ(It.Param2, I == 0 ? sdLine : sdMarks);
+    EXPECT_EQ(A.SeriesLength(It.Param1), 7);
+  }
+  EXPECT_EQ(A.DataContainer(1).Param3, mkCircleFilled);
 }
 
 TEST_F(ChartConveniences, SeriesOfDifferentLengthsAreRefused) {
