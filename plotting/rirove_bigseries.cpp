@@ -314,6 +314,19 @@ void TCustomRIrove::SeriesChanged(int32_t Id) {
   UpdateSeriesItem(Id, D, 0);
 }
 
+void TCustomRIrove::ScaleSeriesPoints(int32_t Id, double kx, double dx, double ky, double dy) {
+  const auto F = FData->Series.find(Id);
+  if (F == FData->Series.end() || F->second->Kind == TSeriesData::View) return;
+  TSeriesData& D = *F->second;
+  for (std::size_t I = 0; I < D.Count; ++I) {
+    const std::size_t S = D.Slot(I);
+    D.OwnX[S] = dx + kx * D.OwnX[S];
+    D.OwnY[S] = dy + ky * D.OwnY[S];
+  }
+  D.Rebuild();
+  UpdateSeriesItem(Id, D, 0);
+}
+
 void TCustomRIrove::SetSeriesFollow(int32_t Id, double XSpan) {
   SeriesOf(Id, "SetSeriesFollow").Follow = XSpan > 0 ? XSpan : 0;
 }

@@ -364,6 +364,14 @@ TEST_F(BigSeries, SeriesIsAnItemForQueriesVisibilityAndRemoval) {
   EXPECT_EQ(CountPixels(A.DataAreaBitmap(), clRed), 0);
   A.SetLayerVisible(1, true);
 
+  A.ScaleSelectedItems(-1, 10, 2, 0, 7);  // x := 10 - x, y := 2 y for the series' points
+  double PX = 0, PY = 0;
+  ASSERT_TRUE(A.SeriesPoint(Id, 1, PX, PY));
+  EXPECT_EQ(PX, 8);
+  EXPECT_EQ(PY, 60);
+  EXPECT_FALSE(A.SeriesMonotone(Id));
+  EXPECT_EQ(A.DataContainer(1).x2, 9);  // the box follows
+  EXPECT_EQ(A.DataContainer(1).y2, 80);
   A.RemoveItemsByClass(7);
   EXPECT_EQ(A.NumItems(), 1);
   EXPECT_EQ(A.ItemCount(tkSeries), 0);
