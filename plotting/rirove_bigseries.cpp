@@ -2,7 +2,6 @@
 // the min/max pyramid over blocks of points, and the calls that make and feed series.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "ZEF_rirove.h"
 #include "rirove_internal.h"
@@ -19,10 +18,8 @@ bool TMinMaxPyramid::Resize(std::size_t Slots) {
   }
   const bool Changed = Sizes.size() != FLevels.size();
   FLevels.resize(Sizes.size());
-  for (std::size_t L = 0; L < Sizes.size(); ++L) {
-    FLevels[L].resize(Sizes[L]);
-    FLevels[L].shrink_to_fit();
-  }
+  // Growing by appends, the levels grow geometrically as the points do.
+  for (std::size_t L = 0; L < Sizes.size(); ++L) FLevels[L].resize(Sizes[L]);
   return Changed;
 }
 
