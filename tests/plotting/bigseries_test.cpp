@@ -227,7 +227,7 @@ TEST_F(BigSeries, SeriesTakesItsPlaceInTheItemOrder) {
   ExpectSamePixelsInViews({kViews[0], kViews[1], kViews[3]}, "in order");
 }
 
-// The pyramid's extremes equal a plain scan over random ranges, for a copied series and a
+// The pyramid's extremes equal a plain scan over random ranges, for a copied series, a
 // ring whose appends wrapped around many times and a copied series grown by appends; the
 // ring keeps the newest points in order.
 TEST_F(BigSeries, ExtremesMatchAPlainScanAndRingsKeepTheNewestPoints) {
