@@ -635,8 +635,9 @@ public:
                             uint8_t ClassNumber);
   // Class 255 recolours every data item.
   void NewColorOfClassItems(TColor Newcol, uint8_t ClassNumber);
-  // x := dx + kx x, y := dy + ky y (and the second pair of two-point kinds); an index
-  // outside the container is ignored.
+  // x := dx + kx x, y := dy + ky y (and the second pair of two-point kinds; every point of
+  // a copied or ring series, whose borrowed arrays a view cannot change); an index outside
+  // the container is ignored.
   void ScaleItem(int32_t Item, double kx, double dx, double ky, double dy);
   void ScaleAllItems(double kx, double dx, double ky, double dy);
   void ScaleSelectedItems(double kx, double dx, double ky, double dy, uint8_t ClassNumber);
@@ -1226,6 +1227,10 @@ private:
   // Appends the item of a new series holding D; returns its id.
   int32_t AddSeriesItem(std::shared_ptr<TSeriesData> D, TSeriesDraw Draw, uint8_t Mark,
                         int32_t Width);
+  // x := dx + kx x, y := dy + ky y for every point of a copied or ring series.
+  void ScaleSeriesPoints(int32_t Id, double kx, double dx, double ky, double dy);
+  // ScaleItem's step for one item: the item's values, or a series' points.
+  void ScaleAny(TrcChartItem& It, double kx, double dx, double ky, double dy);
   // Writes the series' extremes into its item (found from D's hint); Added > 0: only that
   // many newest points came since the last update.
   void UpdateSeriesItem(int32_t Id, TSeriesData& D, std::size_t Added);

@@ -2,7 +2,6 @@
 // the min/max pyramid over blocks of points, and the calls that make and feed series.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "ZEF_rirove.h"
 #include "rirove_internal.h"
@@ -19,10 +18,8 @@ bool TMinMaxPyramid::Resize(std::size_t Slots) {
   }
   const bool Changed = Sizes.size() != FLevels.size();
   FLevels.resize(Sizes.size());
-  for (std::size_t L = 0; L < Sizes.size(); ++L) {
-    FLevels[L].resize(Sizes[L]);
-    FLevels[L].shrink_to_fit();
-  }
+  // Growing by appends, the levels grow geometrically as the points do.
+  for (std::size_t L = 0; L < Sizes.size(); ++L) FLevels[L].resize(Sizes[L]);
   return Changed;
 }
 
@@ -310,6 +307,19 @@ void TCustomRIrove::AppendToSeries(int32_t Id, std::span<const double> xs,
 
 void TCustomRIrove::SeriesChanged(int32_t Id) {
   TSeriesData& D = SeriesOf(Id, "SeriesChanged");
+  D.Rebuild();
+  UpdateSeriesItem(Id, D, 0);
+}
+
+void TCustomRIrove::ScaleSeriesPoints(int32_t Id, double kx, double dx, double ky, double dy) {
+  const auto F = FData->Series.find(Id);
+  if (F == FData->Series.end() || F->second->Kind == TSeriesData::View) return;
+  TSeriesData& D = *F->second;
+  for (std::size_t I = 0; I < D.Count; ++I) {
+    const std::size_t S = D.Slot(I);
+    D.OwnX[S] = dx + kx * D.OwnX[S];
+    D.OwnY[S] = dy + ky * D.OwnY[S];
+  }
   D.Rebuild();
   UpdateSeriesItem(Id, D, 0);
 }

@@ -643,19 +643,24 @@ void ScaleOne(TrcChartItem& It, double kx, double dx, double ky, double dy) {
 }
 } // namespace
 
+void TCustomRIrove::ScaleAny(TrcChartItem& It, double kx, double dx, double ky, double dy) {
+  if (It.ItemKind == tkSeries) ScaleSeriesPoints(It.Param1, kx, dx, ky, dy);
+  else ScaleOne(It, kx, dx, ky, dy);
+}
+
 void TCustomRIrove::ScaleItem(int32_t Item, double kx, double dx, double ky, double dy) {
   if (Item >= 0 && Item < FData->Count())
-    ScaleOne(FData->Items[static_cast<std::size_t>(Item)], kx, dx, ky, dy);
+    ScaleAny(FData->Items[static_cast<std::size_t>(Item)], kx, dx, ky, dy);
 }
 
 void TCustomRIrove::ScaleAllItems(double kx, double dx, double ky, double dy) {
-  for (TrcChartItem& It : FData->Items) ScaleOne(It, kx, dx, ky, dy);
+  for (TrcChartItem& It : FData->Items) ScaleAny(It, kx, dx, ky, dy);
 }
 
 void TCustomRIrove::ScaleSelectedItems(double kx, double dx, double ky, double dy,
                                        uint8_t ClassNumber) {
   for (TrcChartItem& It : FData->Items)
-    if (It.ItemClass == ClassNumber) ScaleOne(It, kx, dx, ky, dy);
+    if (It.ItemClass == ClassNumber) ScaleAny(It, kx, dx, ky, dy);
 }
 
 // ---- Data sharing -------------------------------------------------------------------------

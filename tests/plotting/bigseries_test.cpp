@@ -227,17 +227,20 @@ TEST_F(BigSeries, SeriesTakesItsPlaceInTheItemOrder) {
   ExpectSamePixelsInViews({kViews[0], kViews[1], kViews[3]}, "in order");
 }
 
-// The pyramid's extremes equal a plain scan over random ranges, for a copied series and a
-// ring whose appends wrapped around many times; the ring keeps the newest points in order.
+// The pyramid's extremes equal a plain scan over random ranges, for a copied series, a
+// ring whose appends wrapped around many times and a copied series grown by appends; the
+// ring keeps the newest points in order.
 TEST_F(BigSeries, ExtremesMatchAPlainScanAndRingsKeepTheNewestPoints) {
   const TPoints P = RandomPoints(Rng, 50000, false, true);
   const int32_t Copy = A.AddSeries(P.X, P.Y);
   const int32_t Ring = A.AddRingSeries(7777);
-  std::vector<double> RX, RY; // everything appended to the ring
+  const int32_t Grown = A.AddSeries({}, {}); // a copied series grown by appends
+  std::vector<double> RX, RY;                // everything appended to the ring
   std::uniform_int_distribution<std::size_t> Batch(1, 3000);
   for (std::size_t At = 0; At < P.X.size();) {
     const std::size_t N = std::min(Batch(Rng), P.X.size() - At);
-    A.AppendToSeries(Ring, std::span(P.X).subspan(At, N), std::span(P.Y).subspan(At, N));
+    for (const int32_t Id : {Ring, Grown})
+      A.AppendToSeries(Id, std::span(P.X).subspan(At, N), std::span(P.Y).subspan(At, N));
     RX.insert(RX.end(), P.X.begin() + At, P.X.begin() + At + N);
     RY.insert(RY.end(), P.Y.begin() + At, P.Y.begin() + At + N);
     At += N;
@@ -255,9 +258,9 @@ TEST_F(BigSeries, ExtremesMatchAPlainScanAndRingsKeepTheNewestPoints) {
   std::vector<double> CX(8000), CY(8000);
   ASSERT_EQ(A.CopySeriesPoints(Ring, 77, CX, CY), 7700);
   EXPECT_TRUE(std::equal(CX.begin(), CX.begin() + 7700, RX.begin() + Dropped + 77));
-  for (const int32_t Id : {Copy, Ring}) {
+  for (const int32_t Id : {Copy, Ring, Grown}) {
     const std::size_t Len = static_cast<std::size_t>(A.SeriesLength(Id));
-    const double* Ys = Id == Copy ? P.Y.data() : RY.data() + Dropped;
+    const double* Ys = Id == Ring ? RY.data() + Dropped : P.Y.data();
     std::uniform_int_distribution<std::size_t> Pos(0, Len - 1);
     for (int K = 0; K < 300; ++K) {
       std::size_t Lo = Pos(Rng), Hi = K % 3 == 0 ? Lo + K % 40 : Pos(Rng);
@@ -364,6 +367,14 @@ TEST_F(BigSeries, SeriesIsAnItemForQueriesVisibilityAndRemoval) {
   EXPECT_EQ(CountPixels(A.DataAreaBitmap(), clRed), 0);
   A.SetLayerVisible(1, true);
 
+  A.ScaleSelectedItems(-1, 10, 2, 0, 7); // x := 10 - x, y := 2 y for the series' points
+  double PX = 0, PY = 0;
+  ASSERT_TRUE(A.SeriesPoint(Id, 1, PX, PY));
+  EXPECT_EQ(PX, 8);
+  EXPECT_EQ(PY, 60);
+  EXPECT_FALSE(A.SeriesMonotone(Id));
+  EXPECT_EQ(A.DataContainer(1).x2, 9); // the box follows
+  EXPECT_EQ(A.DataContainer(1).y2, 80);
   A.RemoveItemsByClass(7);
   EXPECT_EQ(A.NumItems(), 1);
   EXPECT_EQ(A.ItemCount(tkSeries), 0);
