@@ -40,9 +40,11 @@ enum TQuotedStrState : uint8_t { vsStart, vs1stQuote, vsQuote, vsNormal, vsEnd }
 
 // Decimals >= 0: F(x, |Width|, Decimals). Decimals = -2: E(x, |Width| + 2) with a two-digit
 // exponent, |Width| characters (" 1.23400E+02"); when the exponent needs more digits, or x is
-// no finite number, every character is "*". Other negative Decimals act as 0. A negative
-// Width pads with zeros instead of blanks, the minus sign in front: strff(-3.5, -8, 2) is
-// "-0003.50".
+// no finite number, every character is "*". Decimals = -1: the shortest text that reads back
+// as the same double, in the fixed form while that fits |Width| (or is no longer than the
+// scientific form), else as "3.3333333333333335E-08", right-aligned in |Width|; no finite
+// number gives asterisks. Other negative Decimals act as 0. A negative Width pads with zeros
+// instead of blanks, the minus sign in front: strff(-3.5, -8, 2) is "-0003.50".
 std::string strff(long double x, int32_t Width, int32_t Decimals);
 // strff with a "+" for x >= 0, put in the last leading blank, else in place of a leading
 // zero that is not followed by ".", else in front.

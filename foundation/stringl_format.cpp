@@ -2,6 +2,7 @@
 #include "ZEF_stringl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -112,6 +113,28 @@ std::string ArrayText(const TVariant& V) {
   return R;
 }
 
+// The shortest text that reads back as the same double: the fixed form while it fits Width
+// or is no longer than the scientific one ("0.3333333333333333", "1E+300"), right-aligned in
+// Width. No finite number gives Width asterisks, as the scientific form of strff does.
+std::string ShortestStr(long double X, int32_t Width) {
+  const double D = static_cast<double>(X);
+  if (!std::isfinite(D)) return std::string(static_cast<std::size_t>(std::max(Width, 1)), '*');
+  // The longest fixed text of a double is a subnormal: "0.", 323 zeros and 17 digits.
+  char Fixed[400], Sci[40];
+  const char* FixedEnd =
+      std::to_chars(Fixed, Fixed + sizeof Fixed, D, std::chars_format::fixed).ptr;
+  char* SciEnd = std::to_chars(Sci, Sci + sizeof Sci, D, std::chars_format::scientific).ptr;
+  std::replace(Sci, SciEnd, 'e', 'E');
+  const std::size_t FixedLen = static_cast<std::size_t>(FixedEnd - Fixed);
+  const std::size_t SciLen = static_cast<std::size_t>(SciEnd - Sci);
+  std::string S = FixedLen <= std::max(static_cast<std::size_t>(Width), SciLen)
+                      ? std::string(Fixed, FixedLen)
+                      : std::string(Sci, SciLen);
+  if (S.size() < static_cast<std::size_t>(Width))
+    S.insert(0, static_cast<std::size_t>(Width) - S.size(), ' ');
+  return S;
+}
+
 } // namespace
 
 std::string strff(long double x, int32_t Width, int32_t Decimals) {
@@ -130,6 +153,8 @@ std::string strff(long double x, int32_t Width, int32_t Decimals) {
       S.erase(N - 4, 2);
       if (!Small) S.assign(S.size(), '*');
     }
+  } else if (Decimals == -1) {
+    S = ShortestStr(x, W);
   } else {
     S = FixedStr(x, W, Decimals);
   }

@@ -82,6 +82,8 @@ public:
   bool Feed(char32_t C);
   // The number read; 0 when the text was no number.
   double Value() const;
+  // Whether the scan ended in an error (the text was no number).
+  bool Failed() const { return FState == stError; }
 
 private:
   enum TState : uint8_t {

@@ -32,8 +32,23 @@
 // Events. Each Changed... method raises its event, unless SuppressPaint or a bulk operation
 // holds the events back. Setters of indexes outside the table do nothing; getters give 0,
 // false or empty text there.
+//
+// Menus and clipboard. A right click on a data cell opens the data menu (marks, Clear, Copy,
+// Paste, read-only, extraction of numbers from clipboard text, Select All, the empty flag), on
+// a heading the heading menu (edit the name or attribute, decimal places, select, insert or
+// delete the column or row), on the top-left cell the comment editor; none of them opens while
+// a PopupMenu is assigned or BlockInternalPopup is set. Each command is a public
+// PopupMenuClick... method that acts on the selection (data menu) or on the heading cell last
+// clicked (heading menu). Copy puts the selection on the clipboard as text, one line per row
+// ended by CR LF, a blank before the first cell and a TAB before each further one, a cell that
+// is no number as "####": with 1 decimal place " 1.0\t2.0\r\n ####\t4.0\r\n". Paste and
+// Extract write from the selection's top-left cell, leave out cells past the table's edge and
+// locked cells (and say so through OnPasteIncomplete), and clear the not-a-number flag of the
+// cells they give a number. Clear, Paste and Extract do nothing while DataReadOnly is set, and
+// leave locked cells as they are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,7 +57,9 @@
 
 #include "ZEF_datatable.h"
 #include "ZEF_zefbase.h"
+#include "controls/edits.h"
 #include "controls/grids.h"
+#include "controls/menus.h"
 
 namespace zef {
 
@@ -56,6 +73,15 @@ using TBeforeRenderCellEvent =
     std::function<void(TObject* Sender, int32_t colix, int32_t rowix, std::string& Text,
                        TColor& ColorText, TColor& ColorBakg, TFontStyles& FontStyles)>;
 using TOnPercentDoneEvent = std::function<void(TObject* Sender, int32_t PercentDone)>;
+// Raised with the menu about to be shown; the handler may change its items.
+using TBeforePopupEvent = std::function<void(TObject* Sender, TPopupMenu* PMenu)>;
+// Raised after Paste or Extract when cells were left out: PastEdge cells beyond the last
+// column or row, Locked cells with the lock bit.
+using TPasteIncompleteEvent =
+    std::function<void(TObject* Sender, int32_t PastEdge, int32_t Locked)>;
+// The cells a mark command of the data menu works on: the selection, every row of the selected
+// columns, every column of the selected rows, the whole table.
+enum TMarkScope : uint8_t { mscRange, mscColumn, mscRow, mscAll };
 
 // ---- 2. TNTabEd ---------------------------------------------------------------------------
 
@@ -277,6 +303,98 @@ public:
   // Asks for the Tab key as well.
   void WndProc(TMessage& Message) override;
 
+  // ==== Menus, editors and clipboard =======================================================
+
+  // No built-in menu and no comment editor open on a right click.
+  bool BlockInternalPopup() const { return FBlockInternalPopup; }
+  void SetBlockInternalPopup(bool Value) { FBlockInternalPopup = Value; }
+  // A right click on the top-left cell opens the comment editor (Return stores, Escape
+  // cancels).
+  bool CommentEditingAllowed() const { return FCommentEditingAllowed; }
+  void SetCommentEditingAllowed(bool Value) { FCommentEditingAllowed = Value; }
+  // Copy writes every number as strff(value, 22, -1) (the shortest text that reads back as the
+  // same double, right-aligned in 22 characters) instead of with its column's decimal places.
+  bool ClipboardUseFullPrec() const { return FClipboardUseFullPrec; }
+  void SetClipboardUseFullPrec(bool Value) { FClipboardUseFullPrec = Value; }
+
+  // Bit i-1 enables item i of the data menu (12 items) or of the heading menu (5 items); all
+  // bits are set at first. ChangedSetup.
+  int32_t PopupDMask() const { return FPopupDMask; }
+  void SetPopupDMask(int32_t Value);
+  int32_t PopupHMask() const { return FPopupHMask; }
+  void SetPopupHMask(int32_t Value);
+  // Item captions, cut to 50 characters; out of range the setters do nothing and the getters
+  // give "". D: the 12 data menu items; H: the 5 heading menu items (items 3 to 5 are
+  // renamed "Select/Insert/Delete Column" or "... Row" whenever the menu opens); M: the 4
+  // entries ("Range", "Column", "Row", "All") of both mark submenus; U: those of both unmark
+  // submenus (the getters read the type A submenu).
+  std::string GetPopupDCaption(int32_t Ix) const;
+  void SetPopupDCaption(int32_t Ix, const std::string& Caption);
+  std::string GetPopupHCaption(int32_t Ix) const;
+  void SetPopupHCaption(int32_t Ix, const std::string& Caption);
+  std::string GetPopupMCaption(int32_t Ix) const;
+  void SetPopupMCaption(int32_t Ix, const std::string& Caption);
+  std::string GetPopupUCaption(int32_t Ix) const;
+  void SetPopupUCaption(int32_t Ix, const std::string& Caption);
+
+  // Data menu commands, on the selection.
+  // Set (Value) or clear state bit Bit (dtsMarkA or dtsMarkB) of the cells of Scope.
+  void PopupMenuClickMark(TMarkScope Scope, uint8_t Bit, bool Value);
+  void PopupMenuClickUnmarkAll(TObject* Sender = nullptr);
+  // OnClear when assigned (with Sender); else value 0 and state 0 for every selected cell
+  // that is not locked.
+  void PopupMenuClickClear(TObject* Sender = nullptr);
+  // Copies values and states of the selection into the copy buffer and its text onto the
+  // clipboard. EZEFNTabedError when the buffer cannot hold the block.
+  void PopupMenuClickCopy(TObject* Sender = nullptr);
+  // Writes the copy buffer's values and states from the selection's top-left cell on and
+  // selects what it covers; OnPaste. Nothing before the first Copy.
+  void PopupMenuClickPaste(TObject* Sender = nullptr);
+  // Toggles DataReadOnly; ChangedSetup.
+  void PopupMenuClickReadOnly(TObject* Sender = nullptr);
+  // Reads the numbers of the clipboard text into the table from the selection's top-left cell
+  // on: TAB, CR and "," separate numbers, a line feed starts the next row, other text is
+  // skipped; numbers take "." as decimal point and may have an exponent ("1.5E-3"). A text
+  // that starts like a number but is none ("-x", "1e x", a lone ".") gives nothing. Only values
+  // change (and the not-a-number flag clears); the selection then covers the rows and columns
+  // read. OnPaste. Nothing when the clipboard holds no number.
+  void PopupMenuClickExtract(TObject* Sender = nullptr);
+  void PopupMenuClickSelectAll(TObject* Sender = nullptr);
+  // Inverts the empty flag of every selected cell.
+  void PopupMenuClickToggleEmpty(TObject* Sender = nullptr);
+  // Heading menu commands, on the heading cell of the last click (nothing for a cell of the
+  // top-left corner block).
+  // Opens the one-line heading editor below the cell with the name or the attribute; Return
+  // stores (a name cut to 50 characters; an attribute read as a number, rounded and clamped to
+  // 0..255, text that is no number ignored) and raises ChangedHeading; Escape cancels.
+  void PopupMenuClickEditHeading(TObject* Sender = nullptr);
+  // One decimal place less for the column (after -1 comes 10), then the menu opens again so
+  // that the command can be repeated; ChangedLayout.
+  void PopupMenuClickPrecision(TObject* Sender = nullptr);
+  // Selects the whole column or row.
+  void PopupMenuClickSelectLine(TObject* Sender = nullptr);
+  // Inserts a column or row named "(...)" in the place of the clicked one.
+  void PopupMenuClickInsertLine(TObject* Sender = nullptr);
+  // Removes the column or row (as RemoveColumn, RemoveRow).
+  void PopupMenuClickDeleteLine(TObject* Sender = nullptr);
+  // Whether a Copy has filled the copy buffer.
+  bool HasCopy() const { return FHasCopy; }
+  // The size of the number block in the clipboard text: NCols the most numbers of a line
+  // (lines ended by a line feed), NRows one more than the line feeds after the first number.
+  // TAB and CR separate numbers, "," is a decimal point here. False (NCols = NRows = 1) when
+  // the clipboard holds no number.
+  bool GetClipMatrixSize(int32_t& NCols, int32_t& NRows) const;
+  // Whether the heading editor or the comment editor is open.
+  bool HeadingEditorOpen() const;
+  bool CommentEditorOpen() const;
+
+  TBeforePopupEvent OnBeforePopup;
+  // Replaces the built-in Clear command; the Sender is the menu item.
+  TNotifyEvent OnClear;
+  // After Paste and after Extract.
+  TNotifyEvent OnPaste;
+  TPasteIncompleteEvent OnPasteIncomplete;
+
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void Paint() override;
@@ -346,6 +464,43 @@ private:
   TPoint FLastDownPos{-1, -1};
   TGridCoord FRememberedCell{-1, -1};
   TGridRect FLastSelection{-1, -1, -1, -1};
+
+  // ==== Menus, editors and clipboard =======================================================
+  void BuildMenus();
+  // The right-click hook of MouseDown: the built-in menu or editor of the cell.
+  void RightClicked(TGridCoord Cell, int32_t X, int32_t Y);
+  // MouseDown while an editor is open; true when the click was handled here.
+  bool MouseDownWithEditorOpen(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void OpenDataMenu(int32_t X, int32_t Y);
+  void OpenHeadingMenu();
+  void OpenCommentEditor();
+  void CloseCommentEditor(bool Store);
+  void CloseHeadingEditor(bool Store);
+  // The top-left cell while the comment editor is open.
+  void DrawCommentCaption(const TRect& R);
+  void OutlineCell(TGridCoord Cell);
+  // The data column (row) of the remembered heading cell, 0 when it is none.
+  int32_t HeadingColumn() const;
+  int32_t HeadingRow() const;
+  void ReportIncomplete(int32_t PastEdge, int32_t Locked);
+
+  bool FBlockInternalPopup = false;
+  bool FCommentEditingAllowed = true;
+  bool FClipboardUseFullPrec = true;
+  int32_t FPopupDMask = -1;
+  int32_t FPopupHMask = -1;
+  TPopupMenu* FDataMenu = nullptr;    // owned as a component
+  TPopupMenu* FHeadingMenu = nullptr; // owned as a component
+  // The 12 data menu items, the 4 x 4 entries of the submenus (mark A, mark B, unmark A,
+  // unmark B) and the 5 heading menu items; the menus own them.
+  std::array<TMenuItem*, 12> FDataItems{};
+  std::array<std::array<TMenuItem*, 4>, 4> FMarkItems{};
+  std::array<TMenuItem*, 5> FHeadingItems{};
+  std::unique_ptr<TDataTable> FCopyBuffer;
+  bool FHasCopy = false;
+  TEdit* FHeadingEditor = nullptr; // owned as a component, made at first use
+  TMemo* FCommentEditor = nullptr; // owned as a component, made at first use
+  TGridCoord FEditedHeading{-1, -1};
 };
 
 } // namespace zef

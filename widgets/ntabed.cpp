@@ -5,22 +5,9 @@
 #include "ZEF_ntabed.h"
 #include "ZEF_stringl.h"
 #include "graphics/canvas.h"
+#include "ntabed_internal.h"
 
 namespace zef {
-
-// Holds the internal suppression flag for the lifetime of a bulk operation (restoring the
-// previous value, so that bulk operations may nest).
-class TNTabEd::TBulk {
-public:
-  explicit TBulk(TNTabEd& E) : FEd(E), FOld(E.FInternalSuppress) { E.FInternalSuppress = true; }
-  ~TBulk() { FEd.FInternalSuppress = FOld; }
-  TBulk(const TBulk&) = delete;
-  TBulk& operator=(const TBulk&) = delete;
-
-private:
-  TNTabEd& FEd;
-  bool FOld;
-};
 
 TNTabEd::TNTabEd(TComponent* AOwner)
     : TCustomGrid(AOwner), FColorMarkedA(clRed), FColorMarkedB(clBlue) {
@@ -40,6 +27,7 @@ TNTabEd::TNTabEd(TComponent* AOwner)
   Data->Fill(0);
   FDecPlaces.assign(static_cast<std::size_t>(Data->NrOfColumns()), 3);
   AttachTable();
+  BuildMenus();
   SetColor(clWindow);
   SetFixedColor(clBtnFace);
   FInternalSuppress = false;
@@ -224,7 +212,10 @@ void TNTabEd::SetNomEditDropDownCount(int32_t Value) {
 }
 
 void TNTabEd::SetComment(const std::string& Value) {
-  Data->SetFComment(RemoveControlChars(Value));
+  {
+    TBulk Hold(*this); // the table's own change notification would raise ChangedData twice
+    Data->SetFComment(RemoveControlChars(Value));
+  }
   ChangedData();
 }
 

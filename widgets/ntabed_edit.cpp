@@ -57,6 +57,7 @@ void TNTabEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AS
 void TNTabEd::DrawFixedCell(int ACol, int ARow, TRect R) {
   TCanvas& Cv = Canvas();
   if (ACol == 0 && ARow == 0) {
+    if (CommentEditorOpen()) return DrawCommentCaption(R);
     if (!FShowCellCursor) return;
     const TGridRect Sel = Selection();
     Cv.Brush().SetColor(clWindow);
@@ -233,6 +234,7 @@ void TNTabEd::WndProc(TMessage& Message) {
 }
 
 void TNTabEd::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (MouseDownWithEditorOpen(Button, Shift, X, Y)) return;
   const TGridCoord Cell = MouseCoord(X, Y);
   const bool DataCell = Cell.X > FColOffset && Cell.Y > FRowOffset;
   if (DataCell && (Button == mbLeft || Button == mbRight)) {
@@ -248,6 +250,7 @@ void TNTabEd::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32
     FLastDownPos = {X, Y};
   }
   if (DataCell && Button == mbLeft) DrawCellCursor();
+  if (Button == mbRight) RightClicked(Cell, X, Y);
 }
 
 void TNTabEd::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

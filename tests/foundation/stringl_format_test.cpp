@@ -5,6 +5,8 @@
 #include <array>
 #include <limits>
 
+#include "rtl/numconv.h"
+
 namespace zef {
 namespace {
 
@@ -28,11 +30,32 @@ TEST(Strff, FixedScientificAndZeroPadded) {
       {-2.5L, 2, 1, "-2.5"},  // the field grows
       {1234.5678L, 1, 2, "1234.57"},
       {7.9L, 5, 0, "    8"},
-      {7.9L, 5, -1, "    8"},  // other negative decimals act as 0
+      {7.9L, 5, -3, "    8"},  // other negative decimals act as 0
       {123.4L, -12, -2, "01.23400E+02"},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(strff(C.X, C.Width, C.Decimals), C.Expected) << double(C.X) << " " << C.Width;
+}
+
+// Decimals -1 keeps every bit of the double: copying 1/3 once gave "0".
+TEST(Strff, ShortestTextReadsBackAsTheSameDouble) {
+  const TFormatCase Cases[] = {
+      {1.0L / 3, 22, -1, "    0.3333333333333333"},
+      {1.0L / 3, 1, -1, "0.3333333333333333"},  // fixed while not longer than scientific
+      {-2.5L, 6, -1, "  -2.5"},
+      {7, 1, -1, "7"},
+      {1e300L, 22, -1, "                1E+300"},
+      {-1e-7L / 3, 22, -1, "-3.3333333333333334E-08"},  // the field grows
+      {1.5L, -6, -1, "0001.5"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(strff(C.X, C.Width, C.Decimals), C.Expected) << double(C.X) << " " << C.Width;
+  for (const double X : {1.0 / 3, 0.1 + 0.2, 1e-300 / 7, 4.9e-324, 1.7976931348623157e308}) {
+    double Back = 0;
+    ASSERT_TRUE(TryStrToFloat(StripLTBlanks(strff(X, 22, -1)), Back)) << X;
+    EXPECT_EQ(Back, X);
+  }
+  EXPECT_EQ(strff(std::numeric_limits<long double>::infinity(), 4, -1), "****");
 }
 
 TEST(Strff, NonFiniteAndExtremeWidthsStayNumberTexts) {
