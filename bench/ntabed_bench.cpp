@@ -1,9 +1,10 @@
 // The numeric table editor with 1,000,000 rows x 20 columns in a 1600 x 1000 view: the first
 // paint of the whole view, a page scroll (Page Down, then repainting), and sorting the rows by
-// one column. With Qt 6 the same numbers stand in a QAbstractTableModel shown by a QTableView
-// of the same size, rendered offscreen, for the same three steps; its sort runs once in the
-// model itself and once through a QSortFilterProxyModel. Paint and scroll should fit in a
-// 60 Hz frame (16.7 ms).
+// one column, and copying a block of 10,000 x 20 cells to the clipboard as text. With Qt 6 the same
+// numbers stand in a QAbstractTableModel shown by a QTableView of the same size, rendered
+// offscreen, for the same four steps (the copy as tab-separated text of the selected cells); its
+// sort runs once in the model itself and once through a QSortFilterProxyModel. Paint and scroll
+// should fit in a 60 Hz frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ZEF_ntabed.h"
+#include "controls/clipboard.h"
 #include "controls/forms.h"
 #include "host/headless.h"
 #include "host/host.h"
@@ -106,6 +108,18 @@ void NTabEdSortRows(benchmark::State& State) {
   }
 }
 
+// Data rows 1..kCopyRows of every column, copied with full precision.
+constexpr int kCopyRows = 10'000;
+
+void NTabEdCopyBlock(benchmark::State& State) {
+  TEdView View;
+  View.Ed->SetSelection({1 + 1, 1, kCols + 1, kCopyRows}); // the attribute column is grid column 1
+  for (auto _ : State) {
+    View.Ed->PopupMenuClickCopy();
+    benchmark::DoNotOptimize(Clipboard().AsText().size());
+  }
+}
+
 #ifdef ZEF_BENCH_QT
 // A new view on the model, rendered once.
 void QtTableFirstPaint(benchmark::State& State) {
@@ -129,6 +143,11 @@ void QtTableSortRows(benchmark::State& State) {
   }
 }
 
+void QtTableCopyBlock(benchmark::State& State) {
+  TQtTablePeer Peer(Values(), kCols, kRows, 1600, 1000, false);
+  for (auto _ : State) benchmark::DoNotOptimize(Peer.CopyBlock(kCols, kCopyRows));
+}
+
 BENCHMARK(QtTableFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtTablePageScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtTableSortRows)
@@ -137,11 +156,13 @@ BENCHMARK(QtTableSortRows)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(QtTableCopyBlock)->Unit(benchmark::kMillisecond);
 #endif
 
 BENCHMARK(NTabEdFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(NTabEdPageScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(NTabEdSortRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NTabEdCopyBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
