@@ -1,8 +1,9 @@
 // The "Table" page: two numeric table editors. Left, the water samples of a treatment plant
 // (a few hundred rows): the sampling point and the shift are categorical columns edited with a
 // pick list, values outside their limits are marked A (red), re-measured ones marked B (blue),
-// samples not taken are empty, and the rows of the reference standards are locked. A right
-// click opens the data menu, on a heading the heading menu, on the top-left cell the comment.
+// samples not taken are empty, the rows of the reference standards are locked, and the headings
+// are shaded by a gradient. A right click opens the data menu, on a heading the heading menu,
+// on the top-left cell the comment.
 // Right, a table of 1,000,000 rows x 20 columns, shown half-way down, that scrolls as fast as
 // the small one.
 #include <cmath>
@@ -115,6 +116,9 @@ void BuildSamples(TWinControl& Area) {
   E->SetSuppressPaint(true);
   FillSamples(*E);
   E->SetDefaultRowHeight(20);
+  E->SetDrawingStyle(gdsGradient);
+  E->SetGradientStartColor(clWhite);
+  E->SetGradientEndColor(0xE6D8C8);
   E->SetColWidths(0, 76);
   E->AutoColWidth(-1, true, 0);
   for (int32_t C = 1; C <= E->NrOfColumns(); ++C) E->AutoColWidth(C, true, 6);
