@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <numeric>
 #include <stdexcept>
@@ -623,18 +624,39 @@ int32_t TDataTable::FillMarkedCells(double Value, uint8_t StateMask) {
 
 // ---- 7. Sorting and lookup ----------------------------------------------------------------
 
+namespace {
+
+// The order of lines by their keys (Keys[i] belongs to line First + i; NaN, a cell that is not
+// a finite number, goes behind every number in both directions). The keys are read from the
+// table once, so that the sort compares neighbouring memory instead of cells a row apart.
+auto KeyOrder(const std::vector<double>& Keys, int32_t First, bool Ascending) {
+  return [&Keys, First, Ascending](int32_t A, int32_t B) {
+    const double KA = Keys[static_cast<std::size_t>(A - First)];
+    const double KB = Keys[static_cast<std::size_t>(B - First)];
+    const bool NumA = !std::isnan(KA), NumB = !std::isnan(KB);
+    if (NumA != NumB) return NumA;
+    if (!NumA) return false;
+    return Ascending ? KA < KB : KB < KA;
+  };
+}
+
+// The value a sort by values compares: NaN for a cell that is not a finite number.
+double SortKey(const TDataTable& T, int32_t Col, int32_t Row) {
+  const double V = T.GetElem(Col, Row);
+  return T.GetIsNumber(Col, Row) && std::isfinite(V) ? V
+                                                     : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
 bool TDataTable::SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int32_t LowRow,
                           int32_t HighCol, int32_t HighRow, bool IncludeHeaders) {
   if (SortRowIx < 1 || SortRowIx > FNrRows || !ClipBlock(LowCol, LowRow, HighCol, HighRow))
     return false;
-  SortLines(true, LowCol, HighCol, LowRow, HighRow, IncludeHeaders, [&](int32_t A, int32_t B) {
-    const bool NumA = GetIsNumber(A, SortRowIx) && std::isfinite(GetElem(A, SortRowIx));
-    const bool NumB = GetIsNumber(B, SortRowIx) && std::isfinite(GetElem(B, SortRowIx));
-    if (NumA != NumB) return NumA;
-    if (!NumA) return false;
-    return Ascending ? GetElem(A, SortRowIx) < GetElem(B, SortRowIx)
-                     : GetElem(B, SortRowIx) < GetElem(A, SortRowIx);
-  });
+  std::vector<double> Keys;
+  for (int32_t C = LowCol; C <= HighCol; ++C) Keys.push_back(SortKey(*this, C, SortRowIx));
+  SortLines(true, LowCol, HighCol, LowRow, HighRow, IncludeHeaders,
+            KeyOrder(Keys, LowCol, Ascending));
   return true;
 }
 
@@ -642,14 +664,11 @@ bool TDataTable::SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int
                           int32_t HighCol, int32_t HighRow, bool IncludeHeaders) {
   if (SortColIx < 1 || SortColIx > FNrCols || !ClipBlock(LowCol, LowRow, HighCol, HighRow))
     return false;
-  SortLines(false, LowRow, HighRow, LowCol, HighCol, IncludeHeaders, [&](int32_t A, int32_t B) {
-    const bool NumA = GetIsNumber(SortColIx, A) && std::isfinite(GetElem(SortColIx, A));
-    const bool NumB = GetIsNumber(SortColIx, B) && std::isfinite(GetElem(SortColIx, B));
-    if (NumA != NumB) return NumA;
-    if (!NumA) return false;
-    return Ascending ? GetElem(SortColIx, A) < GetElem(SortColIx, B)
-                     : GetElem(SortColIx, B) < GetElem(SortColIx, A);
-  });
+  std::vector<double> Keys;
+  Keys.reserve(static_cast<std::size_t>(HighRow - LowRow + 1));
+  for (int32_t R = LowRow; R <= HighRow; ++R) Keys.push_back(SortKey(*this, SortColIx, R));
+  SortLines(false, LowRow, HighRow, LowCol, HighCol, IncludeHeaders,
+            KeyOrder(Keys, LowRow, Ascending));
   return true;
 }
 

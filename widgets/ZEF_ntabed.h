@@ -73,6 +73,10 @@ using TBeforeRenderCellEvent =
     std::function<void(TObject* Sender, int32_t colix, int32_t rowix, std::string& Text,
                        TColor& ColorText, TColor& ColorBakg, TFontStyles& FontStyles)>;
 using TOnPercentDoneEvent = std::function<void(TObject* Sender, int32_t PercentDone)>;
+// How the fixed cells (headings) look: gdsClassic and gdsThemed raised, as the grid draws
+// them; gdsGradient flat, filled from GradientStartColor at the top to GradientEndColor at the
+// bottom.
+enum TGridDrawingStyle : uint8_t { gdsClassic, gdsThemed, gdsGradient };
 // Raised with the menu about to be shown; the handler may change its items.
 using TBeforePopupEvent = std::function<void(TObject* Sender, TPopupMenu* PMenu)>;
 // Raised after Paste or Extract when cells were left out: PastEdge cells beyond the last
@@ -156,6 +160,15 @@ public:
   void SetColorRangeSelFG(TColor Value) { SetLayoutColor(FColorRangeSelFG, Value); }
   TColor ColorRangeSelBG() const { return FColorRangeSelBG; }
   void SetColorRangeSelBG(TColor Value) { SetLayoutColor(FColorRangeSelBG, Value); }
+
+  // ---- Looks of the headings ----
+  // gdsThemed at first; the gradient runs from white to clBtnFace.
+  TGridDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TGridDrawingStyle Value);
+  TColor GradientStartColor() const { return FGradientStartColor; }
+  void SetGradientStartColor(TColor Value);
+  TColor GradientEndColor() const { return FGradientEndColor; }
+  void SetGradientEndColor(TColor Value);
 
   // ---- Cells and headings (data indexes from 1) ----
   double Elem(int32_t ACol, int32_t ARow) const { return Data->GetElem(ACol, ARow); }
@@ -300,7 +313,7 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-  // Asks for the Tab key as well.
+  // Asks for the Tab key as well. A font change goes to the canvas and repaints.
   void WndProc(TMessage& Message) override;
 
   // ==== Menus, editors and clipboard =======================================================
@@ -424,6 +437,8 @@ private:
   // Whether data cell (c, r) of the grid cell at the cursor may be edited.
   bool CursorCellLocked() const;
   void DrawFixedCell(int ACol, int ARow, TRect R);
+  // The gradient of a heading cell under gdsGradient.
+  void DrawHeadingGradient(const TRect& R);
   void DrawCellCursor();
   void TrackSelection();
   void SetLayoutColor(TColor& Field, TColor Value);
@@ -460,6 +475,9 @@ private:
   TColor FColorMarkedBoth = 13369531;
   TColor FColorRangeSelFG = 8410412;
   TColor FColorRangeSelBG = 16312544;
+  TGridDrawingStyle FDrawingStyle = gdsThemed;
+  TColor FGradientStartColor;
+  TColor FGradientEndColor;
   TGridCoord FLastDownCell{-1, -1};
   TPoint FLastDownPos{-1, -1};
   TGridCoord FRememberedCell{-1, -1};

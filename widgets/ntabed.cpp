@@ -10,7 +10,11 @@
 namespace zef {
 
 TNTabEd::TNTabEd(TComponent* AOwner)
-    : TCustomGrid(AOwner), FColorMarkedA(clRed), FColorMarkedB(clBlue) {
+    : TCustomGrid(AOwner),
+      FColorMarkedA(clRed),
+      FColorMarkedB(clBlue),
+      FGradientStartColor(clWhite),
+      FGradientEndColor(clBtnFace) {
   FInternalSuppress = true;
   SetColCount(std::max(ColCount(), 3));
   SetFixedCols(2);
@@ -112,6 +116,13 @@ void TNTabEd::TableResized(int32_t, int32_t, int32_t NewCols, int32_t NewRows) {
 }
 
 void TNTabEd::Redimension(int32_t NrCols, int32_t NrRows) {
+  // Room for the decimal places first, so that a failure leaves the table as it was and the
+  // table's resize notification cannot fail half-way.
+  try {
+    FDecPlaces.reserve(static_cast<std::size_t>(std::max(NrCols, 1)));
+  } catch (const std::bad_alloc&) {
+    throw EZEFNTabedError("Component \"" + Name() + "\": not enough memory on heap");
+  }
   {
     TBulk Hold(*this);
     if (!Data->Resize(NrCols, NrRows))

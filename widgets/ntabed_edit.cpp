@@ -6,6 +6,7 @@
 #include "ZEF_math1.h"
 #include "ZEF_ntabed.h"
 #include "ZEF_stringl.h"
+#include "ZEF_zefcolors.h"
 #include "graphics/canvas.h"
 #include "rtl/numconv.h"
 
@@ -54,12 +55,42 @@ void TNTabEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AS
   Cv.Font().SetStyle(Font().Style());
 }
 
+void TNTabEd::SetDrawingStyle(TGridDrawingStyle Value) {
+  FDrawingStyle = Value;
+  Invalidate();
+}
+
+void TNTabEd::SetGradientStartColor(TColor Value) {
+  FGradientStartColor = Value;
+  Invalidate();
+}
+
+void TNTabEd::SetGradientEndColor(TColor Value) {
+  FGradientEndColor = Value;
+  Invalidate();
+}
+
+void TNTabEd::DrawHeadingGradient(const TRect& R) {
+  TCanvas& Cv = Canvas();
+  const TColor From = ColorToRGB(FGradientStartColor), To = ColorToRGB(FGradientEndColor);
+  const int32_t Steps = std::max(1, R.Height() - 1);
+  for (int32_t Y = R.Top; Y < R.Bottom; ++Y) {
+    Cv.Brush().SetColor(InterpolateColor(From, To, double(Y - R.Top) / Steps));
+    Cv.FillRect({R.Left, Y, R.Right, Y + 1});
+  }
+}
+
 void TNTabEd::DrawFixedCell(int ACol, int ARow, TRect R) {
   TCanvas& Cv = Canvas();
+  // The gradient replaces the grid's raised face; the texts then leave it showing.
+  const bool Gradient = FDrawingStyle == gdsGradient;
+  if (Gradient) DrawHeadingGradient(R);
+  Cv.Brush().SetStyle(Gradient ? bsClear : bsSolid);
   if (ACol == 0 && ARow == 0) {
     if (CommentEditorOpen()) return DrawCommentCaption(R);
     if (!FShowCellCursor) return;
     const TGridRect Sel = Selection();
+    Cv.Brush().SetStyle(bsSolid);
     Cv.Brush().SetColor(clWindow);
     Cv.Font().SetColor(FColorNormal);
     Cv.TextRect(R, R.Left + 3, R.Top + 2,
@@ -231,6 +262,10 @@ void TNTabEd::KeyDown(uint16_t& Key, TShiftState Shift) {
 void TNTabEd::WndProc(TMessage& Message) {
   TCustomGrid::WndProc(Message);
   if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTTAB;
+  if (Message.Msg == CM_FONTCHANGED) {
+    Canvas().SetFont(Font());
+    Invalidate();
+  }
 }
 
 void TNTabEd::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
