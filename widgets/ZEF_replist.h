@@ -207,7 +207,9 @@ public:
   void RemoveEmptyRows();
   // Columns 0..NrOfColumns as stored and the row attribute.
   void CopyRow(int32_t Source, int32_t Target);
-  // Sorts by column Col, then ColSec (when >= 1), comparing the stored texts lower-cased.
+  // Sorts by column Col, then ColSec (when >= 1), comparing the stored texts (as
+  // OnBeforeSortExchange gives them) lower-cased in A to Z; rows with equal keys keep their
+  // order. OnPercentDone reports 0, 50 and 100.
   void Sort(int32_t Col, int32_t ColSec, bool Ascending);
   void UnSort();
   int32_t LastSortColumn() const { return FSortCol; }
@@ -557,6 +559,8 @@ public:
   int32_t TopRow() const { return TCustomGrid::TopRow() - HeadRows() + 1; }
   void SetTopRow(int32_t Value) { TCustomGrid::SetTopRow(Value + HeadRows() - 1); }
   int32_t CountHeadRows() const { return HeadRows(); }
+  // The grid's default, keeping the heights of the header rows.
+  void SetDefaultRowHeight(int32_t Value);
 
   // ---- Other ----
   // The store column and row under (X, Y): the row is the store row for data rows, -1 in the

@@ -390,7 +390,40 @@ void TRLData::Sort(int32_t Col, int32_t ColSec, bool Ascending) {
   FSortCol = Col;
   FSortColSec = ColSec;
   FSortAscending = Ascending;
-  if (FNrOfRows >= 2) FCells->Sort(Col, ColSec, Ascending);
+  if (FNrOfRows < 2) return;
+  if (OnPercentDone) OnPercentDone(this, 0);
+  // The keys are formed once per row, as the string array forms them (the handler's text,
+  // lower-cased), and the rows are ordered by a stable sort of an index table: equal keys
+  // keep their present order, and a million rows take about what sorting their texts takes.
+  const auto N = static_cast<std::size_t>(FNrOfRows);
+  const bool HasSec = ColSec >= 1;
+  auto Key = [&](int32_t c, int32_t r) {
+    std::string Out = Raw(c, r);
+    if (OnBeforeSortExchange) {
+      const std::string In = Out;
+      OnBeforeSortExchange(this, In, Out);
+    }
+    return LowerCase(Out);
+  };
+  std::vector<std::string> Keys(N), SecKeys(HasSec ? N : 0);
+  std::vector<int32_t> Phys(N), Ix(N);
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto r = static_cast<int32_t>(i + 1);
+    Keys[i] = Key(Col, r);
+    if (HasSec) SecKeys[i] = Key(ColSec, r);
+    Phys[i] = FCells->GetSortOrder(r);
+    Ix[i] = static_cast<int32_t>(i);
+  }
+  if (OnPercentDone) OnPercentDone(this, 50);
+  std::stable_sort(Ix.begin(), Ix.end(), [&](int32_t A, int32_t B) {
+    int C = Keys[A].compare(Keys[B]);
+    if (C == 0 && HasSec) C = SecKeys[A].compare(SecKeys[B]);
+    return Ascending ? C < 0 : C > 0;
+  });
+  for (std::size_t i = 0; i < N; ++i)
+    FCells->SetSortOrder(static_cast<int32_t>(i + 1), Phys[static_cast<std::size_t>(Ix[i])]);
+  FCells->Changed();
+  if (OnPercentDone) OnPercentDone(this, 100);
 }
 
 void TRLData::UnSort() {

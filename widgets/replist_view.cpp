@@ -639,6 +639,11 @@ void TReportListView::SetColumnHeadersHeight(int32_t Value) {
   UpdateLayout();
 }
 
+void TReportListView::SetDefaultRowHeight(int32_t Value) {
+  TCustomGrid::SetDefaultRowHeight(Value);
+  UpdateLayout();
+}
+
 void TReportListView::SetEmptyMessage(const std::string& Value) {
   if (Value == FEmptyMessage) return;
   FEmptyMessage = Value;

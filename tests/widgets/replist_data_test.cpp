@@ -171,6 +171,13 @@ TEST_F(RLData, SortThroughTheOrderAndUnsort) {
   EXPECT_EQ(Column(1), (std::vector<std::string>{"delta", "charlie", "bravo", "Alpha"}));
   EXPECT_FALSE(D.LastSortOrder());
   EXPECT_EQ(D.SecondarySortColumn(), 1);
+  D.Sort(1, -1, true);
+  std::vector<int32_t> Percent;
+  D.OnPercentDone = [&](TObject*, int32_t P) { Percent.push_back(P); };
+  D.Sort(2, -1, true); // equal keys keep their present order
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"Alpha", "bravo", "charlie", "delta"}));
+  EXPECT_EQ(Percent.front(), 0);
+  EXPECT_EQ(Percent.back(), 100);
   D.UnSort();
   EXPECT_EQ(Column(1), Names);
   EXPECT_EQ(D.LastSortColumn(), -1);

@@ -62,6 +62,9 @@ TEST_F(ReportList, LayoutFollowsStoreAndHeaders) {
   EXPECT_EQ(V->FixedRows(), 1);
   EXPECT_EQ(V->RowCount(), 6);
   EXPECT_EQ(V->RowHeights(0), 20);
+  V->SetDefaultRowHeight(18); // the header keeps its height
+  EXPECT_EQ(V->RowHeights(0), 20);
+  EXPECT_EQ(V->RowHeights(1), 18);
   V->SetCommonHeaderVisible(true);
   V->SetCommonHeaderHeight(30);
   EXPECT_EQ(V->FixedRows(), 2);
