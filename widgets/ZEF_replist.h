@@ -104,8 +104,8 @@ using TBeforeFilterEvent = std::function<void(TObject* Sender, int32_t Row, bool
 using TReadCellEvent =
     std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Text)>;
 
-// The default text of a column format of type Type (its first letter) with the default part
-// P, in row Row (see the header comment); empty for other types.
+// The default text of a column format of type Type (its first letter) whose text after the
+// brackets is P, in row Row (see the header comment); empty for other types.
 std::string RLDefaultValue(char Type, std::string_view P, int32_t Row);
 
 // Whether a text (file or stream, from its position) holds a report list: a line holding
@@ -361,7 +361,8 @@ public:
   void SetNrOfColumns(int32_t Value);
   int32_t NrOfRows() const { return FData->NrOfRows(); }
   void SetNrOfRows(int32_t Value);
-  // Before r, or appended when r is beyond the last row; returns the new row's number.
+  // Before r, or appended when r is beyond the last row; returns the new row's number. The
+  // rows keep the order shown, which becomes their stored order (the list is unsorted).
   int32_t InsertRow(int32_t r);
   int32_t AddRow() { return InsertRow(NrOfRows() + 1); }
   void RemoveRow(int32_t r);
@@ -607,6 +608,9 @@ public:
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void Paint() override;
+  // In-place editing shows the value without the check character; OnGetEditText and
+  // OnSetEditText receive the store column and row. A stored edit keeps the cell's mark and
+  // is cut to 255 characters.
   std::string GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const std::string& Value) override;
   bool CanEditShow() const override;
@@ -639,7 +643,7 @@ private:
   void DrawDataCell(int32_t c, int32_t r, int ARow, TRect R, bool Fixed);
   void DrawColumnHeader(int32_t c, const TRect& R);
   void DrawCommonHeader(const TRect& R);
-  // Text cut with "..." to fit Limit pixels (left part, or first char + "..." + end when
+  // Text cut with "..." to fit Limit pixels (its beginning, or first char + "..." + end when
   // right-aligned); unchanged when it fits or Limit is 0 or less.
   std::string Abbreviated(const std::string& Text, int32_t Limit, bool RightAligned) const;
   void HeaderClick(int32_t c);

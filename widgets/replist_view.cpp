@@ -155,7 +155,11 @@ void TReportListView::SetNrOfColumns(int32_t Value) {
     FPwd.resize(N, 0);
     FOrder.resize(N - 1);
   } catch (const std::bad_alloc&) {
+    FHold = false;
     throw EZEFRepListError("Component \"" + Name() + "\": not enough memory on heap");
+  } catch (...) {
+    FHold = false;
+    throw;
   }
   FHold = false;
   ResetColumnSettings(Old + 1);
@@ -178,6 +182,8 @@ void TReportListView::SetNrOfRows(int32_t Value) {
 
 int32_t TReportListView::InsertRow(int32_t r) {
   HideEditor();
+  // The rows keep the order shown, which becomes their stored order: the list is unsorted.
+  FData->Cells().CommitSorting();
   FData->UnSort();
   if (r >= 1 && r <= NrOfRows()) {
     FData->InsertRow(r);

@@ -145,7 +145,7 @@ TEST_F(RLData, AsNumberTrimsReadsCommasAndNamesTheBadCell) {
   D.SetCheckedCol(2, true);
   D.SetElem(2, 1, "-1e3");
   D.SetElemChecked(2, 1, true);
-  EXPECT_DOUBLE_EQ(D.AsNumber(2, 1), -1000.0); // the mark is not part of the value
+  EXPECT_DOUBLE_EQ(D.AsNumber(2, 1), -1000.0); // the mark does not count in the value
   for (const char* Bad : {"abc", "1 2", "nan", "1.2.3"}) {
     D.SetElem(2, 3, Bad);
     try {

@@ -236,6 +236,11 @@ TEST_F(ReportList, HeaderClicksSortAscendingThenDescending) {
   V->SetSortEnabled(false);
   ClickHeader(1);
   EXPECT_EQ(V->LastSortColumn(), 2);
+
+  V->Sort(1, -1, true);
+  EXPECT_EQ(V->InsertRow(2), 2); // keeps the order shown and leaves the list unsorted
+  EXPECT_EQ(Shown(1), (std::vector<std::string>{"a", "", "b", "c", "d", "e"}));
+  EXPECT_EQ(V->LastSortColumn(), -1);
 }
 
 TEST_F(ReportList, SortTriangleMarksTheSortColumn) {
