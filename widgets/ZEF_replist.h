@@ -131,7 +131,8 @@ public:
   // Values below 1 become 1; new columns are named "C-" + number, with no format and cmNone.
   void SetNrOfColumns(int32_t Value);
   int32_t NrOfRows() const { return FNrOfRows; }
-  // Negative values become 0; 0 rows leave the one row kept beneath empty.
+  // Negative values become 0; 0 rows leave the one row kept beneath empty. Both setters keep
+  // the rows in the order shown (it becomes their stored order).
   void SetNrOfRows(int32_t Value);
   // Number of cells per percent of OnPercentDone (rows x (columns + 1) / 100 + 1).
   int32_t ProgressStep() const { return FProgressStep; }

@@ -81,6 +81,8 @@ void TRLData::UpdateProgressStep() {
 void TRLData::ResizeColumns(int32_t Count) {
   try {
     const int32_t Old = FNrOfColumns;
+    // Resizing the array resets its order: the rows are first moved into the order shown.
+    FCells->CommitSorting();
     FCells->Resize(Count, std::max(FNrOfRows, 1));
     FCols.resize(static_cast<std::size_t>(Count) + 1);
     for (int32_t c = Old + 1; c <= Count; ++c) FCols[c] = TColumn{DefaultColName(c), "", cmNone};
@@ -108,6 +110,7 @@ void TRLData::SetNrOfRows(int32_t Value) {
     FCells->SetRowAttrib(1, 0);
   }
   try {
+    FCells->CommitSorting();
     FCells->Resize(FNrOfColumns, std::max(Value, 1));
   } catch (const std::bad_alloc&) {
     throw EZEFRLDataError("Component \"" + Name() + "\": not enough memory on heap");

@@ -412,6 +412,33 @@ TEST_F(ReportList, RowEditorFieldsByFormat) {
   EXPECT_EQ(V->Elem(1, 3), "renamed");
 }
 
+TEST_F(ReportList, EnabledRowsFirstScrollingAndAssign) {
+  // Column 1 holds d, b, e, c, a in rows 1..5.
+  V->SetRowEnabled(2, false);
+  V->SetRowEnabled(5, false);
+  V->SortEnabledState(1, -1, true);
+  EXPECT_EQ(Shown(1), (std::vector<std::string>{"c", "d", "e", "a", "b"}));
+
+  V->SetNrOfRows(200);
+  V->CenterScrollAndSelect(100);
+  EXPECT_EQ(SelectedRows(), (std::vector<int32_t>{100}));
+  EXPECT_LT(V->TopRow(), 100);
+  EXPECT_GT(V->TopRow() + V->VisibleRowCount(), 100);
+
+  V->SetColumnAlignment(2, taCenter);
+  V->SetRowColPattern(3);
+  const int32_t Order[] = {2, 3, 1};
+  V->SetColumnOrder(Order);
+  auto* W = Add<TReportListView>({0, 0, 100, 100});
+  W->Assign(*V);
+  EXPECT_EQ(W->NrOfRows(), 200);
+  EXPECT_EQ(W->Elem(1, 1), "c");
+  EXPECT_EQ(W->ColumnAlignment(2), taCenter);
+  EXPECT_EQ(W->RowColPattern(), 3);
+  EXPECT_EQ(W->ColumnOrder(1), 2);
+  EXPECT_FALSE(W->RowEnabled(4));
+}
+
 TEST_F(ReportList, WidthsCountTheCheckIndentOfBothModes) {
   V->SetElem(1, 1, "abcdefghij");
   const int32_t Plain = V->DetermineMaxColWidth(1, false);
