@@ -237,18 +237,23 @@ TEST(QtWidget, GrabEqualsOurRenderingAndScreenPositionsComeFromQt) {
   Chart->DrawTo(0.7, 0.6);
   Chart->SetCursor(crHandPoint);
   Win.Show();
+  Chart->ShowGraf();  // draws on the surface outside a paint cycle; the next pass shows it
+  Settle();
 
   TBitmap Expected;
   View->Form().PaintTo(Expected);
   const QImage Shown = View->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(Shown.size(), QSize(Expected.Width(), Expected.Height()));
-  int Different = 0;
+  int Different = 0, Red = 0;
   for (int Y = 0; Y < Shown.height(); ++Y)
     for (int X = 0; X < Shown.width(); ++X) {
       const QRgb P = Shown.pixel(X, Y);
-      if (RGB(static_cast<uint8_t>(qRed(P)), static_cast<uint8_t>(qGreen(P)), static_cast<uint8_t>(qBlue(P))) != Expected.Canvas().Pixels(X, Y)) ++Different;
+      const TColor C = RGB(static_cast<uint8_t>(qRed(P)), static_cast<uint8_t>(qGreen(P)), static_cast<uint8_t>(qBlue(P)));
+      if (C != Expected.Canvas().Pixels(X, Y)) ++Different;
+      if (C == clRed) ++Red;
     }
   EXPECT_EQ(Different, 0);
+  EXPECT_GT(Red, 100) << "the red line is shown";
 
   // Screen positions follow the widget wherever its Qt ancestors move it.
   const QPoint At = View->mapToGlobal(QPoint(5, 6));
