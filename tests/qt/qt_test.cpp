@@ -1,22 +1,30 @@
 // Our controls inside Qt widgets on Qt's offscreen platform: Qt mouse events zoom a chart, Qt
 // key events reach a focused edit box and Tab crosses between our controls and Qt's, our
-// timers, posted work and modal forms run on Qt's event loop, the clipboard goes through
-// QClipboard, and the widget shows exactly what we render.
+// timers, posted work and modal forms run on Qt's event loop, menus, message boxes and the
+// common dialogs are Qt's, the clipboard goes through QClipboard, and the widget shows exactly
+// what we render.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +32,9 @@
 #include "ZEF_rirove.h"
 #include "controls/application.h"
 #include "controls/clipboard.h"
+#include "controls/dialogs.h"
 #include "controls/edits.h"
+#include "controls/menus.h"
 #include "controls/screen.h"
 #include "zef_qt.h"
 
@@ -191,6 +201,90 @@ TEST(QtHostLoop, TimersPostedWorkAndModalFormsRunOnQtsLoop) {
   EXPECT_FALSE(Dialog.Visible());
   Settle();
   EXPECT_EQ(QtHost::Instance().WidgetOf(Dialog), nullptr);
+}
+
+// Runs Answer on the next Qt popup or modal window once it shows (the menus and dialogs run in
+// loops of their own, so the answer comes from a timer).
+void AnswerNext(std::function<void(QWidget& Shown)> Answer) {
+  auto* Poll = new QTimer;
+  QObject::connect(Poll, &QTimer::timeout, [Poll, Answer] {
+    QWidget* Shown = QApplication::activePopupWidget();
+    if (!Shown) Shown = QApplication::activeModalWidget();
+    if (!Shown || !Shown->isVisible()) return;
+    Poll->stop();
+    Poll->deleteLater();
+    Answer(*Shown);
+  });
+  Poll->start(10);
+}
+
+void PressKeyIn(QWidget& W, int Key) {
+  QKeyEvent Down(QEvent::KeyPress, Key, Qt::NoModifier);
+  QCoreApplication::sendEvent(&W, &Down);
+}
+
+TEST(QtHostDialogs, MenusMessageBoxesAndCommonDialogsAreQts) {
+  Window Win(QSize(200, 120));
+  auto* View = new ZefWidget;
+  Win.Layout->addWidget(View);
+  auto* Box = new TEdit(&View->Form());
+  Box->SetParent(&View->Form());
+  Box->SetBounds(10, 10, 100, 24);
+  std::string Clicked;
+  TPopupMenu* Menu = NewPopupMenu(&View->Form(), "Menu",
+                                  {NewItem("Cut", [&](TObject*) { Clicked = "Cut"; }, false, false),
+                                   NewItem("Copy", [&](TObject*) { Clicked = "Copy"; }), NewLine(),
+                                   NewSubMenu("More", {NewItem("Paste", [&](TObject*) { Clicked = "Paste"; })})});
+  Box->SetPopupMenu(Menu);
+  Win.Show();
+
+  // A right click opens a QMenu at the click's screen position; the disabled item is skipped.
+  QPoint MenuAt;
+  AnswerNext([&](QWidget& Shown) {
+    auto* M = qobject_cast<QMenu*>(&Shown);
+    ASSERT_NE(M, nullptr);
+    MenuAt = M->pos();
+    EXPECT_EQ(M->actions().size(), 4);
+    PressKeyIn(Shown, Qt::Key_Down);
+    PressKeyIn(Shown, Qt::Key_Return);
+  });
+  SendMouse(*View, QEvent::MouseButtonPress, {30, 20}, Qt::RightButton, Qt::RightButton);
+  SendMouse(*View, QEvent::MouseButtonRelease, {30, 20}, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(Clicked, "Copy");
+  EXPECT_EQ(MenuAt, View->mapToGlobal(QPoint(30, 20)));
+
+  AnswerNext([](QWidget& Shown) {
+    auto* M = qobject_cast<QMessageBox*>(&Shown);
+    ASSERT_NE(M, nullptr);
+    EXPECT_EQ(M->text(), "Save the changes?");
+    M->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(MessageDlg("Save the changes?", mtConfirmation, {mbYes, mbNo, mbCancel}), mrNo);
+
+  TSaveDialog Save(nullptr);
+  Save.SetFilter("Chart files|*.rcd|All files|*");
+  Save.SetDefaultExt("rcd");
+  const std::string Folder = QDir::tempPath().toStdString();
+  AnswerNext([&](QWidget& Shown) {
+    auto* D = qobject_cast<QFileDialog*>(&Shown);
+    ASSERT_NE(D, nullptr);
+    D->selectFile(QString::fromStdString(Folder + "/spectrum"));
+    static_cast<QDialog*>(D)->accept();  // QFileDialog::accept, public through the base
+  });
+  ASSERT_TRUE(Save.Execute());
+  EXPECT_EQ(Save.FileName(), Folder + "/spectrum.rcd");
+
+  TColorDialog Color(nullptr);
+  Color.SetColor(clRed);
+  AnswerNext([](QWidget& Shown) {
+    auto* D = qobject_cast<QColorDialog*>(&Shown);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->currentColor(), QColor(255, 0, 0));
+    D->setCurrentColor(QColor(10, 20, 30));
+    D->accept();
+  });
+  ASSERT_TRUE(Color.Execute());
+  EXPECT_EQ(Color.Color(), RGB(10, 20, 30));
 }
 
 TEST(QtHostClipboard, TextAndPicturesRoundTripThroughQClipboard) {
