@@ -32,6 +32,7 @@
 #include "ZEF_rirove.h"
 #include "controls/application.h"
 #include "controls/clipboard.h"
+#include "controls/combobox.h"
 #include "controls/dialogs.h"
 #include "controls/edits.h"
 #include "controls/menus.h"
@@ -285,6 +286,38 @@ TEST(QtHostDialogs, MenusMessageBoxesAndCommonDialogsAreQts) {
   });
   ASSERT_TRUE(Color.Execute());
   EXPECT_EQ(Color.Color(), RGB(10, 20, 30));
+}
+
+TEST(QtHostDialogs, OurDropDownListRunsAsAQtPopupUnderItsBox) {
+  Window Win(QSize(220, 80));
+  auto* View = new ZefWidget;
+  Win.Layout->addWidget(View);
+  auto* Combo = new TComboBox(&View->Form());
+  Combo->SetParent(&View->Form());
+  Combo->SetStyle(csDropDownList);
+  Combo->SetBounds(10, 10, 150, 21);
+  for (const char* Item : {"alpha", "beta", "gamma"}) Combo->Items().Add(Item);
+  Combo->SetItemIndex(0);
+  Win.Show();
+  View->setFocus(Qt::OtherFocusReason);
+  Combo->SetFocus();
+  Settle();
+
+  QPoint ListAt;
+  bool Popup = false;
+  AnswerNext([&](QWidget& Shown) {
+    ASSERT_NE(qobject_cast<ZefWidget*>(&Shown), nullptr);
+    Popup = Shown.windowType() == Qt::Popup;
+    ListAt = Shown.pos();
+    PressKeyIn(Shown, Qt::Key_Down);
+    PressKeyIn(Shown, Qt::Key_Return);
+  });
+  SendKey(Qt::Key_F4, Qt::NoModifier, "");
+  EXPECT_TRUE(Popup);
+  EXPECT_EQ(ListAt, View->mapToGlobal(QPoint(10, 31)));
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  Settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST(QtHostClipboard, TextAndPicturesRoundTripThroughQClipboard) {
