@@ -204,6 +204,32 @@ TEST(QtHostLoop, TimersPostedWorkAndModalFormsRunOnQtsLoop) {
   EXPECT_EQ(QtHost::Instance().WidgetOf(Dialog), nullptr);
 }
 
+TEST(QtHostLoop, OurOwnWaitingLoopsTakeQtsInput) {
+  Window Win(QSize(414, 310));
+  auto* View = new ZefWidget;
+  auto* Chart = new TRIrove(&View->Form());
+  View->SetControl(Chart);
+  Win.Layout->addWidget(View);
+  Chart->SetRange(1, 0, 0, 10, 10);
+  Win.Show();
+  // The chart's mouse box waits in a loop of ours (HandleMessage) for the user's rectangle,
+  // which Qt delivers meanwhile.
+  QTimer::singleShot(20, View, [View] {
+    SendMouse(*View, QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*View, QEvent::MouseMove, {100, 50}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(*View, QEvent::MouseButtonRelease, {100, 50}, Qt::LeftButton, Qt::NoButton);
+  });
+  double XLo = 0, YLo = 0, XHi = 0, YHi = 0;
+  ASSERT_TRUE(Chart->MouseBox(XLo, YLo, XHi, YHi));
+  double X1, Y1, X2, Y2;
+  Chart->M2R(1, 200, 150, X1, Y1);
+  Chart->M2R(1, 100, 50, X2, Y2);
+  EXPECT_DOUBLE_EQ(XLo, X2);
+  EXPECT_DOUBLE_EQ(XHi, X1);
+  EXPECT_DOUBLE_EQ(YLo, Y1);
+  EXPECT_DOUBLE_EQ(YHi, Y2);
+}
+
 // Runs Answer on the next Qt popup or modal window once it shows (the menus and dialogs run in
 // loops of their own, so the answer comes from a timer).
 void AnswerNext(std::function<void(QWidget& Shown)> Answer) {
