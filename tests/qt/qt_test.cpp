@@ -79,13 +79,21 @@ struct Window {
   }
 };
 
+// A chart of ours filling a ZefWidget in a Qt window, 0..10 on both axes of layer 1.
+struct ChartWindow : Window {
+  ZefWidget* View = new ZefWidget;
+  TRIrove* Chart = new TRIrove(&View->Form());
+  explicit ChartWindow(QSize Size) : Window(Size) {
+    View->SetControl(Chart);
+    Layout->addWidget(View);
+    Chart->SetRange(1, 0, 0, 10, 10);
+  }
+};
+
 TEST(QtWidget, ChartZoomsWithQtMouseEvents) {
-  Window Win(QSize(414, 310));
-  auto* View = new ZefWidget;
-  auto* Chart = new TRIrove(&View->Form());
-  View->SetControl(Chart);
-  Win.Layout->addWidget(View);
-  Chart->SetRange(1, 0, 0, 10, 10);
+  ChartWindow Win(QSize(414, 310));
+  ZefWidget* View = Win.View;
+  TRIrove* Chart = Win.Chart;
   int ZoomPans = 0;
   Chart->OnZoomPan = [&](TObject*) { ++ZoomPans; };
   Chart->SetMouseAction(maZoomWindPos);
@@ -205,12 +213,9 @@ TEST(QtHostLoop, TimersPostedWorkAndModalFormsRunOnQtsLoop) {
 }
 
 TEST(QtHostLoop, OurOwnWaitingLoopsTakeQtsInput) {
-  Window Win(QSize(414, 310));
-  auto* View = new ZefWidget;
-  auto* Chart = new TRIrove(&View->Form());
-  View->SetControl(Chart);
-  Win.Layout->addWidget(View);
-  Chart->SetRange(1, 0, 0, 10, 10);
+  ChartWindow Win(QSize(414, 310));
+  ZefWidget* View = Win.View;
+  TRIrove* Chart = Win.Chart;
   Win.Show();
   // The chart's mouse box waits in a loop of ours (HandleMessage) for the user's rectangle,
   // which Qt delivers meanwhile.
@@ -379,11 +384,9 @@ TEST(QtHostClipboard, TextAndPicturesRoundTripThroughQClipboard) {
 }
 
 TEST(QtWidget, GrabEqualsOurRenderingAndScreenPositionsComeFromQt) {
-  Window Win(QSize(334, 250));
-  auto* View = new ZefWidget;
-  auto* Chart = new TRIrove(&View->Form());
-  View->SetControl(Chart);
-  Win.Layout->addWidget(View);
+  ChartWindow Win(QSize(334, 250));
+  ZefWidget* View = Win.View;
+  TRIrove* Chart = Win.Chart;
   Chart->SetRange(1, -1, -1, 1, 1);
   Chart->SetDataColor(clRed);
   Chart->MoveTo(-0.8, -0.5);
