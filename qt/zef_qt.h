@@ -7,11 +7,13 @@
 // (QMessageBox, QFileDialog, QColorDialog, QMenu); the clipboard is QClipboard (text and
 // pictures); cursors are QCursor shapes or pictures of the screen's cursor table.
 //
-// ZefWidget shows one form of ours in a QWidget: the form takes the widget's size, its surface
-// is painted through one QImage that wraps the surface's pixels (scaled by the device pixel
-// ratio, pixel for pixel), and Qt's mouse, wheel, enter and leave, key and focus events become
-// the form's dispatch calls. Tab moves through our tab order and hands the focus back to Qt at
-// its ends.
+// ZefWidget shows one form of ours in a QWidget: the form takes the widget's size (in Qt's
+// logical pixels), its surface is painted through one QImage that wraps the surface's pixels
+// without a copy, scaled by the device pixel ratio (each pixel of ours a 2 x 2 block at a ratio
+// of 2), and Qt's mouse, wheel, enter and leave, key and focus events become the form's
+// dispatch calls. Tab moves through our tab order and hands the focus back to Qt at its ends;
+// losing the focus to another Qt widget takes it from our focused control (OnExit runs), and
+// getting it back returns it there.
 //
 //   auto* View = new zef::ZefWidget;            // installs the Qt host on first use
 //   auto* Chart = new zef::TRIrove(&View->Form());
@@ -124,7 +126,7 @@ public:
   explicit ZefWidget(QWidget* Parent = nullptr);
   ~ZefWidget() override;
 
-  // The form shown (null only for a host window whose form has gone).
+  // The form shown in the widget.
   TForm& Form() { return *FForm; }
   // Places Control on the form, filling it (alClient), and proposes its present size as the
   // widget's size hint.
