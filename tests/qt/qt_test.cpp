@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <functional>
@@ -36,6 +37,7 @@
 #include "controls/dialogs.h"
 #include "controls/edits.h"
 #include "controls/menus.h"
+#include "controls/panels.h"
 #include "controls/screen.h"
 #include "zef_qt.h"
 
@@ -121,6 +123,45 @@ TEST(QtWidget, ChartZoomsWithQtMouseEvents) {
   Settle();
   EXPECT_EQ(Chart->Width(), 300);
   EXPECT_EQ(Chart->Height(), 200);
+}
+
+TEST(QtWidget, DoubleClicksWheelEnterAndLeaveReachOurControl) {
+  Window Win(QSize(214, 110));
+  auto* View = new ZefWidget;
+  Win.Layout->addWidget(View);
+  auto* Panel = new TPanel(&View->Form());
+  Panel->SetParent(&View->Form());
+  Panel->SetBounds(20, 10, 100, 60);
+  std::vector<std::string> Log;
+  Panel->OnMouseEnter = [&](TObject*) { Log.push_back("enter"); };
+  Panel->OnMouseLeave = [&](TObject*) { Log.push_back("leave"); };
+  Panel->OnClick = [&](TObject*) { Log.push_back("click"); };
+  Panel->OnDblClick = [&](TObject*) { Log.push_back("double"); };
+  Panel->OnMouseWheel = [&](TObject*, TShiftState Shift, int32_t Delta, TPoint At, bool& Handled) {
+    Log.push_back("wheel " + std::to_string(Delta) + (Shift.Contains(ssCtrl) ? " ctrl" : "") + " at " +
+                  std::to_string(At.X) + "," + std::to_string(At.Y));
+    Handled = true;
+  };
+  Win.Show();
+
+  // Qt's double click comes as press, release, double-click press, release.
+  const QPoint P(30, 20);
+  QEnterEvent Enter{QPointF(P), QPointF(P), QPointF(View->mapToGlobal(P))};
+  QCoreApplication::sendEvent(View, &Enter);
+  SendMouse(*View, QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(*View, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  SendMouse(*View, QEvent::MouseButtonDblClick, P, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(*View, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  QWheelEvent Wheel{QPointF(P), QPointF(View->mapToGlobal(P)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false};
+  QCoreApplication::sendEvent(View, &Wheel);
+  QEvent Leave(QEvent::Leave);
+  QCoreApplication::sendEvent(View, &Leave);
+  const QPoint Screen = View->mapToGlobal(P);
+  const std::vector<std::string> Expected = {
+      "enter", "click", "double",
+      "wheel -120 ctrl at " + std::to_string(Screen.x()) + "," + std::to_string(Screen.y()), "leave"};
+  EXPECT_EQ(Log, Expected);
 }
 
 TEST(QtWidget, KeysReachTheFocusedEditAndTabCrossesIntoQt) {
