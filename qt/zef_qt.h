@@ -149,6 +149,8 @@ protected:
   void leaveEvent(QEvent* E) override;
   void keyPressEvent(QKeyEvent* E) override;
   void keyReleaseEvent(QKeyEvent* E) override;
+  // Text composed by an input method (accents, other scripts) is typed as key presses.
+  void inputMethodEvent(QInputMethodEvent* E) override;
   void focusInEvent(QFocusEvent* E) override;
   void focusOutEvent(QFocusEvent* E) override;
 
@@ -156,6 +158,7 @@ private:
   friend class QtHost;
   // The host's top-level window for a form shown on its own (the form is not owned).
   ZefWidget(TForm& AForm, QWidget* Parent, Qt::WindowFlags Flags);
+  // Focus, mouse tracking and painting attributes shared by both kinds.
   void Setup();
   // Whether Tab (or Shift+Tab) stays inside our form rather than moving to the next Qt widget.
   bool KeepsTab(bool Forward) const;

@@ -2,6 +2,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,21 +106,20 @@ std::vector<TWinControl*> TabStops(const TForm& Form) {
 ZefWidget::ZefWidget(QWidget* Parent) : QWidget(Parent), FOwnedForm(std::make_unique<TForm>(nullptr)), FForm(FOwnedForm.get()) {
   FForm->SetBorderStyle(bsNone);
   Setup();
+  QtHost::Instance().Attach(*FForm, this);
 }
 
 ZefWidget::ZefWidget(TForm& AForm, QWidget* Parent, Qt::WindowFlags Flags)
     : QWidget(Parent, Flags), FForm(&AForm), FWindow(true) {
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  Setup();
 }
 
 void ZefWidget::Setup() {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  // The surface covers the whole widget.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  QtHost::Instance().Attach(*FForm, this);
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 ZefWidget::~ZefWidget() {
@@ -306,6 +306,13 @@ void ZefWidget::keyReleaseEvent(QKeyEvent* E) {
   if (!FForm || E->isAutoRepeat()) return;
   const uint16_t Key = VirtualKey(*E);
   if (Key) FForm->DispatchKeyUp(Key, ModifierShift(E->modifiers()));
+  E->accept();
+}
+
+void ZefWidget::inputMethodEvent(QInputMethodEvent* E) {
+  if (FForm)
+    for (const char32_t Ch : E->commitString().toUcs4())
+      if (FForm) FForm->DispatchKeyPress(Ch);
   E->accept();
 }
 

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -213,7 +214,10 @@ TEST(QtWidget, KeysReachTheFocusedEditAndTabCrossesIntoQt) {
   EXPECT_EQ(View->Form().ActiveControl(), First);
   EXPECT_EQ(First->SelText(), "zaB") << "entering an edit by Tab selects its text";
   SendKey(Qt::Key_X, Qt::NoModifier, "x");
-  EXPECT_EQ(First->Text(), "x");
+  QInputMethodEvent Composed;
+  Composed.setCommitString(QString::fromUtf8("é€"));
+  QCoreApplication::sendEvent(View, &Composed);
+  EXPECT_EQ(First->Text(), "xé€");
   EXPECT_EQ(Second->Text(), "");
 }
 
