@@ -12,7 +12,9 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() = default;
 
 void TApplication::Post(std::function<void()> Action) {
-  if (Action) FQueue.push_back({FNextSerial++, std::move(Action)});
+  if (!Action) return;
+  FQueue.push_back({FNextSerial++, std::move(Action)});
+  Host().WakeUp();
 }
 
 void TApplication::PostMessage(HWND Wnd, uint32_t Msg, intptr_t WParam, intptr_t LParam) {
@@ -97,6 +99,7 @@ bool TApplication::SetTimer(HWND Wnd, uintptr_t Id, uint32_t Interval) {
   if (!FWindows.contains(Wnd) || !Host().AcceptTimer()) return false;
   Interval = std::max<uint32_t>(Interval, 1);
   FTimers[{Wnd, Id}] = TTimerRec{Interval, Host().TickCount() + Interval};
+  Host().WakeUp();
   return true;
 }
 

@@ -85,8 +85,9 @@ TPoint TControl::OriginInForm() const {
 TPoint TControl::ClientToScreen(TPoint P) const {
   TPoint O = OriginInForm();
   if (const TForm* F = ParentForm()) {
-    O.X += F->Left();
-    O.Y += F->Top();
+    const TPoint Origin = Host().FormScreenOrigin(*F);
+    O.X += Origin.X;
+    O.Y += Origin.Y;
   }
   return {P.X + O.X, P.Y + O.Y};
 }

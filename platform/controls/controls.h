@@ -170,8 +170,8 @@ public:
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign Value);
 
-  // Client coordinates of this control to screen coordinates and back (the top-level form's
-  // Left and Top are its screen position).
+  // Client coordinates of this control to screen coordinates and back (the host tells where
+  // the top-level form is: by default its Left and Top).
   TPoint ClientToScreen(TPoint P) const;
   TPoint ScreenToClient(TPoint P) const;
   // The screen position of the client area's top-left corner.

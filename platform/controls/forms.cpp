@@ -85,6 +85,11 @@ int TForm::ShowModal() {
   return Result;
 }
 
+void TForm::SetModalResult(int Value) {
+  FModalResult = Value;
+  if (FModal) Host().WakeUp();
+}
+
 void TForm::Close() {
   if (FModal && FModalResult == mrNone) FModalResult = mrCancel;
   Hide();
@@ -107,10 +112,16 @@ void TForm::InvalidateFormRect(const TRect& R) {
   if (A.Right <= A.Left || A.Bottom <= A.Top) return;
   if (FInvalid.Width() <= 0 || FInvalid.Height() <= 0) {
     FInvalid = A;
+    Host().WakeUp();
     return;
   }
   FInvalid = {std::min(FInvalid.Left, A.Left), std::min(FInvalid.Top, A.Top), std::max(FInvalid.Right, A.Right),
               std::max(FInvalid.Bottom, A.Bottom)};
+}
+
+void TForm::SurfaceDrawn() {
+  FSurfaceDrawn = true;
+  Host().WakeUp();
 }
 
 void TForm::UpdateSurface() {

@@ -54,7 +54,8 @@ public:
   // Shows the form modally through the host and returns the modal result.
   int ShowModal();
   int ModalResult() const { return FModalResult; }
-  void SetModalResult(int Value) { FModalResult = Value; }
+  // The host is woken so that a modal loop inside another toolkit's loop ends.
+  void SetModalResult(int Value);
   // Hides the form (a modal form without a result gets mrCancel). Closing the application's
   // main form (the first form created) also ends the application's Run loop.
   void Close();
@@ -81,7 +82,7 @@ public:
   // surface outside a paint cycle (through a control's Canvas).
   void UpdateSurface();
   // Drawing outside a paint cycle happened on the surface: the next loop turn shows it.
-  void SurfaceDrawn() { FSurfaceDrawn = true; }
+  void SurfaceDrawn();
   bool SurfaceDrawnPending() const { return FSurfaceDrawn; }
   // Paints the whole form into Target, resized to the client size.
   void PaintTo(TBitmap& Target);

@@ -1,7 +1,6 @@
 // THost: what the controls layer asks of the platform it runs on (the clock, showing forms,
 // modal forms, message boxes, dialogs and menus, cursors, the clipboard, timers, waiting for
-// input). One host is
-// current for the whole process; the headless host is the default.
+// input). One host is current for the whole process; the headless host is the default.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +28,11 @@ public:
   virtual void WaitMessage() = 0;
   // Dispatches the input that is waiting, without waiting; returns whether there was any.
   virtual bool PollInput() { return false; }
+  // The loop has new work, told after the change: a message was posted, a timer was started
+  // or replaced (NextTimerDue includes it), a form has an area to repaint or drawing to show,
+  // or a modal form received its result. A host inside another toolkit's event loop schedules
+  // a pass of ours (ProcessMessages) here; a host whose own loop keeps turning may ignore it.
+  virtual void WakeUp() {}
 
   virtual void ShowForm(TForm& Form) = 0;
   virtual void HideForm(TForm& Form) = 0;
@@ -49,6 +53,9 @@ public:
   virtual TMenuItem* TrackPopupMenu(TPopupMenu& Menu, TPoint ScreenPos) = 0;
   virtual void Beep() = 0;
 
+  // The screen position of the form's client origin: by default its Left and Top; a host
+  // that embeds forms in another toolkit's widgets asks the toolkit where the widget is.
+  virtual TPoint FormScreenOrigin(const TForm& Form) { return {Form.Left(), Form.Top()}; }
   // The display's size in pixels.
   virtual TSize ScreenSize() = 0;
 

@@ -1,9 +1,11 @@
 // The message loop and timers through the headless host's virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "controls/application.h"
 #include "controls/forms.h"
@@ -184,6 +186,71 @@ TEST_F(LoopTest, ClosingTheMainFormEndsRun) {
   EXPECT_EQ(Application().MainForm(), nullptr);
   TForm Next(nullptr);
   EXPECT_EQ(Application().MainForm(), &Next);
+}
+
+// A host inside another toolkit's loop learns of new work from WakeUp, after the change: each
+// case records what the loop would find on the notice (a pending message, the next timer due,
+// the form's invalid area, the modal result).
+class WakingHost : public THeadlessHost {
+public:
+  std::function<std::string()> Look;
+  std::vector<std::string> Seen;
+  void WakeUp() override { Seen.push_back(Look ? Look() : ""); }
+};
+
+TEST(LoopWakeUp, HostIsToldAfterEachChange) {
+  WakingHost Host;
+  SetHost(&Host);
+  Host.AdvanceTime(1000);
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 40, 30);
+  Form.Show();
+  Application().ProcessMessages();
+  const HWND Wnd = Application().AllocateHWnd([](TMessage&) {});
+  struct Case {
+    const char* Name;
+    std::function<void()> Change;
+    std::function<std::string()> Look;
+    std::string Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"post", [] { Application().Post([] {}); },
+       [] { return std::string(Application().HasPendingMessages() ? "queued" : "empty"); }, "queued"},
+      {"timer", [&] { Application().SetTimer(Wnd, 1, 250); },
+       [] {
+         uint64_t Due = 0;
+         return Application().NextTimerDue(Due) ? std::to_string(Due) : std::string("none");
+       },
+       "1250"},
+      {"invalidate", [&] { Form.Invalidate(); },
+       [&] { return std::to_string(Form.InvalidRect().Width()) + "x" + std::to_string(Form.InvalidRect().Height()); },
+       "40x30"},
+      {"drawn", [&] { Form.SurfaceDrawn(); },
+       [&] { return std::string(Form.SurfaceDrawnPending() ? "pending" : "shown"); }, "pending"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Host.Seen.clear();
+    Host.Look = C.Look;
+    C.Change();
+    EXPECT_EQ(Host.Seen, std::vector<std::string>{C.Expected});
+    Host.Look = nullptr;
+    Application().ProcessMessages();
+  }
+  Application().DeallocateHWnd(Wnd);
+
+  // A modal form's result wakes the host while the modal loop still runs.
+  TForm Dialog(nullptr);
+  Host.PushModalAnswer([&](TForm& Shown) {
+    Host.Seen.clear();
+    Host.Look = [&] { return std::to_string(Shown.ModalResult()); };
+    Shown.SetModalResult(mrYes);
+    Host.Look = nullptr;
+    return Shown.ModalResult();
+  });
+  EXPECT_EQ(Dialog.ShowModal(), mrYes);
+  EXPECT_EQ(Host.Seen, std::vector<std::string>{std::to_string(mrYes)});
+  SetHost(nullptr);
 }
 
 } // namespace

@@ -226,6 +226,15 @@ TEST_F(MouseTest, ClientToScreenAddsParentsAndFormPosition) {
   EXPECT_EQ(Dot->ClientToScreen({1, 2}), Point(321, 422));
   EXPECT_EQ(Dot->ScreenToClient({321, 422}), Point(1, 2));
   EXPECT_EQ(Dot->ClientOrigin(), Point(320, 420));
+
+  // A host that embeds the form in another toolkit's widget tells where it is.
+  struct EmbeddingHost : THeadlessHost {
+    TPoint FormScreenOrigin(const TForm&) override { return {1000, 50}; }
+  } Embedding;
+  SetHost(&Embedding);
+  EXPECT_EQ(Dot->ClientToScreen({1, 2}), Point(1021, 72));
+  EXPECT_EQ(Dot->ScreenToClient({1021, 72}), Point(1, 2));
+  SetHost(&Host);
 }
 
 // ---- Focus and keys ----

@@ -1,0 +1,343 @@
+#include <QCloseEvent>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "controls/application.h"
+#include "qtimage.h"
+#include "zef_qt.h"
+
+namespace zef {
+
+namespace {
+
+// Virtual-key codes by Qt's key (keypad keys by the keypad modifier); 0 when none fits.
+uint16_t VirtualKey(const QKeyEvent& E) {
+  const int K = E.key();
+  const bool Keypad = E.modifiers() & Qt::KeypadModifier;
+  if (Keypad) {
+    if (K >= Qt::Key_0 && K <= Qt::Key_9) return static_cast<uint16_t>(VK_NUMPAD0 + (K - Qt::Key_0));
+    switch (K) {
+      case Qt::Key_Asterisk: return VK_MULTIPLY;
+      case Qt::Key_Plus: return VK_ADD;
+      case Qt::Key_Minus: return VK_SUBTRACT;
+      case Qt::Key_Period: case Qt::Key_Comma: return VK_DECIMAL;
+      case Qt::Key_Slash: return VK_DIVIDE;
+      default: break;
+    }
+  }
+  if ((K >= Qt::Key_A && K <= Qt::Key_Z) || (K >= Qt::Key_0 && K <= Qt::Key_9)) return static_cast<uint16_t>(K);
+  if (K >= Qt::Key_F1 && K <= Qt::Key_F12) return static_cast<uint16_t>(VK_F1 + (K - Qt::Key_F1));
+  switch (K) {
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    // Punctuation by the US layout's key, shifted or not.
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal: case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Period: case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash: case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+TShiftState ModifierShift(Qt::KeyboardModifiers M) {
+  TShiftState S;
+  if (M & Qt::ShiftModifier) S.Include(ssShift);
+  if (M & Qt::ControlModifier) S.Include(ssCtrl);
+  if (M & Qt::AltModifier) S.Include(ssAlt);
+  return S;
+}
+
+bool MouseButton(Qt::MouseButton Qt, TMouseButton& Button) {
+  switch (Qt) {
+    case Qt::LeftButton: Button = mbLeft; return true;
+    case Qt::RightButton: Button = mbRight; return true;
+    case Qt::MiddleButton: Button = mbMiddle; return true;
+    default: return false;
+  }
+}
+
+// The client pixel under a Qt position (logical pixels).
+TPoint Pixel(const QPointF& P) {
+  return {static_cast<int32_t>(std::floor(P.x())), static_cast<int32_t>(std::floor(P.y()))};
+}
+
+// The focusable Tab stops of the form in Tab order.
+std::vector<TWinControl*> TabStops(const TForm& Form) {
+  std::vector<TWinControl*> Stops = Form.TabOrderList();
+  std::erase_if(Stops, [](TWinControl* W) { return !W->CanFocus() || !W->TabStop(); });
+  return Stops;
+}
+
+} // namespace
+
+ZefWidget::ZefWidget(QWidget* Parent) : QWidget(Parent), FOwnedForm(std::make_unique<TForm>(nullptr)), FForm(FOwnedForm.get()) {
+  FForm->SetBorderStyle(bsNone);
+  Setup();
+  QtHost::Instance().Attach(*FForm, this);
+}
+
+ZefWidget::ZefWidget(TForm& AForm, QWidget* Parent, Qt::WindowFlags Flags)
+    : QWidget(Parent, Flags), FForm(&AForm), FWindow(true) {
+  Setup();
+}
+
+void ZefWidget::Setup() {
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  // The surface covers the whole widget.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+ZefWidget::~ZefWidget() {
+  QtHost* Host = QtHost::Existing();
+  if (FOwnedForm) {
+    if (Host) Host->Detach(*FOwnedForm);
+    FOwnedForm.reset();
+  } else if (Host && FForm && Host->WidgetOf(*FForm) == this) {
+    // A host window deleted with its Qt parent: the form stays, without a window.
+    Host->FWindows.erase(FForm);
+  }
+}
+
+void ZefWidget::SetControl(TControl* Control) {
+  if (!FForm || !Control) return;
+  FHint = QSize(Control->Width(), Control->Height());
+  Control->SetParent(FForm);
+  Control->SetAlign(alClient);
+  updateGeometry();
+}
+
+QSize ZefWidget::sizeHint() const {
+  if (FHint.isValid() && !FHint.isEmpty()) return FHint;
+  return FForm ? QSize(FForm->Width(), FForm->Height()) : QWidget::sizeHint();
+}
+
+void ZefWidget::SurfaceChanged() {
+  if (FWindow && FForm && windowTitle() != QString::fromStdString(FForm->Caption()))
+    setWindowTitle(QString::fromStdString(FForm->Caption()));
+  if (!FPainting) update();
+}
+
+// ---- Painting and size ----
+
+void ZefWidget::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  if (!FForm) return;
+  // What is invalid is painted first, so that Qt's own repaints show the present state.
+  if (FForm->Visible() && (FForm->InvalidRect().Width() > 0 || FForm->SurfaceDrawnPending())) {
+    FPainting = true;
+    Application().Guarded(FForm, [this] { FForm->UpdateSurface(); });
+    FPainting = false;
+  }
+  const TBitmap& S = FForm->Surface();
+  if (S.Empty()) {
+    P.fillRect(rect(), palette().window());
+    return;
+  }
+  const QRect Target(0, 0, S.Width(), S.Height());
+  if constexpr (std::endian::native == std::endian::little) {
+    // $00BBGGRR in memory is R, G, B, X: the surface is wrapped, not copied.
+    const QImage Image(reinterpret_cast<const uchar*>(S.Bits()), S.Width(), S.Height(), S.Width() * 4,
+                       QImage::Format_RGBX8888);
+    P.drawImage(Target, Image);
+  } else {
+    P.drawImage(Target, ToQImage(S));
+  }
+  // A hidden form keeps an older, smaller surface: the rest shows the window colour.
+  const QColor Back = palette().window().color();
+  if (S.Width() < width()) P.fillRect(S.Width(), 0, width() - S.Width(), height(), Back);
+  if (S.Height() < height()) P.fillRect(0, S.Height(), std::min(S.Width(), width()), height() - S.Height(), Back);
+}
+
+void ZefWidget::resizeEvent(QResizeEvent*) {
+  if (FForm) FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height());
+}
+
+void ZefWidget::showEvent(QShowEvent*) {
+  if (FForm && !FWindow) FForm->Show();
+}
+
+void ZefWidget::hideEvent(QHideEvent*) {
+  if (FForm && !FWindow) FForm->Hide();
+}
+
+void ZefWidget::closeEvent(QCloseEvent* E) {
+  if (!FWindow || !FForm) {
+    QWidget::closeEvent(E);
+    return;
+  }
+  // The form decides: Close hides it, and hiding it removes this window.
+  E->ignore();
+  FForm->Close();
+}
+
+// ---- Mouse ----
+
+void ZefWidget::mousePressEvent(QMouseEvent* E) {
+  TMouseButton Button;
+  if (!FForm || !MouseButton(E->button(), Button)) return;
+  const TPoint P = Pixel(E->position());
+  FForm->DispatchMouseDown(Button, ModifierShift(E->modifiers()), P.X, P.Y);
+}
+
+void ZefWidget::mouseDoubleClickEvent(QMouseEvent* E) {
+  TMouseButton Button;
+  if (!FForm || !MouseButton(E->button(), Button)) return;
+  TShiftState Shift = ModifierShift(E->modifiers());
+  if (Button == mbLeft) Shift.Include(ssDouble);
+  const TPoint P = Pixel(E->position());
+  FForm->DispatchMouseDown(Button, Shift, P.X, P.Y);
+}
+
+void ZefWidget::mouseMoveEvent(QMouseEvent* E) {
+  if (!FForm) return;
+  const TPoint P = Pixel(E->position());
+  FForm->DispatchMouseMove(ModifierShift(E->modifiers()), P.X, P.Y);
+}
+
+void ZefWidget::mouseReleaseEvent(QMouseEvent* E) {
+  TMouseButton Button;
+  if (!FForm || !MouseButton(E->button(), Button)) return;
+  const TPoint P = Pixel(E->position());
+  FForm->DispatchMouseUp(Button, ModifierShift(E->modifiers()), P.X, P.Y);
+}
+
+void ZefWidget::wheelEvent(QWheelEvent* E) {
+  // 120 per notch, as Qt counts; positive away from the user.
+  const int Delta = E->angleDelta().y();
+  if (!FForm || Delta == 0) return;
+  const TPoint P = Pixel(E->position());
+  FForm->DispatchMouseWheel(ModifierShift(E->modifiers()), Delta, P.X, P.Y);
+  E->accept();
+}
+
+void ZefWidget::enterEvent(QEnterEvent* E) {
+  if (!FForm) return;
+  const TPoint P = Pixel(E->position());
+  FForm->DispatchMouseMove(ModifierShift(E->modifiers()), P.X, P.Y);
+}
+
+void ZefWidget::leaveEvent(QEvent*) {
+  if (FForm) FForm->DispatchMouseExit();
+}
+
+// ---- Keys and focus ----
+
+bool ZefWidget::KeepsTab(bool Forward) const {
+  TWinControl* Active = FForm->ActiveControl();
+  if (Active && (Active->Perform(WM_GETDLGCODE) & DLGC_WANTTAB)) return true;
+  const std::vector<TWinControl*> Stops = TabStops(*FForm);
+  if (Stops.empty()) return false;
+  const auto It = std::find(Stops.begin(), Stops.end(), Active);
+  if (It == Stops.end()) return true;
+  return Forward ? Active != Stops.back() : Active != Stops.front();
+}
+
+bool ZefWidget::event(QEvent* E) {
+  // Tab goes to our form while it has a control to move to (or a control that takes Tab),
+  // and to Qt's focus chain at the ends of our tab order.
+  if (FForm && E->type() == QEvent::KeyPress) {
+    auto* K = static_cast<QKeyEvent*>(E);
+    const bool Tab = K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab;
+    if (Tab && !(K->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      const bool Forward = K->key() == Qt::Key_Tab && !(K->modifiers() & Qt::ShiftModifier);
+      if (!KeepsTab(Forward)) return QWidget::event(E);
+      keyPressEvent(K);
+      return true;
+    }
+  }
+  return QWidget::event(E);
+}
+
+void ZefWidget::keyPressEvent(QKeyEvent* E) {
+  if (!FForm) return;
+  const uint16_t Key = VirtualKey(*E);
+  TShiftState Shift = ModifierShift(E->modifiers());
+  if (E->key() == Qt::Key_Backtab) Shift.Include(ssShift);
+  if (Key) FForm->DispatchKeyDown(Key, Shift);
+  // Keys that make no text still type a control character, as on every desktop.
+  if (Key == VK_RETURN || Key == VK_BACK || Key == VK_TAB || Key == VK_ESCAPE) {
+    if (FForm) FForm->DispatchKeyPress(static_cast<char32_t>(Key));
+  } else if (Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && Key >= 'A' && Key <= 'Z') {
+    if (FForm) FForm->DispatchKeyPress(static_cast<char32_t>(Key - 'A' + 1));
+  } else {
+    for (const char32_t Ch : E->text().toUcs4())
+      if (Ch >= 0x20 && Ch != 0x7F && FForm) FForm->DispatchKeyPress(Ch);
+  }
+  E->accept();
+}
+
+void ZefWidget::keyReleaseEvent(QKeyEvent* E) {
+  // Held keys repeat as key-downs only.
+  if (!FForm || E->isAutoRepeat()) return;
+  const uint16_t Key = VirtualKey(*E);
+  if (Key) FForm->DispatchKeyUp(Key, ModifierShift(E->modifiers()));
+  E->accept();
+}
+
+void ZefWidget::inputMethodEvent(QInputMethodEvent* E) {
+  if (FForm)
+    for (const char32_t Ch : E->commitString().toUcs4())
+      if (FForm) FForm->DispatchKeyPress(Ch);
+  E->accept();
+}
+
+void ZefWidget::focusInEvent(QFocusEvent* E) {
+  QWidget::focusInEvent(E);
+  if (!FForm) return;
+  switch (E->reason()) {
+    case Qt::TabFocusReason: FForm->SelectNext(nullptr, true, true); break;
+    case Qt::BacktabFocusReason: FForm->SelectNext(nullptr, false, true); break;
+    default: {
+      const std::vector<TWinControl*> Stops = FForm->TabOrderList();
+      if (FLastActive && std::find(Stops.begin(), Stops.end(), FLastActive) != Stops.end() && FLastActive->CanFocus())
+        FLastActive->SetFocus();
+      break;
+    }
+  }
+  FLastActive = nullptr;
+}
+
+void ZefWidget::focusOutEvent(QFocusEvent* E) {
+  QWidget::focusOutEvent(E);
+  // A popup or another window taking the keyboard for a while leaves our focus in place.
+  if (!FForm || E->reason() == Qt::PopupFocusReason || E->reason() == Qt::ActiveWindowFocusReason) return;
+  FLastActive = FForm->ActiveControl();
+  FForm->SetActiveControl(nullptr);
+}
+
+} // namespace zef

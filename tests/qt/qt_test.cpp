@@ -1,0 +1,486 @@
+// Our controls inside Qt widgets on Qt's offscreen platform: Qt mouse events zoom a chart, Qt
+// key events reach a focused edit box and Tab crosses between our controls and Qt's, our
+// timers, posted work and modal forms run on Qt's event loop, menus, message boxes and the
+// common dialogs are Qt's, the clipboard goes through QClipboard, and the widget shows exactly
+// what we render.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZEF_rirove.h"
+#include "controls/application.h"
+#include "controls/clipboard.h"
+#include "controls/combobox.h"
+#include "controls/dialogs.h"
+#include "controls/edits.h"
+#include "controls/menus.h"
+#include "controls/panels.h"
+#include "controls/screen.h"
+#include "zef_qt.h"
+
+using namespace zef;
+
+namespace {
+
+// Lets Qt deliver what is queued, our passes among it.
+void Settle() {
+  for (int I = 0; I < 5; ++I) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void SendMouse(QWidget& W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Held) {
+  QMouseEvent E(Type, QPointF(P), QPointF(W.mapToGlobal(P)), Button, Held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&W, &E);
+}
+
+// A key press and release sent where Qt sends keys: the focused widget.
+void SendKey(int Key, Qt::KeyboardModifiers Mods, const QString& Text) {
+  QWidget* Focus = QApplication::focusWidget();
+  ASSERT_NE(Focus, nullptr);
+  QKeyEvent Down(QEvent::KeyPress, Key, Mods, Text);
+  QCoreApplication::sendEvent(Focus, &Down);
+  QKeyEvent Up(QEvent::KeyRelease, Key, Mods, Text);
+  QCoreApplication::sendEvent(QApplication::focusWidget(), &Up);
+}
+
+// A top-level Qt window holding ZefWidgets and Qt widgets side by side.
+struct Window {
+  QWidget Top;
+  QHBoxLayout* Layout = new QHBoxLayout(&Top);
+  explicit Window(QSize Size) {
+    Layout->setContentsMargins(7, 5, 7, 5);
+    Top.resize(Size);
+    Top.move(40, 30);
+  }
+  void Show() {
+    Top.show();
+    Top.activateWindow();
+    Settle();
+  }
+};
+
+// A chart of ours filling a ZefWidget in a Qt window, 0..10 on both axes of layer 1.
+struct ChartWindow : Window {
+  ZefWidget* View = new ZefWidget;
+  TRIrove* Chart = new TRIrove(&View->Form());
+  explicit ChartWindow(QSize Size) : Window(Size) {
+    View->SetControl(Chart);
+    Layout->addWidget(View);
+    Chart->SetRange(1, 0, 0, 10, 10);
+  }
+};
+
+TEST(QtWidget, ChartZoomsWithQtMouseEvents) {
+  ChartWindow Win(QSize(414, 310));
+  ZefWidget* View = Win.View;
+  TRIrove* Chart = Win.Chart;
+  int ZoomPans = 0;
+  Chart->OnZoomPan = [&](TObject*) { ++ZoomPans; };
+  Chart->SetMouseAction(maZoomWindPos);
+  Win.Show();
+  ASSERT_EQ(View->size(), QSize(400, 300));
+  EXPECT_EQ(Chart->Width(), 400);
+
+  double X1, Y1, X2, Y2;
+  Chart->M2R(1, 100, 50, X1, Y1);
+  Chart->M2R(1, 200, 150, X2, Y2);
+  SendMouse(*View, QEvent::MouseButtonPress, {100, 50}, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(*View, QEvent::MouseMove, {150, 100}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(*View, QEvent::MouseMove, {200, 150}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(*View, QEvent::MouseButtonRelease, {200, 150}, Qt::LeftButton, Qt::NoButton);
+  Settle();
+  EXPECT_EQ(ZoomPans, 1);
+  EXPECT_DOUBLE_EQ(Chart->Scale1X().RangeLow(), X1);
+  EXPECT_DOUBLE_EQ(Chart->Scale1X().RangeHigh(), X2);
+  EXPECT_DOUBLE_EQ(Chart->Scale1Y().RangeLow(), Y2);
+  EXPECT_DOUBLE_EQ(Chart->Scale1Y().RangeHigh(), Y1);
+  EXPECT_EQ(View->Form().InvalidRect().Width(), 0) << "the zoomed chart was repainted";
+
+  // The widget's resize reaches the form and the aligned chart.
+  View->setFixedSize(300, 200);
+  Settle();
+  EXPECT_EQ(Chart->Width(), 300);
+  EXPECT_EQ(Chart->Height(), 200);
+}
+
+TEST(QtWidget, DoubleClicksWheelEnterAndLeaveReachOurControl) {
+  Window Win(QSize(214, 110));
+  auto* View = new ZefWidget;
+  Win.Layout->addWidget(View);
+  auto* Panel = new TPanel(&View->Form());
+  Panel->SetParent(&View->Form());
+  Panel->SetBounds(20, 10, 100, 60);
+  std::vector<std::string> Log;
+  Panel->OnMouseEnter = [&](TObject*) { Log.push_back("enter"); };
+  Panel->OnMouseLeave = [&](TObject*) { Log.push_back("leave"); };
+  Panel->OnClick = [&](TObject*) { Log.push_back("click"); };
+  Panel->OnDblClick = [&](TObject*) { Log.push_back("double"); };
+  Panel->OnMouseWheel = [&](TObject*, TShiftState Shift, int32_t Delta, TPoint At, bool& Handled) {
+    Log.push_back("wheel " + std::to_string(Delta) + (Shift.Contains(ssCtrl) ? " ctrl" : "") + " at " +
+                  std::to_string(At.X) + "," + std::to_string(At.Y));
+    Handled = true;
+  };
+  Win.Show();
+
+  // Qt's double click comes as press, release, double-click press, release.
+  const QPoint P(30, 20);
+  QEnterEvent Enter{QPointF(P), QPointF(P), QPointF(View->mapToGlobal(P))};
+  QCoreApplication::sendEvent(View, &Enter);
+  SendMouse(*View, QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(*View, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  SendMouse(*View, QEvent::MouseButtonDblClick, P, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(*View, QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  QWheelEvent Wheel{QPointF(P), QPointF(View->mapToGlobal(P)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false};
+  QCoreApplication::sendEvent(View, &Wheel);
+  QEvent Leave(QEvent::Leave);
+  QCoreApplication::sendEvent(View, &Leave);
+  const QPoint Screen = View->mapToGlobal(P);
+  const std::vector<std::string> Expected = {
+      "enter", "click", "double",
+      "wheel -120 ctrl at " + std::to_string(Screen.x()) + "," + std::to_string(Screen.y()), "leave"};
+  EXPECT_EQ(Log, Expected);
+}
+
+TEST(QtWidget, KeysReachTheFocusedEditAndTabCrossesIntoQt) {
+  Window Win(QSize(400, 60));
+  auto* View = new ZefWidget;
+  auto* First = new TEdit(&View->Form());
+  auto* Second = new TEdit(&View->Form());
+  First->SetParent(&View->Form());
+  Second->SetParent(&View->Form());
+  First->SetBounds(0, 0, 120, 24);
+  Second->SetBounds(130, 0, 120, 24);
+  View->setMinimumSize(260, 30);
+  auto* Before = new QLineEdit;
+  auto* After = new QLineEdit;
+  Win.Layout->addWidget(Before);
+  Win.Layout->addWidget(View);
+  Win.Layout->addWidget(After);
+  Win.Show();
+  View->setFocus(Qt::OtherFocusReason);
+  First->SetFocus();
+  Settle();
+  ASSERT_EQ(QApplication::focusWidget(), View);
+
+  SendKey(Qt::Key_A, Qt::NoModifier, "a");
+  SendKey(Qt::Key_B, Qt::ShiftModifier, "B");
+  SendKey(Qt::Key_1, Qt::NoModifier, "1");
+  SendKey(Qt::Key_Backspace, Qt::NoModifier, "\b");
+  SendKey(Qt::Key_Home, Qt::NoModifier, "");
+  SendKey(Qt::Key_Z, Qt::NoModifier, "z");
+  EXPECT_EQ(First->Text(), "zaB");
+
+  // Tab walks our edits, then leaves for the Qt widget after ours; Shift+Tab comes back to
+  // the last of ours, and Tab from the Qt widget before ours enters at the first.
+  SendKey(Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(View->Form().ActiveControl(), Second);
+  EXPECT_EQ(QApplication::focusWidget(), View);
+  SendKey(Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(QApplication::focusWidget(), After);
+  EXPECT_EQ(View->Form().ActiveControl(), nullptr) << "our edit lost the focus with the widget";
+  SendKey(Qt::Key_Backtab, Qt::ShiftModifier, "");
+  EXPECT_EQ(QApplication::focusWidget(), View);
+  EXPECT_EQ(View->Form().ActiveControl(), Second);
+  SendKey(Qt::Key_Backtab, Qt::ShiftModifier, "");
+  EXPECT_EQ(View->Form().ActiveControl(), First);
+  SendKey(Qt::Key_Backtab, Qt::ShiftModifier, "");
+  EXPECT_EQ(QApplication::focusWidget(), Before);
+  SendKey(Qt::Key_Tab, Qt::NoModifier, "\t");
+  EXPECT_EQ(QApplication::focusWidget(), View);
+  EXPECT_EQ(View->Form().ActiveControl(), First);
+  EXPECT_EQ(First->SelText(), "zaB") << "entering an edit by Tab selects its text";
+  SendKey(Qt::Key_X, Qt::NoModifier, "x");
+  QInputMethodEvent Composed;
+  Composed.setCommitString(QString::fromUtf8("é€"));
+  QCoreApplication::sendEvent(View, &Composed);
+  EXPECT_EQ(First->Text(), "xé€");
+  EXPECT_EQ(Second->Text(), "");
+}
+
+TEST(QtHostLoop, TimersPostedWorkAndModalFormsRunOnQtsLoop) {
+  ZefWidget View;  // installs the host
+  QEventLoop Loop;
+  QElapsedTimer Clock;
+  Clock.start();
+  QTimer::singleShot(5000, &Loop, [&] { Loop.exit(1); });
+
+  // A timer of ours ticks while only Qt's loop runs; its third tick posts work that ends it.
+  TTimer Timer(nullptr);
+  int Ticks = 0;
+  Timer.SetInterval(40);
+  Timer.SetOnTimer([&](TObject*) {
+    if (++Ticks == 3) Application().Post([&] { Loop.exit(0); });
+  });
+  EXPECT_EQ(Loop.exec(), 0) << "timed out";
+  EXPECT_EQ(Ticks, 3);
+  EXPECT_GE(Clock.elapsed(), 100);  // three 40 ms ticks, counted in whole ms
+  Timer.SetEnabled(false);
+
+  // A modal form runs in a loop of its own until a timer gives it its result.
+  TForm Dialog(nullptr);
+  Dialog.SetBorderStyle(bsDialog);
+  Dialog.SetBounds(0, 0, 200, 100);
+  TTimer Answer(nullptr);
+  Answer.SetInterval(30);
+  Answer.SetOnTimer([&](TObject*) {
+    Answer.SetEnabled(false);
+    EXPECT_NE(QtHost::Instance().WidgetOf(Dialog), nullptr) << "the dialog has a window";
+    Dialog.SetModalResult(mrYes);
+  });
+  EXPECT_EQ(Dialog.ShowModal(), mrYes);
+  EXPECT_FALSE(Dialog.Visible());
+  Settle();
+  EXPECT_EQ(QtHost::Instance().WidgetOf(Dialog), nullptr);
+}
+
+TEST(QtHostLoop, OurOwnWaitingLoopsTakeQtsInput) {
+  ChartWindow Win(QSize(414, 310));
+  ZefWidget* View = Win.View;
+  TRIrove* Chart = Win.Chart;
+  Win.Show();
+  // The chart's mouse box waits in a loop of ours (HandleMessage) for the user's rectangle,
+  // which Qt delivers meanwhile.
+  QTimer::singleShot(20, View, [View] {
+    SendMouse(*View, QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*View, QEvent::MouseMove, {100, 50}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(*View, QEvent::MouseButtonRelease, {100, 50}, Qt::LeftButton, Qt::NoButton);
+  });
+  double XLo = 0, YLo = 0, XHi = 0, YHi = 0;
+  ASSERT_TRUE(Chart->MouseBox(XLo, YLo, XHi, YHi));
+  double X1, Y1, X2, Y2;
+  Chart->M2R(1, 200, 150, X1, Y1);
+  Chart->M2R(1, 100, 50, X2, Y2);
+  EXPECT_DOUBLE_EQ(XLo, X2);
+  EXPECT_DOUBLE_EQ(XHi, X1);
+  EXPECT_DOUBLE_EQ(YLo, Y1);
+  EXPECT_DOUBLE_EQ(YHi, Y2);
+}
+
+// Runs Answer on the next Qt popup or modal window once it shows (the menus and dialogs run in
+// loops of their own, so the answer comes from a timer).
+void AnswerNext(std::function<void(QWidget& Shown)> Answer) {
+  auto* Poll = new QTimer;
+  QObject::connect(Poll, &QTimer::timeout, [Poll, Answer] {
+    QWidget* Shown = QApplication::activePopupWidget();
+    if (!Shown) Shown = QApplication::activeModalWidget();
+    if (!Shown || !Shown->isVisible()) return;
+    Poll->stop();
+    Poll->deleteLater();
+    Answer(*Shown);
+  });
+  Poll->start(10);
+}
+
+void PressKeyIn(QWidget& W, int Key) {
+  QKeyEvent Down(QEvent::KeyPress, Key, Qt::NoModifier);
+  QCoreApplication::sendEvent(&W, &Down);
+}
+
+TEST(QtHostDialogs, MenusMessageBoxesAndCommonDialogsAreQts) {
+  Window Win(QSize(200, 120));
+  auto* View = new ZefWidget;
+  Win.Layout->addWidget(View);
+  auto* Box = new TEdit(&View->Form());
+  Box->SetParent(&View->Form());
+  Box->SetBounds(10, 10, 100, 24);
+  std::string Clicked;
+  TPopupMenu* Menu = NewPopupMenu(&View->Form(), "Menu",
+                                  {NewItem("Cut", [&](TObject*) { Clicked = "Cut"; }, false, false),
+                                   NewItem("Copy", [&](TObject*) { Clicked = "Copy"; }), NewLine(),
+                                   NewSubMenu("More", {NewItem("Paste", [&](TObject*) { Clicked = "Paste"; })})});
+  Box->SetPopupMenu(Menu);
+  Win.Show();
+
+  // A right click opens a QMenu at the click's screen position; the disabled item is skipped.
+  QPoint MenuAt;
+  AnswerNext([&](QWidget& Shown) {
+    auto* M = qobject_cast<QMenu*>(&Shown);
+    ASSERT_NE(M, nullptr);
+    MenuAt = M->pos();
+    EXPECT_EQ(M->actions().size(), 4);
+    PressKeyIn(Shown, Qt::Key_Down);
+    PressKeyIn(Shown, Qt::Key_Return);
+  });
+  SendMouse(*View, QEvent::MouseButtonPress, {30, 20}, Qt::RightButton, Qt::RightButton);
+  SendMouse(*View, QEvent::MouseButtonRelease, {30, 20}, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(Clicked, "Copy");
+  EXPECT_EQ(MenuAt, View->mapToGlobal(QPoint(30, 20)));
+
+  AnswerNext([](QWidget& Shown) {
+    auto* M = qobject_cast<QMessageBox*>(&Shown);
+    ASSERT_NE(M, nullptr);
+    EXPECT_EQ(M->text(), "Save the changes?");
+    M->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(MessageDlg("Save the changes?", mtConfirmation, {mbYes, mbNo, mbCancel}), mrNo);
+
+  TSaveDialog Save(nullptr);
+  Save.SetFilter("Chart files|*.rcd|All files|*");
+  Save.SetDefaultExt("rcd");
+  const std::string Folder = QDir::tempPath().toStdString();
+  AnswerNext([&](QWidget& Shown) {
+    auto* D = qobject_cast<QFileDialog*>(&Shown);
+    ASSERT_NE(D, nullptr);
+    D->selectFile(QString::fromStdString(Folder + "/spectrum"));
+    static_cast<QDialog*>(D)->accept();  // QFileDialog::accept, public through the base
+  });
+  ASSERT_TRUE(Save.Execute());
+  EXPECT_EQ(Save.FileName(), Folder + "/spectrum.rcd");
+
+  TColorDialog Color(nullptr);
+  Color.SetColor(clRed);
+  AnswerNext([](QWidget& Shown) {
+    auto* D = qobject_cast<QColorDialog*>(&Shown);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->currentColor(), QColor(255, 0, 0));
+    D->setCurrentColor(QColor(10, 20, 30));
+    D->accept();
+  });
+  ASSERT_TRUE(Color.Execute());
+  EXPECT_EQ(Color.Color(), RGB(10, 20, 30));
+}
+
+TEST(QtHostDialogs, OurDropDownListRunsAsAQtPopupUnderItsBox) {
+  Window Win(QSize(220, 80));
+  auto* View = new ZefWidget;
+  Win.Layout->addWidget(View);
+  auto* Combo = new TComboBox(&View->Form());
+  Combo->SetParent(&View->Form());
+  Combo->SetStyle(csDropDownList);
+  Combo->SetBounds(10, 10, 150, 21);
+  for (const char* Item : {"alpha", "beta", "gamma"}) Combo->Items().Add(Item);
+  Combo->SetItemIndex(0);
+  Win.Show();
+  View->setFocus(Qt::OtherFocusReason);
+  Combo->SetFocus();
+  Settle();
+
+  QPoint ListAt;
+  bool Popup = false;
+  AnswerNext([&](QWidget& Shown) {
+    ASSERT_NE(qobject_cast<ZefWidget*>(&Shown), nullptr);
+    Popup = Shown.windowType() == Qt::Popup;
+    ListAt = Shown.pos();
+    PressKeyIn(Shown, Qt::Key_Down);
+    PressKeyIn(Shown, Qt::Key_Return);
+  });
+  SendKey(Qt::Key_F4, Qt::NoModifier, "");
+  EXPECT_TRUE(Popup);
+  EXPECT_EQ(ListAt, View->mapToGlobal(QPoint(10, 31)));
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  Settle();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST(QtHostClipboard, TextAndPicturesRoundTripThroughQClipboard) {
+  QtHost::Instance();
+  QClipboard* Qt = QGuiApplication::clipboard();
+  Clipboard().SetAsText("Größe\t12.5");
+  EXPECT_EQ(Qt->text(), QString::fromUtf8("Größe\t12.5"));
+  Qt->setText("from Qt");
+  EXPECT_EQ(Clipboard().AsText(), "from Qt");
+  EXPECT_FALSE(Clipboard().HasFormat(CF_BITMAP));
+
+  TBitmap Ours;
+  Ours.SetSize(3, 2);
+  const TColor Colors[] = {clRed, clLime, clBlue, RGB(10, 20, 30), clWhite, clBlack};
+  for (int I = 0; I < 6; ++I) Ours.Canvas().SetPixels(I % 3, I / 3, Colors[I]);
+  Clipboard().Assign(Ours);
+  const QImage Image = Qt->image();
+  ASSERT_EQ(Image.size(), QSize(3, 2));
+  EXPECT_EQ(Image.pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(Image.pixelColor(0, 1), QColor(10, 20, 30));
+
+  QImage Theirs(2, 1, QImage::Format_ARGB32);
+  Theirs.setPixelColor(0, 0, QColor(1, 2, 3));
+  Theirs.setPixelColor(1, 0, QColor(200, 100, 50));
+  Qt->setImage(Theirs);
+  TBitmap Back;
+  ASSERT_TRUE(Clipboard().GetBitmap(Back));
+  ASSERT_EQ(Back.Width(), 2);
+  EXPECT_EQ(Back.Canvas().Pixels(0, 0), RGB(1, 2, 3));
+  EXPECT_EQ(Back.Canvas().Pixels(1, 0), RGB(200, 100, 50));
+  Clipboard().SetAsText("text again");
+  EXPECT_TRUE(Qt->image().isNull());
+}
+
+TEST(QtWidget, GrabEqualsOurRenderingAndScreenPositionsComeFromQt) {
+  ChartWindow Win(QSize(334, 250));
+  ZefWidget* View = Win.View;
+  TRIrove* Chart = Win.Chart;
+  Chart->SetRange(1, -1, -1, 1, 1);
+  Chart->SetDataColor(clRed);
+  Chart->MoveTo(-0.8, -0.5);
+  Chart->DrawTo(0.7, 0.6);
+  Chart->SetCursor(crHandPoint);
+  Win.Show();
+  Chart->ShowGraf();  // draws on the surface outside a paint cycle; the next pass shows it
+  Settle();
+
+  // At a device pixel ratio of 2 (the program run with QT_SCALE_FACTOR=2) each of our pixels
+  // shows as a 2 x 2 block.
+  TBitmap Expected;
+  View->Form().PaintTo(Expected);
+  const QPixmap Grab = View->grab();
+  const int Dpr = static_cast<int>(Grab.devicePixelRatio());
+  ASSERT_EQ(Grab.devicePixelRatio(), Dpr);
+  const QImage Shown = Grab.toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(Shown.size(), QSize(Expected.Width() * Dpr, Expected.Height() * Dpr));
+  int Different = 0, Red = 0;
+  for (int Y = 0; Y < Shown.height(); ++Y)
+    for (int X = 0; X < Shown.width(); ++X) {
+      const QRgb P = Shown.pixel(X, Y);
+      const TColor C = RGB(static_cast<uint8_t>(qRed(P)), static_cast<uint8_t>(qGreen(P)), static_cast<uint8_t>(qBlue(P)));
+      if (C != Expected.Canvas().Pixels(X / Dpr, Y / Dpr)) ++Different;
+      if (C == clRed) ++Red;
+    }
+  EXPECT_EQ(Different, 0);
+  EXPECT_GT(Red, 100 * Dpr) << "the red line is shown";
+
+  // Screen positions follow the widget wherever its Qt ancestors move it.
+  const QPoint At = View->mapToGlobal(QPoint(5, 6));
+  EXPECT_EQ(Chart->ClientToScreen({5, 6}), TPoint(At.x(), At.y()));
+  Win.Top.move(300, 200);
+  Settle();
+  const QPoint Moved = View->mapToGlobal(QPoint(5, 6));
+  EXPECT_NE(Moved, At);
+  EXPECT_EQ(Chart->ClientToScreen({5, 6}), TPoint(Moved.x(), Moved.y()));
+
+  // The control's cursor shows over the widget.
+  SendMouse(*View, QEvent::MouseMove, {50, 50}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(View->cursor().shape(), Qt::PointingHandCursor);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::setenv("ZEF_HOST", "headless", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication App(argc, argv);
+  return RUN_ALL_TESTS();
+}
