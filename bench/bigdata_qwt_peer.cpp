@@ -1,5 +1,6 @@
 // Qwt drawing one big curve into an image (see bigdata_qwt_peer.h).
 #include "bigdata_qwt_peer.h"
+#include "qt_offscreen.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_scale_map.h>
@@ -17,15 +18,7 @@ struct TQwtBigPeer::TImpl {
 
 TQwtBigPeer::TQwtBigPeer(const double* X, const double* Y, std::size_t N, bool Raw, int W, int H)
     : F(new TImpl) {
-  static int Argc = 1;
-  static char Name[] = "zef-bench-bigdata";
-  static char* Argv[] = {Name, nullptr};
-  static const bool Started = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(Argc, Argv);
-    return true;
-  }();
-  (void)Started;
+  OffscreenQtApp<QGuiApplication>("zef-bench-bigdata");
   if (Raw) {
     F->Curve.setRawSamples(X, Y, static_cast<int>(N));
   } else {

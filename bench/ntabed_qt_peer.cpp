@@ -1,5 +1,6 @@
 // QTableView on a QAbstractTableModel (see ntabed_qt_peer.h).
 #include "ntabed_qt_peer.h"
+#include "qt_offscreen.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -52,16 +53,7 @@ private:
   int FCols, FRows;
 };
 
-QApplication& App() {
-  static int Argc = 1;
-  static char Name[] = "zef-bench-ntabed";
-  static char* Argv[] = {Name, nullptr};
-  static QApplication* A = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(Argc, Argv);
-  }();
-  return *A;
-}
+QApplication& App() { return OffscreenQtApp<QApplication>("zef-bench-ntabed"); }
 
 } // namespace
 

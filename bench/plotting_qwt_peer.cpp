@@ -1,5 +1,6 @@
 // Qwt drawing a chart's data area (see plotting_qwt_peer.h).
 #include "plotting_qwt_peer.h"
+#include "qt_offscreen.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -17,16 +18,7 @@ struct TQwtPeer::TImpl {
 TQwtPeer::TQwtPeer(const double* X, const double* Y, int N, bool Marks, double kx, double dx,
                    double ky, double dy, int W, int H)
     : F(new TImpl) {
-  // Symbol pixmaps need a GUI application; no display is needed.
-  static int Argc = 1;
-  static char Name[] = "zef-bench-plotting";
-  static char* Argv[] = {Name, nullptr};
-  static const bool Started = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(Argc, Argv);
-    return true;
-  }();
-  (void)Started;
+  OffscreenQtApp<QGuiApplication>("zef-bench-plotting");
   const QColor Navy(0, 0, 128);
   F->Curve.setRawSamples(X, Y, N);
   F->Curve.setRenderHint(QwtPlotItem::RenderAntialiased, false);

@@ -17,6 +17,7 @@
 #include "ZEF_rirove.h"
 #include "controls/application.h"
 #include "controls/panels.h"
+#include "chart_looks.h"
 #include "gallery.h"
 #include "rtl/numconv.h"
 
@@ -82,15 +83,7 @@ private:
 };
 
 void Looks(TRIrove& C, const std::string& Caption) {
-  C.SetWindColor(RGB(246, 247, 250));
-  C.SetChartColor(clWhite);
-  C.SetCaption(Caption);
-  C.Font().SetName("DejaVu Sans");
-  C.Font().SetHeight(-12);
-  C.SetCaptionAlignment(taCenter);
-  C.SetCaptionAnchorHoriz(cahChartCenter);
-  C.SetGridStyle(gsDotLines);
-  C.SetGridColor(RGB(190, 195, 205));
+  CommonChartLooks(C, Caption);
   C.Scale1X().SetCaption("time [s]");
 }
 

@@ -12,6 +12,7 @@
 #include "ZEF_curvefit.h"
 #include "ZEF_rirove.h"
 #include "controls/dialogs.h"
+#include "chart_looks.h"
 #include "gallery.h"
 #include "graphics/canvas.h"
 #include "rtl/files.h"
@@ -40,21 +41,10 @@ private:
   uint64_t FState = 42;
 };
 
-void CommonLooks(TRIrove& C, const std::string& Caption) {
-  C.SetWindColor(RGB(246, 247, 250));
-  C.SetChartColor(clWhite);
-  C.SetCaption(Caption);
-  C.Font().SetName("DejaVu Sans");
-  C.Font().SetHeight(-12);
-  C.SetCaptionAlignment(taCenter);
-  C.SetCaptionAnchorHoriz(cahChartCenter);
-  C.SetGridStyle(gsDotLines);
-  C.SetGridColor(RGB(190, 195, 205));
-}
 
 // A calibration measurement with standard errors and its least-squares parabola.
 void BuildSignal(TRIrove& C) {
-  CommonLooks(C, "Detector response: measurements and quadratic fit");
+  gallery::CommonChartLooks(C, "Detector response: measurements and quadratic fit");
   C.Scale1X().SetCaption("concentration [mmol/l]");
   C.Scale1Y().SetCaption("signal [mV]");
   TNoise N;
@@ -94,7 +84,7 @@ void BuildSignal(TRIrove& C) {
 
 // A power spectrum: a 1/f background with three lines, on a logarithmic intensity axis.
 void BuildSpectrum(TRIrove& C) {
-  CommonLooks(C, "Emission spectrum (logarithmic intensity)");
+  gallery::CommonChartLooks(C, "Emission spectrum (logarithmic intensity)");
   C.Scale1X().SetCaption("wavelength [nm]");
   C.Scale1Y().SetCaption("counts");
   C.Scale1Y().SetRangeLow(1);
@@ -125,7 +115,7 @@ void BuildSpectrum(TRIrove& C) {
 
 // Hourly temperatures over two weeks on a date-time axis, with the daily mean as bars.
 void BuildSeries(TRIrove& C) {
-  CommonLooks(C, "Station temperature, 1 to 14 March 2026");
+  gallery::CommonChartLooks(C, "Station temperature, 1 to 14 March 2026");
   C.Scale1X().SetLabelType(ftDateTime);
   C.Scale1X().DateFormat().SetYearLength(ylYY);
   C.Scale1X().SetMinTicks(5);
@@ -160,7 +150,7 @@ void BuildSeries(TRIrove& C) {
 
 // Two layers with their own y axes, annotations, text labels and a cross-hair.
 void BuildLayers(TRIrove& C) {
-  CommonLooks(C, "Reactor run 17: pressure (left) and valve position (right)");
+  gallery::CommonChartLooks(C, "Reactor run 17: pressure (left) and valve position (right)");
   C.SetStandardLayout(rcl_X1Bottom_Y2Both);
   C.SetGridStyle(gsDotLines);
   C.SetGridDx(10);
@@ -431,3 +421,19 @@ const bool Registered = gallery::AddPage({"charts", "Charts", 2 * kLeft + 2 * kC
                                           DrawCharts, LiveCharts});
 
 } // namespace
+
+namespace gallery {
+
+void CommonChartLooks(TRIrove& C, const std::string& Caption) {
+  C.SetWindColor(RGB(246, 247, 250));
+  C.SetChartColor(clWhite);
+  C.SetCaption(Caption);
+  C.Font().SetName("DejaVu Sans");
+  C.Font().SetHeight(-12);
+  C.SetCaptionAlignment(taCenter);
+  C.SetCaptionAnchorHoriz(cahChartCenter);
+  C.SetGridStyle(gsDotLines);
+  C.SetGridColor(RGB(190, 195, 205));
+}
+
+} // namespace gallery
