@@ -586,6 +586,11 @@ public:
   // The allocated lengths (they grow by AllocSize records).
   int32_t DataAllocated() const;
   int32_t AnnoAllocated() const;
+  // The records the storage beneath each container has room for (at least the allocated
+  // length). It grows geometrically whatever AllocSize says, so appending stays linear;
+  // 104 bytes a record tell the memory a container holds.
+  int64_t DataStorage() const;
+  int64_t AnnoStorage() const;
   // Data item Item (a tkNone record outside the container).
   TrcChartItem GetItemParams(int32_t Item) const { return DataContainer(Item); }
   // Ignores kinds tkNone and tkEverything and indices outside the container; otherwise

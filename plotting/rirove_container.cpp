@@ -387,6 +387,12 @@ int32_t TCustomRIrove::NumItems() const { return FData->Count(); }
 int32_t TCustomRIrove::DataAllocated() const { return FData->Alloc; }
 int32_t TCustomRIrove::NumAnnos() const { return FPriv->Annos.Count(); }
 int32_t TCustomRIrove::AnnoAllocated() const { return FPriv->Annos.Alloc; }
+int64_t TCustomRIrove::DataStorage() const {
+  return static_cast<int64_t>(FData->Items.capacity());
+}
+int64_t TCustomRIrove::AnnoStorage() const {
+  return static_cast<int64_t>(FPriv->Annos.Items.capacity());
+}
 TCustomRIrove::TStore& TCustomRIrove::Target() { return FAnnoMode ? FPriv->Annos : *FData; }
 int32_t TCustomRIrove::LastShownIndex() const { return FData->LastShown; }
 

@@ -36,6 +36,29 @@ TEST_F(RIroveContainer, GrowsByAllocSize) {
   EXPECT_EQ(C.ItemCount(tkMarkAt), 2500);
 }
 
+// A million appends with the default AllocSize: the allocated length steps by 1000 records
+// as promised, the storage beneath it grows geometrically (a few dozen reallocations, not a
+// thousand), in both containers.
+TEST_F(RIroveContainer, StorageGrowsGeometricallyWhateverAllocSize) {
+  for (bool Anno : {false, true}) {
+    SCOPED_TRACE(Anno ? "annotations" : "data");
+    C.SetAnnoMode(Anno);
+    int64_t Last = -1;
+    int Growths = 0;
+    C.MoveTo(0.0, 0.0);
+    for (int I = 1; I < 1000000; ++I) {
+      C.DrawTo(1.0 * I, 1.0);
+      const int64_t Now = Anno ? C.AnnoStorage() : C.DataStorage();
+      if (Now != Last) ++Growths, Last = Now;
+    }
+    EXPECT_EQ(Anno ? C.NumAnnos() : C.NumItems(), 1000000);
+    EXPECT_EQ(Anno ? C.AnnoAllocated() : C.DataAllocated(), 1000000);
+    EXPECT_LE(Growths, 40);
+    EXPECT_GE(Last, 1000000);
+    EXPECT_LE(Last, 2000000);
+  }
+}
+
 TEST_F(RIroveContainer, ReadsOutsideGiveNoneAndWritesAreIgnored) {
   EXPECT_EQ(C.DataContainer(0).ItemKind, tkNone);
   EXPECT_EQ(C.TypeOfFirstItem(), tkNone);
