@@ -3,6 +3,7 @@
 #include "zefbase_xml.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include "rtl/numconv.h"
@@ -67,7 +68,14 @@ bool IsXMLBlockStart(std::string_view Line, std::string_view RootTag, std::strin
   if (Lower.find("<" + AnsiLowerCase(RootTag)) == std::string::npos) return false;
   if (Lower.find(AnsiLowerCase(XMLSignature)) == std::string::npos) return false;
   if (DataID.empty()) return true;
-  const std::size_t P = Lower.find("id=\"");
+  // The attribute named id as a whole word: "xid=" or "data-id=" are other attributes.
+  const auto NamePart = [](char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '-' || C == ':' ||
+           C == '.';
+  };
+  std::size_t P = Lower.find("id=\"");
+  while (P != std::string::npos && P > 0 && NamePart(Lower[P - 1]))
+    P = Lower.find("id=\"", P + 1);
   if (P == std::string::npos) return false;
   const std::size_t Start = P + 4;
   const std::size_t Quote = Lower.find('"', Start);

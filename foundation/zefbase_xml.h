@@ -48,7 +48,8 @@ void WriteXMLBlockStart(TTextFile& F, bool CreateHeader, std::string_view ClassN
                         std::string_view RootTag, std::string_view DataID, int32_t Indent);
 // Whether a line opens the block of RootTag: it holds "<" + RootTag and the signature and,
 // when DataID is not empty, an id equal to DataID (case ignored throughout; the id is the
-// text after the first id=" up to the next quote, trimmed of blanks).
+// text after the first attribute id=" up to the next quote, trimmed of blanks; "xid=" and
+// the like are other attributes).
 bool IsXMLBlockStart(std::string_view Line, std::string_view RootTag, std::string_view DataID);
 // Reads whole lines of F until one opens the block; false when the file ends first.
 bool FindXMLBlockStart(TTextFile& F, std::string_view RootTag, std::string_view DataID);

@@ -173,6 +173,12 @@ TEST(XMLFrame, ValueEncodingsAndBlockStart) {
   EXPECT_FALSE(IsXMLBlockStart(Line, "custtextlbl", "lbl1"));
   EXPECT_FALSE(IsXMLBlockStart(Line, "geomap", ""));
   EXPECT_FALSE(IsXMLBlockStart("<custtextlbl id=\"x\">", "custtextlbl", ""));
+  // Only the attribute named id counts, not one that ends in "id".
+  const std::string Two = "<custtextlbl xid=\"lbl2\" sig=\"ZEFCSuite\" id=\"lbl3\">";
+  EXPECT_FALSE(IsXMLBlockStart(Two, "custtextlbl", "lbl2"));
+  EXPECT_TRUE(IsXMLBlockStart(Two, "custtextlbl", "lbl3"));
+  EXPECT_FALSE(
+      IsXMLBlockStart("<custtextlbl sig=\"ZEFCSuite\" xid=\"lbl2\">", "custtextlbl", "lbl2"));
 }
 
 } // namespace
