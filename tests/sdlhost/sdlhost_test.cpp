@@ -60,6 +60,27 @@ protected:
   }
 };
 
+// A control that counts its clicks, its releases and the presses that came as the second of
+// a double click.
+class TClickCounter : public TCustomControl {
+public:
+  explicit TClickCounter(TComponent* AOwner) : TCustomControl(AOwner) {}
+  int Clicks = 0;
+  int Doubles = 0;
+  int Ups = 0;
+
+protected:
+  void Paint() override {
+    Canvas().Brush().SetColor(clBlue);
+    Canvas().FillRect(ClientRect());
+  }
+  void MouseDown(TMouseButton, TShiftState Shift, int32_t, int32_t) override {
+    if (Shift.Contains(ssDouble)) ++Doubles;
+  }
+  void MouseUp(TMouseButton, TShiftState, int32_t, int32_t) override { ++Ups; }
+  void Click() override { ++Clicks; }
+};
+
 // The path of an executable found on PATH, or empty.
 std::string FindProgram(const std::string& Name) {
   const char* Path = std::getenv("PATH");
@@ -179,6 +200,20 @@ protected:
     return true;
   }
 
+  // Makes Form: a window with a fixed border at (40, 30), 200 x 150.
+  void MakeForm(const std::string& Caption) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetCaption(Caption);
+    Form->SetBorderStyle(bsSingle);
+    Form->SetBounds(40, 30, 200, 150);
+  }
+
+  // Runs the application's loop for Ms milliseconds.
+  void LoopFor(int Ms) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    LoopUntil([&] { return std::chrono::steady_clock::now() >= End; });
+  }
+
   // The top-level window titled Title, or 0.
   Window FindWindow(const std::string& Title) {
     Window Root = DefaultRootWindow(Display), Parent = 0, *Children = nullptr;
@@ -213,10 +248,7 @@ protected:
 };
 
 TEST_F(SdlHostTest, AControlSeesInjectedInputAndItsPaintingShows) {
-  Form = std::make_unique<TForm>(nullptr);
-  Form->SetCaption("zef sdl host test");
-  Form->SetBorderStyle(bsSingle);
-  Form->SetBounds(40, 30, 200, 150);
+  MakeForm("zef sdl host test");
   auto* Probe = new TProbe(Form.get());
   Probe->SetParent(Form.get());
   Probe->SetBounds(50, 40, 60, 50);
@@ -281,6 +313,56 @@ TEST_F(SdlHostTest, AControlSeesInjectedInputAndItsPaintingShows) {
   EXPECT_FALSE(TimedOut) << "closing the main form's window did not end Run";
   EXPECT_FALSE(Form->Visible());
   EXPECT_TRUE(Other.Visible());
+}
+
+// Quick clicks (press and release at one instant, as a touchpad tap gives them) pair into a
+// double click only at one spot; each other press is a click of its own.
+TEST_F(SdlHostTest, QuickClicksPairIntoDoubleClicksOnlyAtOneSpot) {
+  MakeForm("zef sdl host clicks");
+  auto* Counter = new TClickCounter(Form.get());
+  Counter->SetParent(Form.get());
+  Counter->SetBounds(20, 20, 160, 110);
+  Form->Show();
+  Window Win = 0;
+  ASSERT_TRUE(LoopUntil([&] { return (Win = FindWindow(Form->Caption())) != 0; }));
+  ASSERT_TRUE(LoopUntil([&] { return WindowPixel(Win, 100, 75) == clBlue; }));
+  int RootX = 0, RootY = 0;
+  Window Child = 0;
+  XTranslateCoordinates(Display, Win, DefaultRootWindow(Display), 0, 0, &RootX, &RootY, &Child);
+
+  struct TPress {
+    int DX, DY;  // from the first press of the case
+    int PauseMs; // before this press
+    bool Double; // expected: the second press of a double click
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TPress> Presses;
+  };
+  const TCase Cases[] = {
+      {"two at one spot", {{0, 0, 0, false}, {0, 0, 0, true}}},
+      {"a few pixels apart", {{0, 0, 0, false}, {3, -3, 0, true}}},
+      {"on the next row, 20 pixels down", {{0, 0, 0, false}, {0, 20, 0, false}}},
+      {"four in a row make two pairs",
+       {{0, 0, 0, false}, {0, 0, 0, true}, {0, 0, 0, false}, {0, 0, 0, true}}},
+      {"after a pause longer than the double-click time", {{0, 0, 0, false}, {0, 0, 700, false}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LoopFor(700); // the case before is over
+    for (const TPress& P : C.Presses) {
+      LoopFor(P.PauseMs);
+      const int Clicks = Counter->Clicks, Doubles = Counter->Doubles, Ups = Counter->Ups;
+      XTestFakeMotionEvent(Display, -1, RootX + 60 + P.DX, RootY + 50 + P.DY, CurrentTime);
+      XTestFakeButtonEvent(Display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(Display, 1, False, CurrentTime);
+      XSync(Display, False);
+      ASSERT_TRUE(LoopUntil([&] { return Counter->Ups > Ups; })) << "the press did not arrive";
+      EXPECT_EQ(Counter->Doubles - Doubles, P.Double ? 1 : 0);
+      // The second press of a double click fires DblClick in place of Click.
+      EXPECT_EQ(Counter->Clicks - Clicks, P.Double ? 0 : 1);
+    }
+  }
 }
 
 } // namespace

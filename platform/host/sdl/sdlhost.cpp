@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -367,6 +368,26 @@ private:
       if (F->BorderStyle() == bsNone && F->ModalResult() == mrNone) F->SetModalResult(mrCancel);
   }
 
+  // Whether a press is the second left press of a double click: within the double-click
+  // time of the first, a few pixels from it, in the same window. A third quick press starts
+  // a new pair. SDL's own count accepts presses up to 32 pixels apart, which made quick
+  // clicks on neighbouring rows or check boxes one double click on the second of them.
+  bool DoublePress(const SDL_MouseButtonEvent& B) {
+    constexpr uint32_t DoubleClickTime = 500; // ms
+    constexpr int DoubleClickSlop = 4;        // pixels each way
+    if (B.button != SDL_BUTTON_LEFT) {
+      FLastPress.Valid = false;
+      return false;
+    }
+    const TPress& L = FLastPress;
+    const bool Double = L.Valid && !L.Double && L.WindowID == B.windowID &&
+                        B.timestamp - L.Time <= DoubleClickTime &&
+                        std::abs(B.x - L.X) <= DoubleClickSlop &&
+                        std::abs(B.y - L.Y) <= DoubleClickSlop;
+    FLastPress = {true, Double, B.windowID, B.timestamp, B.x, B.y};
+    return Double;
+  }
+
   void Handle(const SDL_Event& E) {
     switch (E.type) {
       case SDL_QUIT: Application().Terminate(); break;
@@ -387,7 +408,7 @@ private:
         }
         TShiftState Shift = ModifierShift(static_cast<uint16_t>(SDL_GetModState()));
         if (E.type == SDL_MOUSEBUTTONDOWN) {
-          if (Button == mbLeft && E.button.clicks == 2) Shift.Include(ssDouble);
+          if (DoublePress(E.button)) Shift.Include(ssDouble);
           SDL_CaptureMouse(SDL_TRUE);
           F->DispatchMouseDown(Button, Shift, E.button.x, E.button.y);
         } else {
@@ -463,6 +484,15 @@ private:
     }
   }
 
+  struct TPress {
+    bool Valid = false;
+    bool Double = false;
+    uint32_t WindowID = 0;
+    uint32_t Time = 0;
+    int X = 0;
+    int Y = 0;
+  };
+
   std::map<TForm*, TWindow> FWindows;
   std::map<uint32_t, TForm*> FByID;
   std::vector<TForm*> FModal;
@@ -470,6 +500,7 @@ private:
   std::map<int32_t, TCustomCursor> FCustomCursors;
   bool FHasBitmap = false;
   TBitmap FBitmap;
+  TPress FLastPress;
 };
 
 } // namespace
