@@ -162,6 +162,8 @@ private:
   void Setup();
   // Whether Tab (or Shift+Tab) stays inside our form rather than moving to the next Qt widget.
   bool KeepsTab(bool Forward) const;
+  // Whether a key Qt would take as a shortcut goes to our focused control instead.
+  bool TakesShortcutKey(const QKeyEvent& K) const;
   void SurfaceChanged();
 
   std::unique_ptr<TForm> FOwnedForm;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -267,7 +268,36 @@ bool ZefWidget::KeepsTab(bool Forward) const {
   return Forward ? Active != Stops.back() : Active != Stops.front();
 }
 
+// Whether a key Qt is about to take as a shortcut belongs to our focused control instead: a
+// control that types text (an edit box, a grid's cell editor) keeps the editing keys (copy,
+// cut, paste, undo, redo, select all, delete, moving the cursor) and keys that type text, as
+// Qt's own line edit does; application shortcuts on other keys still work.
+bool ZefWidget::TakesShortcutKey(const QKeyEvent& K) const {
+  TWinControl* Active = FForm ? FForm->ActiveControl() : nullptr;
+  if (!Active || !(Active->Perform(WM_GETDLGCODE) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
+    return false;
+  for (const QKeySequence::StandardKey Editing :
+       {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+        QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Delete,
+        QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+        QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine})
+    if (K.matches(Editing)) return true;
+  const Qt::KeyboardModifiers Mods = K.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (Mods != Qt::NoModifier) return false;
+  if (K.key() == Qt::Key_Backspace || K.key() == Qt::Key_Delete || K.key() == Qt::Key_Home ||
+      K.key() == Qt::Key_End || K.key() == Qt::Key_Left || K.key() == Qt::Key_Right)
+    return true;
+  const QString Text = K.text();
+  return !Text.isEmpty() && Text.at(0).isPrint();
+}
+
 bool ZefWidget::event(QEvent* E) {
+  if (FForm && E->type() == QEvent::ShortcutOverride &&
+      TakesShortcutKey(*static_cast<QKeyEvent*>(E))) {
+    E->accept();
+    return true;
+  }
   // Tab goes to our form while it has a control to move to (or a control that takes Tab),
   // and to Qt's focus chain at the ends of our tab order.
   if (FForm && E->type() == QEvent::KeyPress) {

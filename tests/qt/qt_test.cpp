@@ -33,6 +33,7 @@
 
 #include "ZEF_rirove.h"
 #include "controls/application.h"
+#include "controls/buttons.h"
 #include "controls/clipboard.h"
 #include "controls/combobox.h"
 #include "controls/dialogs.h"
@@ -219,6 +220,55 @@ TEST(QtWidget, KeysReachTheFocusedEditAndTabCrossesIntoQt) {
   QCoreApplication::sendEvent(View, &Composed);
   EXPECT_EQ(First->Text(), "xé€");
   EXPECT_EQ(Second->Text(), "");
+}
+
+// Before a key becomes a Qt shortcut, the focused widget may claim it: our edit box claims
+// its editing keys and typing, so an application's Ctrl+C copies from the edit; keys it does
+// not use, and every key while a button of ours has the focus, stay shortcuts.
+TEST(QtWidget, OurEditClaimsItsEditingKeysFromQtShortcuts) {
+  Window Win(QSize(300, 60));
+  auto* View = new ZefWidget;
+  auto* Edit = new TEdit(&View->Form());
+  Edit->SetParent(&View->Form());
+  Edit->SetBounds(0, 0, 120, 24);
+  auto* Button = new TButton(&View->Form());
+  Button->SetParent(&View->Form());
+  Button->SetBounds(130, 0, 80, 24);
+  View->setMinimumSize(220, 30);
+  Win.Layout->addWidget(View);
+  Win.Show();
+  View->setFocus(Qt::OtherFocusReason);
+  const auto Claimed = [&](int Key, Qt::KeyboardModifiers Mods, const QString& Text) {
+    QKeyEvent E(QEvent::ShortcutOverride, Key, Mods, Text);
+    E.setAccepted(false);
+    QCoreApplication::sendEvent(View, &E);
+    return E.isAccepted();
+  };
+  struct Case {
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    const char* Text;
+    bool ByEdit;
+  };
+  const Case Cases[] = {
+      {Qt::Key_C, Qt::ControlModifier, "\x03", true},
+      {Qt::Key_V, Qt::ControlModifier, "\x16", true},
+      {Qt::Key_Z, Qt::ControlModifier, "\x1a", true},
+      {Qt::Key_A, Qt::ControlModifier, "\x01", true},
+      {Qt::Key_Q, Qt::NoModifier, "q", true},
+      {Qt::Key_Delete, Qt::NoModifier, "", true},
+      {Qt::Key_S, Qt::ControlModifier, "\x13", false},
+      {Qt::Key_F5, Qt::NoModifier, "", false},
+  };
+  Edit->SetFocus();
+  Settle();
+  for (const Case& C : Cases)
+    EXPECT_EQ(Claimed(C.Key, C.Mods, QString::fromLatin1(C.Text)), C.ByEdit)
+        << "edit, key " << C.Key;
+  Button->SetFocus();
+  Settle();
+  for (const Case& C : Cases)
+    EXPECT_FALSE(Claimed(C.Key, C.Mods, QString::fromLatin1(C.Text))) << "button, key " << C.Key;
 }
 
 TEST(QtHostLoop, TimersPostedWorkAndModalFormsRunOnQtsLoop) {
