@@ -252,7 +252,9 @@ inline constexpr int32_t MaxMTracePoints = 5000;
 inline constexpr int64_t DefaultMaxMapImgPixels = 3000000;
 
 // Fired with the rendering surface's canvas before the overlays and after the landmarks.
-using TRenderEvent = std::function<void(TObject* Sender, TCanvas& Canvas)>;
+// Named apart from the chart's zef::TRenderEvent (which also passes the data-area offsets) so
+// that a program can include both headers; TGeoMap::TRenderEvent names it inside the class.
+using TMapRenderEvent = std::function<void(TObject* Sender, TCanvas& Canvas)>;
 // Asked before a map image file is read; the handler may name another file to read.
 using TMapImgRequestEvent = std::function<void(TObject* Sender, std::string& FileName)>;
 // Draws the content of a generated map onto its bitmap (a plain function, not a closure).
@@ -264,6 +266,8 @@ using TOnDrawMapDataEvent = void (*)(TObject* Sender, TCanvas& Canvas, double La
 
 class TGeoMap : public TCustomControl {
 public:
+  using TRenderEvent = TMapRenderEvent;
+
   explicit TGeoMap(TComponent* AOwner);
   ~TGeoMap() override;
 
@@ -687,8 +691,8 @@ public:
   TOnRubberBandActionEvent OnBeginRubberBand;
   TOnRubberBandActionEvent OnContinueRubberBand;
   TOnRubberBandActionEvent OnEndRubberBand;
-  TRenderEvent OnBeforeRenderData;
-  TRenderEvent OnDataRendered;
+  TMapRenderEvent OnBeforeRenderData;
+  TMapRenderEvent OnDataRendered;
   TMapImgRequestEvent OnMapImageRequest;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
