@@ -233,14 +233,19 @@ void TForm::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, i
   });
 }
 
-void TForm::DispatchMouseWheel(TShiftState Shift, int32_t WheelDelta, int32_t X, int32_t Y) {
+bool TForm::DispatchMouseWheel(TShiftState Shift, int32_t WheelDelta, int32_t X, int32_t Y) {
+  bool Handled = false;
   Application().Guarded(this, [&] {
     const TPoint Screen = ClientToScreen({X, Y});
     for (TControl* C = FCapture ? FCapture : HitTest({X, Y}); C; C = C->Parent()) {
-      if (C->DoMouseWheel(Shift, WheelDelta, Screen)) return;
+      if (C->DoMouseWheel(Shift, WheelDelta, Screen)) {
+        Handled = true;
+        return;
+      }
       if (C == this) return;
     }
   });
+  return Handled;
 }
 
 void TForm::DispatchMouseExit() {

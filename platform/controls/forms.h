@@ -94,7 +94,10 @@ public:
   void DispatchMouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void DispatchMouseMove(TShiftState Shift, int32_t X, int32_t Y);
   void DispatchMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-  void DispatchMouseWheel(TShiftState Shift, int32_t WheelDelta, int32_t X, int32_t Y);
+  // Offers the wheel to the control under the mouse (or holding it), then to its parents up
+  // to the form; returns whether one of them handled it, so that a host inside another
+  // toolkit can pass an unhandled wheel on to the widgets around the form.
+  bool DispatchMouseWheel(TShiftState Shift, int32_t WheelDelta, int32_t X, int32_t Y);
   // The mouse left the form.
   void DispatchMouseExit();
   // Tab and Shift+Tab move the focus unless a KeyDown handler set the key to 0 or the focused
