@@ -9,6 +9,7 @@
 #include "rtl/files.h"
 #include "rtl/textfile.h"
 #include "support/form_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zef {
 namespace {
@@ -23,9 +24,8 @@ protected:
     Form->SetBounds(0, 0, 500, 400);
     A = Add<TGeoAtlas>({0, 0, 480, 320});
     A->CurrentMap()->SetName("Map1");
-    Dir = std::filesystem::temp_directory_path() /
-          ("zef_atlas_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(Dir);
+    Dir = test::MakeUniqueTempDir("zef_atlas_");
+    ASSERT_FALSE(Dir.empty());
   }
   void TearDown() override {
     std::error_code Ec;

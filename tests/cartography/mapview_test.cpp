@@ -485,15 +485,17 @@ TEST_F(MapView, OutputsShowTheView) {
   int32_t W = 0, H = 0;
   Map->CalcExtentsOfPrint(Rect(10, 20, 110, 70), 300, W, H);
   EXPECT_EQ((TPoint{W, H}), (TPoint{300, 150}));
-  const std::string Pdf =
-      (std::filesystem::temp_directory_path() / "zef_mapview_print.pdf").string();
+  const std::filesystem::path Scratch = test::MakeUniqueTempDir("zef_mapview_");
+  ASSERT_FALSE(Scratch.empty());
+  const std::string Pdf = (Scratch / "print.pdf").string();
   auto P = std::make_unique<TPrinter>();
   P->SetFileName(Pdf);
   auto Old = SetPrinter(std::move(P));
   Map->PrintIt(2);
   SetPrinter(std::move(Old));
   EXPECT_GT(FileSizeByName(Pdf), 1000);
-  DeleteFile(Pdf);
+  std::error_code Ec;
+  std::filesystem::remove_all(Scratch, Ec);
 }
 
 // The generated map: its calibration's 3 x 3 control points, corners and model, grid or not.

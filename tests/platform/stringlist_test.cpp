@@ -8,9 +8,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <unistd.h>
 
 #include "rtl/streams.h"
+#include "support/temp_dir.h"
 
 namespace zef {
 namespace {
@@ -474,12 +474,8 @@ TEST(TStringList, AssignCopiesItemsAndSettings) {
 class TStringListFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    const char* Env = std::getenv("ZEF_TEST_TMP");
-    const std::filesystem::path Base =
-        Env != nullptr && *Env != 0 ? std::filesystem::path(Env)
-                                    : std::filesystem::temp_directory_path();
-    Dir = Base / ("stringlist_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(Dir);
+    Dir = test::MakeUniqueTempDir("stringlist_test_");
+    ASSERT_FALSE(Dir.empty());
   }
   void TearDown() override { std::filesystem::remove_all(Dir); }
 

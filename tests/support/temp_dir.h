@@ -12,16 +12,25 @@
 
 namespace zef::test {
 
+// Makes a new folder Prefix + six random characters under ZEF_TEST_TMP (or the system's
+// temporary folder) and returns its path; an empty path if it could not be made. The name
+// is unique across processes, so tests running in parallel never share a scratch folder.
+inline std::filesystem::path MakeUniqueTempDir(const std::string& Prefix = "zef_test_") {
+  namespace fs = std::filesystem;
+  const char* Env = std::getenv("ZEF_TEST_TMP");
+  const fs::path Base = Env != nullptr && *Env != 0 ? fs::path(Env) : fs::temp_directory_path();
+  std::error_code Ec;
+  fs::create_directories(Base, Ec);
+  std::string Pattern = (Base / (Prefix + "XXXXXX")).string();
+  if (mkdtemp(Pattern.data()) == nullptr) return {};
+  return Pattern;
+}
+
 class TempDirTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    const char* Env = std::getenv("ZEF_TEST_TMP");
-    const fs::path Base = Env != nullptr && *Env != 0 ? fs::path(Env) : fs::temp_directory_path();
-    fs::create_directories(Base);
-    std::string Pattern = (Base / "zef_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    Dir = Pattern;
+    Dir = MakeUniqueTempDir();
+    ASSERT_FALSE(Dir.empty());
   }
   void TearDown() override {
     std::error_code Ec;
