@@ -6,7 +6,8 @@
 //   B.zefgi1..B.zefgi4  (value, index) of LatLow, LatHigh, LongLow, LongHigh, sorted by value
 //
 // All numbers are little-endian; text fields are length-prefixed Windows-1252 bytes (the API
-// takes and returns UTF-8; text is cut to the field's capacity in bytes after conversion).
+// takes and returns UTF-8; text is cut to the field's capacity in bytes after conversion,
+// except item names, which are stored whole or refused: see TgdbName).
 // Entries are 1-based positions in the summary file; deleting an entry moves the last one
 // into its place. Item identifiers are given once and never reused.
 //
@@ -64,7 +65,9 @@ extern const std::array<const char*, 9> GDB_ITEMNAMES;
 
 enum TMetaItem : uint8_t { miKwd, miCaption, miFilePath, miDescriptor, miComment };
 
-// Item name, at most 59 bytes in the file.
+// Item name: UTF-8 in the API, at most 59 bytes of Windows-1252 in the file. A name that the
+// file cannot hold whole (longer, or with a character Windows-1252 lacks) is refused by every
+// call that stores one (see GdbStoredName).
 using TgdbName = std::string;
 
 // One polygon point, degrees.
@@ -147,6 +150,10 @@ TMetaInfo UnpackMetaInfo(const uint8_t* In);
 void PackSystemData(const TgdbSystemData& S, uint8_t* Out);
 TgdbSystemData UnpackSystemData(const uint8_t* In);
 
+// The name as the summary file holds it: converted to Windows-1252 (a character it lacks
+// becomes "?"), cut to 59 bytes and given back in UTF-8. A name is stored only when it equals
+// its stored form; every name read from a database does. GdbStoredName("Łódź") is "?ód?".
+TgdbName GdbStoredName(const std::string& Name);
 // All five strings emptied.
 void ClearMetaInfo(TMetaInfo& MetaInfo);
 // Empty name, BlobOffset -1, kind gitUndefined, Date now, every other field 0 except
@@ -199,7 +206,13 @@ public:
   TIxLLRec IxLongHigh(int32_t ix) const;
 
   // Adding: the new entry number, or -1 when no database is open. Polygon kinds take their
-  // bounding box from the points (the box arguments are ignored).
+  // bounding box from the points (the box arguments are ignored); without points the box is
+  // the empty one (90, -90, 180, -180).
+  // Names: Add, Replace and UpdateBasicData refuse a name that differs from its
+  // GdbStoredName (EZEFGeoDBError "...: the name "..." cannot be stored whole ...") before
+  // anything changes, so that the name in memory is always the one in the file and the one
+  // SearchData finds after reopening. Pass GdbStoredName(Name) to store what can be kept.
+  // The BLOB forms that take the name from a file name refuse it the same way.
   int32_t AddBorder(const TgdbName& Name, const TgdbPolygon& Polygon, bool ClosedLine,
                     TDateTime Date, int32_t StateFlag, float LatLow, float LatHigh,
                     float LongLow, float LongHigh, float Altitude, uint8_t ClassNumber,
@@ -321,9 +334,12 @@ public:
   // The first entry of any kind and class with this name; 0 when none.
   int32_t SearchData(const TgdbName& Name) const;
   // The entries (1-based, in no particular order) of the items whose bounding box meets the
-  // window LatLow..LatHigh, LongLow..LongHigh (edges included; a box with a NaN bound meets
-  // nothing). Served by an in-memory tree over the summary's boxes, built at the first search
-  // after a change; nothing of it is stored in the files.
+  // window LatLow..LatHigh, LongLow..LongHigh (edges included). An empty box meets nothing:
+  // one whose low bound exceeds its high bound on either axis, as a polygon without points
+  // keeps (90, -90, 180, -180) in the summary and the indexes, and one with a NaN bound. A
+  // search an application walks over the index accessors must skip those boxes itself.
+  // Served by an in-memory tree over the summary's boxes, built at the first search after a
+  // change; nothing of it is stored in the files.
   void SearchBox(double LatLow, double LatHigh, double LongLow, double LongHigh,
                  std::vector<int32_t>& Entries) const;
 
@@ -333,7 +349,7 @@ public:
   bool UpdateMetaInfo(int32_t DBEntry, const TMetaInfo& MetaInfo);
   // Replaces Name, Altitude, ClassFlag, Tag, Date and StateFlag of an entry, and its bounding
   // box unless it is a polygon (whose box comes from its points); identifier, kind and block
-  // stay. Indexes are updated.
+  // stay. Indexes are updated. A name the file cannot hold whole is refused (see Adding).
   void UpdateBasicData(int32_t DbEntry, const TgdbData& GdbData);
   // Rebuilds all five indexes from the summary (and writes them unless LazyWrite is on).
   void RecalcIndexes();
@@ -357,6 +373,7 @@ private:
   void ProgressStart();
   void ProgressEnd();
   [[noreturn]] void Fail(const std::string& Text) const;
+  void CheckName(const TgdbName& Name, const char* Who) const;
   void WriteSystemBlock(const char* Who);
   void WriteSummaryRecord(int32_t DBEntry);
   void SettleIndexes() const;

@@ -204,6 +204,15 @@ void TGeoDB::Fail(const std::string& Text) const {
   throw EZEFGeoDBError(ComponentMessage(Name(), Text));
 }
 
+void TGeoDB::CheckName(const TgdbName& Name, const char* Who) const {
+  // Memory must hold what the summary file holds, and a name is not changed behind the
+  // caller's back: one that the file cannot hold whole is refused.
+  if (GdbStoredName(Name) != Name)
+    Fail(std::string(Who) + ": the name \"" + Name +
+         "\" cannot be stored whole (at most 59 characters of Windows-1252); "
+         "GdbStoredName gives the name as it can be stored.");
+}
+
 void TGeoDB::ProgressStart() {
   FLastPercent = -1;
   Progress(0);
@@ -371,9 +380,7 @@ void TGeoDB::WriteSystemBlock(const char* Who) {
 void TGeoDB::SetDescription(const std::string& Value) {
   if (FNameGDD.empty()) return;
   const TgdbSystemData Old = FSystemData;
-  std::string B = Utf8ToCp1252(Value);
-  if (B.size() > 60) B.resize(60);
-  FSystemData.Description = Cp1252ToUtf8(B);
+  FSystemData.Description = FitShortString(Value, 60);
   try {
     WriteSystemBlock("SetDescription");
   } catch (...) {
@@ -577,6 +584,7 @@ int32_t TGeoDB::StoreItem(TgdbData Rec, int64_t BlockSize, TWriter&& WriteBlock,
   // A replaced item's index records go back to their exact places (equal keys keep their
   // order); an added item only needs its records removed.
   std::optional<TState> OldIndexes;
+  CheckName(Rec.Name, IsNew ? "AddData" : "ReplaceData");
   if (!IsNew) SettleIndexes();
   if (!IsNew) OldIndexes = TState{{}, FIx0ItemId, FIx1LatLo, FIx2LatHi, FIx3LongLo, FIx4LongHi, {}};
   try {
@@ -1145,7 +1153,9 @@ constexpr size_t BoxFanOut = 16;
 
 // A packed tree in the manner of sort-tile-recursive loading: the boxes sorted by the centre's
 // longitude, cut into vertical slices, each slice sorted by the centre's latitude, then grouped
-// by 16 level by level. Boxes with a NaN bound are left out, as they meet no window.
+// by 16 level by level. Empty boxes are left out, as they meet no window: those whose low
+// bound exceeds the high one (an item without points keeps the box 90, -90, 180, -180) and
+// those with a NaN bound.
 void TGeoDB::BuildBoxTree() const {
   struct TItem {
     float Centre;
@@ -1157,9 +1167,8 @@ void TGeoDB::BuildBoxTree() const {
   for (size_t e = 0; e < FSumData.size(); ++e) {
     const TgdbData& D = FSumData[e];
     const TBoxRec B{D.LatLow, D.LatHigh, D.LongLow, D.LongHigh};
-    if (std::isnan(B.LatLow) || std::isnan(B.LatHigh) || std::isnan(B.LongLow) ||
-        std::isnan(B.LongHigh))
-      continue;
+    // Written as a positive test so that NaN stays outside as well.
+    if (!(B.LatLow <= B.LatHigh && B.LongLow <= B.LongHigh)) continue;
     Items.push_back({B.LongLow / 2 + B.LongHigh / 2, static_cast<int32_t>(e), B});
   }
   auto ByCentre = [](const TItem& X, const TItem& Y) { return X.Centre < Y.Centre; };
@@ -1235,6 +1244,7 @@ void TGeoDB::SearchBox(double LatLow, double LatHigh, double LongLow, double Lon
 
 void TGeoDB::UpdateBasicData(int32_t DbEntry, const TgdbData& GdbData) {
   if (FNameGDD.empty() || DbEntry < 1 || DbEntry > FNumSumItems) return;
+  CheckName(GdbData.Name, "UpdateBasicData");
   Guarded({DbEntry}, [&] {
     TgdbData& D = FSumData[static_cast<size_t>(DbEntry - 1)];
     D.Name = GdbData.Name;

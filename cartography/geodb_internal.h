@@ -3,8 +3,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace zef::geodb {
+
+// Text as a short string of capacity Cap holds it: converted to Windows-1252 (a character it
+// lacks becomes "?"), cut to Cap bytes and given back in UTF-8.
+std::string FitShortString(const std::string& Utf8, size_t Cap);
 
 inline void PutI32(uint8_t* P, int32_t V) {
   const auto U = static_cast<uint32_t>(V);

@@ -47,6 +47,14 @@ std::string GetShortString(const uint8_t* P, int Cap) {
 
 } // namespace
 
+std::string geodb::FitShortString(const std::string& Utf8, size_t Cap) {
+  std::string B = Utf8ToCp1252(Utf8);
+  if (B.size() > Cap) B.resize(Cap);
+  return Cp1252ToUtf8(B);
+}
+
+TgdbName GdbStoredName(const std::string& Name) { return FitShortString(Name, 59); }
+
 void PackGdbData(const TgdbData& D, uint8_t* Out) {
   std::memset(Out, 0, GdbDataSize);
   PutI32(Out + 0, D.ItemId);

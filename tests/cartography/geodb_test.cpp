@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include <fcntl.h>
@@ -351,6 +352,73 @@ TEST_F(GeoDB, SearchesMatchBruteForce) {
   Check();
 }
 
+// The summary file holds a name as at most 59 Windows-1252 bytes. A name it cannot hold whole
+// is refused by every call that stores one, before anything changes; its stored form (what
+// GdbStoredName gives) is kept exactly, in memory and on disk, and SearchData finds it before
+// and after reopening.
+TEST_F(GeoDB, NamesAreStoredWholeOrRefused) {
+  std::string E59; // 59 characters, 118 bytes of UTF-8: fits
+  for (int i = 0; i < 59; ++i) E59 += "é";
+  const struct {
+    std::string Name, Stored;
+  } Cases[] = {
+      {std::string(72, 'n'), std::string(59, 'n')},
+      {"Łódź", "?ód?"},
+      {E59 + "é", E59},
+      {"bad \xff byte", "bad ? byte"},
+  };
+  Open();
+  const int32_t Town = AddTown("town", 1, 1);
+  const int32_t River = DB->AddRiver("river", {{1, 2}, {3, 4}}, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+  Put("src.bin", "blob");
+  const std::string Before = Answers(), Summary = Get("world.zefgds"), Data = Get("world.zefgdd");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(GdbStoredName(C.Name), C.Stored);
+    TgdbData Basic = DB->Data(Town);
+    Basic.Name = C.Name;
+    const std::vector<std::function<void()>> Stores = {
+        [&] { AddTown(C.Name, 2, 2); },
+        [&] { DB->AddRiver(C.Name, {{5, 5}}, 1, 0, 0, 0, 0, 0, 0, 0, 0); },
+        [&] { DB->AddBLOB(C.Name, 1, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo{}, "abc", 3); },
+        [&] { DB->AddBLOB(Path("src.bin"), C.Name, 1, 0, 0, 0, 0, 0, 0, 0, 0, TMetaInfo{}); },
+        [&] { DB->ReplaceTown(Town, C.Name, 1, 0, {3, 3}, 0, 0, 0); },
+        [&] { DB->ReplaceRiver(River, C.Name, {{6, 6}}, 1, 0, 0, 0, 0, 0, 0, 0, 0); },
+        [&] { DB->UpdateBasicData(Town, Basic); },
+    };
+    for (size_t i = 0; i < Stores.size(); ++i) EXPECT_THROW(Stores[i](), EZEFGeoDBError) << i;
+    EXPECT_EQ(Answers(), Before);
+    EXPECT_EQ(Get("world.zefgds"), Summary);
+    EXPECT_EQ(Get("world.zefgdd"), Data);
+  }
+  try {
+    AddTown("Łódź", 51.77f, 19.46f);
+    FAIL();
+  } catch (const EZEFGeoDBError& E) {
+    EXPECT_STREQ(E.what(), "Component \"GDB1\": AddData: the name \"Łódź\" cannot be stored whole "
+                           "(at most 59 characters of Windows-1252); GdbStoredName gives the name "
+                           "as it can be stored.");
+  }
+
+  std::vector<int32_t> Entries;
+  for (const auto& C : Cases) Entries.push_back(AddTown(C.Stored, 2, 2));
+  TgdbData Basic = DB->Data(Town);
+  Basic.Name = E59;
+  DB->UpdateBasicData(Town, Basic);
+  for (int Round = 0; Round < 2; ++Round) {
+    for (size_t i = 0; i < Entries.size(); ++i) {
+      EXPECT_EQ(DB->Data(Entries[i]).Name, Cases[i].Stored) << i;
+      EXPECT_EQ(DB->SearchData(Cases[i].Stored, gitTown, Town + 1, 0), Entries[i]) << i;
+      EXPECT_EQ(DB->SearchData(Cases[i].Name), 0) << i;
+    }
+    EXPECT_EQ(DB->Data(Town).Name, E59);
+    EXPECT_EQ(DB->SearchData(E59), Town);
+    Reopen();
+  }
+  // Every name read back can be stored again as it is.
+  EXPECT_NO_THROW(DB->UpdateBasicData(Entries[1], DB->Data(Entries[1])));
+}
+
 TEST_F(GeoDB, DeleteReplaceAndGarbageCollection) {
   Open();
   std::vector<int32_t> Ids;
@@ -586,6 +654,35 @@ TEST_F(GeoDB, BoxSearchMatchesBruteForceInBothWriteModes) {
   DB->SetLazyWrite(false);
   Reopen();
   Check();
+}
+
+// A polygon without points keeps the empty box (90, -90, 180, -180) in the files; it meets no
+// window, not even the whole globe, in both write modes and after reopening.
+TEST_F(GeoDB, ItemsWithoutPointsMeetNoWindow) {
+  Open();
+  const int32_t Town = AddTown("t", 10, 20);
+  const int32_t Empty = DB->AddRoad("empty", {}, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+  DB->SetLazyWrite(true);
+  DB->AddLake("empty too", {}, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+  const int32_t Globe = DB->AddRiver("globe", {{-90, -180}, {90, 180}}, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+  auto Found = [&](double LatLow, double LatHigh, double LongLow, double LongHigh) {
+    std::vector<int32_t> F;
+    DB->SearchBox(LatLow, LatHigh, LongLow, LongHigh, F);
+    std::sort(F.begin(), F.end());
+    return F;
+  };
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    EXPECT_EQ(DB->Data(Empty).LatLow, 90.0f);
+    EXPECT_EQ(DB->Data(Empty).LatHigh, -90.0f);
+    EXPECT_EQ(DB->Data(Empty).LongLow, 180.0f);
+    EXPECT_EQ(DB->Data(Empty).LongHigh, -180.0f);
+    EXPECT_EQ(Found(-90, 90, -180, 180), (std::vector<int32_t>{Town, Globe}));
+    EXPECT_EQ(Found(-1e9, 1e9, -1e9, 1e9), (std::vector<int32_t>{Town, Globe}));
+    EXPECT_EQ(Found(90, 90, -180, 180), (std::vector<int32_t>{Globe}));
+    DB->SetLazyWrite(false);
+    Reopen();
+  }
 }
 
 // An index file that cannot be rewritten makes an add or a replace fail after the data and
