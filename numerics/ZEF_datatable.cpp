@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 
 #include "ZEF_openarrays.h"
@@ -30,37 +31,6 @@ std::string Quoted(const std::string& S) {
   return "\"" + StringReplace(S, "\"", "\"\"", rfReplaceAll) + "\"";
 }
 
-// Opens a column of zeros before column At (from 0) in row-major storage of Rows rows of
-// Width cells. The rows move from the last one, each to a place at or after its own, so
-// that no row is overwritten before it moved.
-template <class T>
-void InsertColumnCells(std::vector<T>& Cells, std::size_t Rows, std::size_t Width, std::size_t At) {
-  Cells.resize(Rows * (Width + 1));
-  for (std::size_t R = Rows; R-- > 0;) {
-    const auto Old = Cells.begin() + static_cast<std::ptrdiff_t>(R * Width);
-    const auto New = Cells.begin() + static_cast<std::ptrdiff_t>(R * (Width + 1));
-    const auto A = static_cast<std::ptrdiff_t>(At);
-    std::copy_backward(Old + A, Old + static_cast<std::ptrdiff_t>(Width),
-                       New + static_cast<std::ptrdiff_t>(Width) + 1);
-    if (R > 0) std::copy_backward(Old, Old + A, New + A);
-    New[A] = T(0);
-  }
-}
-
-// Removes column At (from 0) from row-major storage of Rows rows of Width cells; the rows
-// move from the first one, each to a place at or before its own.
-template <class T>
-void RemoveColumnCells(std::vector<T>& Cells, std::size_t Rows, std::size_t Width, std::size_t At) {
-  for (std::size_t R = 0; R < Rows; ++R) {
-    const auto Old = Cells.begin() + static_cast<std::ptrdiff_t>(R * Width);
-    const auto New = Cells.begin() + static_cast<std::ptrdiff_t>(R * (Width - 1));
-    const auto A = static_cast<std::ptrdiff_t>(At);
-    if (R > 0) std::copy(Old, Old + A, New);
-    std::copy(Old + A + 1, Old + static_cast<std::ptrdiff_t>(Width), New + A);
-  }
-  Cells.resize(Rows * (Width - 1));
-}
-
 // Makes room for N elements, doubling the capacity when it must grow (the exact size when
 // the double cannot be had).
 template <class T>
@@ -78,10 +48,24 @@ void Grow(std::vector<T>& V, std::size_t N) {
 TDataTable::TDataTable(int32_t NrCols, int32_t NrRows) {
   NrCols = std::max(NrCols, 1);
   NrRows = std::max(NrRows, 1);
-  const auto None = [](int32_t) { return 0; };
-  if (!Rebuild(NrCols, NrRows, None, None))
+  bool Made = int64_t(NrCols) * NrRows <= MaxNumericsElements;
+  if (Made) {
+    try {
+      const std::size_t Count = static_cast<std::size_t>(NrCols) * static_cast<std::size_t>(NrRows);
+      FValues.assign(Count, 0.0);
+      FStates.assign(Count, 0);
+      FColHeads.resize(static_cast<std::size_t>(NrCols));
+      FRowHeads.resize(static_cast<std::size_t>(NrRows));
+    } catch (const std::bad_alloc&) {
+      Made = false;
+    }
+  }
+  if (!Made)
     throw EZEFNumericsError("TDataTable: " + IntToStr(NrCols) + " x " + IntToStr(NrRows) +
                             " cells exceed the limit or the memory");
+  FNrCols = NrCols;
+  FNrRows = NrRows;
+  FStride = static_cast<std::size_t>(NrCols);
 }
 
 TDataTable::~TDataTable() {
@@ -141,57 +125,68 @@ bool TDataTable::ReserveStorage(std::size_t NewCells, std::size_t NewRows) {
   return true;
 }
 
+template <class Fn> void TDataTable::EachRowCells(Fn F) {
+  const auto Cols = static_cast<std::size_t>(FNrCols);
+  if (FStride == Cols) {
+    const std::size_t Count = Cols * static_cast<std::size_t>(FNrRows);
+    F(std::span(FValues).subspan(Index(1, 1), Count), std::span(FStates).subspan(Index(1, 1), Count));
+    return;
+  }
+  for (int32_t R = 1; R <= FNrRows; ++R)
+    F(std::span(FValues).subspan(Index(1, R), Cols), std::span(FStates).subspan(Index(1, R), Cols));
+}
+
+std::size_t TDataTable::GrownStride(int32_t Cols, int32_t Rows) const {
+  const auto Need = static_cast<std::size_t>(Cols);
+  std::size_t Stride = std::max(Need, FStride + FStride / 2);
+  // The room stays within the cell limit (the table itself is checked against it).
+  const auto Limit = static_cast<std::size_t>(MaxNumericsElements / std::max(Rows, 1));
+  if (Stride > Limit) Stride = std::max(Need, Limit);
+  return Stride;
+}
+
+bool TDataTable::SetStride(std::size_t NewStride) {
+  const auto Rows = static_cast<std::size_t>(FNrRows);
+  const std::size_t Keep = std::min(static_cast<std::size_t>(FNrCols), NewStride);
+  std::vector<double> Values;
+  std::vector<uint8_t> States;
+  try {
+    Values.resize(Rows * NewStride);
+    States.resize(Rows * NewStride);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  for (int32_t R = 1; R <= FNrRows; ++R) {
+    const std::size_t To = static_cast<std::size_t>(R - 1) * NewStride;
+    std::copy_n(FValues.begin() + static_cast<std::ptrdiff_t>(Index(1, R)), Keep,
+                Values.begin() + static_cast<std::ptrdiff_t>(To));
+    std::copy_n(FStates.begin() + static_cast<std::ptrdiff_t>(Index(1, R)), Keep,
+                States.begin() + static_cast<std::ptrdiff_t>(To));
+  }
+  FValues.swap(Values);
+  FStates.swap(States);
+  if (FFirstRow > 0) {
+    FRowHeads.erase(FRowHeads.begin(),
+                    FRowHeads.begin() + static_cast<std::ptrdiff_t>(FFirstRow));
+    FFirstRow = 0;
+    FRowIndex.Invalidate();
+  }
+  FStride = NewStride;
+  return true;
+}
+
 void TDataTable::TrimStorage() {
   if (FFirstRow > static_cast<std::size_t>(FNrRows)) DropFrontRows();
+  // Room behind the columns is given back once it is larger than the columns; when the
+  // memory for the new layout cannot be had, the room stays.
+  if (FStride > 2 * static_cast<std::size_t>(FNrCols)) SetStride(static_cast<std::size_t>(FNrCols));
   if (FValues.size() < FValues.capacity() / 4) {
     FValues.shrink_to_fit();
     FStates.shrink_to_fit();
   }
   if (FRowHeads.size() < FRowHeads.capacity() / 4) FRowHeads.shrink_to_fit();
-}
-
-template <class ColMap, class RowMap>
-bool TDataTable::Rebuild(int32_t NewCols, int32_t NewRows, ColMap OldCol, RowMap OldRow) {
-  if (NewCols < 1 || NewRows < 1 || int64_t(NewCols) * NewRows > MaxNumericsElements)
-    return false;
-  try {
-    const std::size_t Count = static_cast<std::size_t>(NewCols) * static_cast<std::size_t>(NewRows);
-    std::vector<double> Values(Count, 0.0);
-    std::vector<uint8_t> States(Count, 0);
-    std::vector<TColHead> ColHeads(static_cast<std::size_t>(NewCols));
-    std::vector<TRowHead> RowHeads(static_cast<std::size_t>(NewRows));
-    std::vector<int32_t> ColFrom(static_cast<std::size_t>(NewCols));
-    for (int32_t C = 1; C <= NewCols; ++C) {
-      const int32_t Old = OldCol(C);
-      ColFrom[static_cast<std::size_t>(C - 1)] = Old >= 1 && Old <= FNrCols ? Old : 0;
-      if (ColFrom[static_cast<std::size_t>(C - 1)] > 0)
-        ColHeads[static_cast<std::size_t>(C - 1)] = FColHeads[static_cast<std::size_t>(Old - 1)];
-    }
-    for (int32_t R = 1; R <= NewRows; ++R) {
-      const int32_t Old = OldRow(R);
-      if (Old < 1 || Old > FNrRows) continue;
-      RowHeads[static_cast<std::size_t>(R - 1)] = RowHead(Old);
-      const std::size_t Base = static_cast<std::size_t>(R - 1) * static_cast<std::size_t>(NewCols);
-      for (int32_t C = 1; C <= NewCols; ++C) {
-        const int32_t From = ColFrom[static_cast<std::size_t>(C - 1)];
-        if (From == 0) continue;
-        Values[Base + static_cast<std::size_t>(C - 1)] = FValues[Index(From, Old)];
-        States[Base + static_cast<std::size_t>(C - 1)] = FStates[Index(From, Old)];
-      }
-    }
-    FValues.swap(Values);
-    FStates.swap(States);
-    FColHeads.swap(ColHeads);
-    FRowHeads.swap(RowHeads);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  FNrCols = NewCols;
-  FNrRows = NewRows;
-  FFirstRow = 0;
-  FColIndex.Invalidate();
-  FRowIndex.Invalidate();
-  return true;
 }
 
 void TDataTable::SwapColumns(int32_t C1, int32_t C2, int32_t LowRow, int32_t HighRow,
@@ -222,41 +217,148 @@ void TDataTable::SwapRows(int32_t R1, int32_t R2, int32_t LowCol, int32_t HighCo
   }
 }
 
+namespace {
+
+// Walks the cycles of the permutation From (position k gets the line from position From[k]),
+// leaving it the identity: per cycle Start(P) at its first position, then Step(J, S) for each
+// position J that takes the line from S, and End(J, P) for the last one, which takes the line
+// that stood at P.
+template <class StartFn, class StepFn, class EndFn>
+void WalkCycles(std::vector<uint32_t>& From, StartFn Start, StepFn Step, EndFn End) {
+  for (std::size_t P = 0; P < From.size(); ++P) {
+    if (From[P] == P) continue;
+    Start(P);
+    std::size_t J = P;
+    for (;;) {
+      const std::size_t S = From[J];
+      From[J] = static_cast<uint32_t>(J);
+      if (S == P) {
+        End(J, P);
+        break;
+      }
+      Step(J, S);
+      J = S;
+    }
+  }
+}
+
+} // namespace
+
+void TDataTable::ApplyLineOrder(bool Columns, int32_t First, int32_t Last, int32_t OtherLow,
+                                int32_t OtherHigh, bool Headers, std::vector<uint32_t>& From) {
+  const std::size_t N = From.size();
+  const auto Width = static_cast<std::size_t>(OtherHigh - OtherLow + 1);
+  const auto Exchanged = [&](std::size_t A, std::size_t B) {
+    if (OnSortExchange)
+      OnSortExchange(this, Columns ? 1 : 2, First + static_cast<int32_t>(A),
+                     First + static_cast<int32_t>(B), First, Last);
+  };
+  const auto None = [](std::size_t) {};
+  int32_t LastPercent = -1;
+  if (Columns) {
+    // The columns' cells of each row go through a buffer of one row.
+    std::vector<double> V(N);
+    std::vector<uint8_t> S(N);
+    for (int32_t R = OtherLow; R <= OtherHigh; ++R) {
+      double* RowV = FValues.data() + Index(First, R);
+      uint8_t* RowS = FStates.data() + Index(First, R);
+      for (std::size_t K = 0; K < N; ++K) {
+        V[K] = RowV[From[K]];
+        S[K] = RowS[From[K]];
+      }
+      std::copy(V.begin(), V.end(), RowV);
+      std::copy(S.begin(), S.end(), RowS);
+      ReportProgress(R - OtherLow + 1, OtherHigh - OtherLow + 1, LastPercent);
+    }
+    if (Headers) {
+      std::vector<TColHead> H(N);
+      const auto Base = static_cast<std::size_t>(First - 1);
+      for (std::size_t K = 0; K < N; ++K) H[K] = std::move(FColHeads[Base + From[K]]);
+      std::move(H.begin(), H.end(), FColHeads.begin() + static_cast<std::ptrdiff_t>(Base));
+      FColIndex.Invalidate();
+    }
+    WalkCycles(
+        From, None, [&](std::size_t J, std::size_t S) { Exchanged(J, S); },
+        [](std::size_t, std::size_t) {});
+  } else {
+    // Each row moves once: a cycle of rows is followed from its first row, held aside.
+    std::vector<double> HeldV(Width);
+    std::vector<uint8_t> HeldS(Width);
+    TRowHead HeldHead;
+    const auto RowV = [&](std::size_t K) {
+      return FValues.begin() + static_cast<std::ptrdiff_t>(Index(OtherLow, First + static_cast<int32_t>(K)));
+    };
+    const auto RowS = [&](std::size_t K) {
+      return FStates.begin() + static_cast<std::ptrdiff_t>(Index(OtherLow, First + static_cast<int32_t>(K)));
+    };
+    const auto Head = [&](std::size_t K) -> TRowHead& {
+      return RowHead(First + static_cast<int32_t>(K));
+    };
+    std::size_t Moved = 0;
+    const auto Progress = [&] {
+      ++Moved;
+      ReportProgress(static_cast<int32_t>(Moved), static_cast<int32_t>(N), LastPercent);
+    };
+    WalkCycles(
+        From,
+        [&](std::size_t P) {
+          std::copy_n(RowV(P), Width, HeldV.begin());
+          std::copy_n(RowS(P), Width, HeldS.begin());
+          if (Headers) HeldHead = std::move(Head(P));
+        },
+        [&](std::size_t J, std::size_t S) {
+          std::copy_n(RowV(S), Width, RowV(J));
+          std::copy_n(RowS(S), Width, RowS(J));
+          if (Headers) Head(J) = std::move(Head(S));
+          Exchanged(J, S);
+          Progress();
+        },
+        [&](std::size_t J, std::size_t) {
+          std::copy_n(HeldV.begin(), Width, RowV(J));
+          std::copy_n(HeldS.begin(), Width, RowS(J));
+          if (Headers) Head(J) = std::move(HeldHead);
+          Progress();
+        });
+    if (Headers) FRowIndex.Invalidate();
+  }
+  ReportProgress(1, 1, LastPercent);
+  Changed();
+}
+
 template <class LessFn>
 void TDataTable::SortLines(bool Columns, int32_t First, int32_t Last, int32_t OtherLow,
                            int32_t OtherHigh, bool Headers, LessFn Less) {
-  const auto N = static_cast<std::size_t>(Last - First + 1);
-  // The order is decided on the unchanged table; then the lines are exchanged into it, one
-  // exchange per misplaced line. At[o] is the position of original line o, Cur[p] the
-  // original line at position p (both counted from First).
-  std::vector<int32_t> Order(N);
+  std::vector<int32_t> Order(static_cast<std::size_t>(Last - First + 1));
   std::iota(Order.begin(), Order.end(), First);
   std::stable_sort(Order.begin(), Order.end(), Less);
-  std::vector<std::size_t> At(N);
-  std::vector<int32_t> Cur(N);
-  std::iota(At.begin(), At.end(), std::size_t(0));
-  std::iota(Cur.begin(), Cur.end(), First);
-  int32_t LastPercent = -1;
-  for (std::size_t K = 0; K < N; ++K) {
-    const int32_t Want = Order[K];
-    const std::size_t J = At[static_cast<std::size_t>(Want - First)];
-    if (J != K) {
-      const auto I1 = First + static_cast<int32_t>(K);
-      const auto I2 = First + static_cast<int32_t>(J);
-      if (Columns)
-        SwapColumns(I1, I2, OtherLow, OtherHigh, Headers);
-      else
-        SwapRows(I1, I2, OtherLow, OtherHigh, Headers);
-      const int32_t Displaced = Cur[K];
-      Cur[K] = Want;
-      Cur[J] = Displaced;
-      At[static_cast<std::size_t>(Want - First)] = K;
-      At[static_cast<std::size_t>(Displaced - First)] = J;
-      if (OnSortExchange) OnSortExchange(this, Columns ? 1 : 2, I1, I2, First, Last);
-    }
-    ReportProgress(static_cast<int32_t>(K + 1), static_cast<int32_t>(N), LastPercent);
+  std::vector<uint32_t> From(Order.size());
+  for (std::size_t K = 0; K < Order.size(); ++K) From[K] = static_cast<uint32_t>(Order[K] - First);
+  ApplyLineOrder(Columns, First, Last, OtherLow, OtherHigh, Headers, From);
+}
+
+void TDataTable::SortLinesByKeys(bool Columns, int32_t First, int32_t Last, int32_t OtherLow,
+                                 int32_t OtherHigh, bool Headers, const std::vector<double>& Keys,
+                                 bool Ascending) {
+  // The keys sort together with their line numbers, which break ties, so that the order is
+  // stable and the sort compares neighbouring memory only. Descending sorts negate the keys
+  // (0 and -0 stay equal); a cell that is not a number is +infinity, behind every number
+  // either way, as the keys of numbers are finite.
+  struct TKeyed {
+    double Key;
+    uint32_t Line;
+  };
+  std::vector<TKeyed> Keyed(Keys.size());
+  for (std::size_t K = 0; K < Keys.size(); ++K) {
+    const double V = Keys[K];
+    Keyed[K] = {std::isnan(V) ? std::numeric_limits<double>::infinity() : Ascending ? V : -V,
+                static_cast<uint32_t>(K)};
   }
-  Changed();
+  std::sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+    return A.Key < B.Key || (A.Key == B.Key && A.Line < B.Line);
+  });
+  std::vector<uint32_t> From(Keyed.size());
+  for (std::size_t K = 0; K < Keyed.size(); ++K) From[K] = Keyed[K].Line;
+  ApplyLineOrder(Columns, First, Last, OtherLow, OtherHigh, Headers, From);
 }
 
 bool TDataTable::ClipBlock(int32_t& LowCol, int32_t& LowRow, int32_t& HighCol, int32_t& HighRow) const {
@@ -307,23 +409,39 @@ void TDataTable::ReportProgress(int32_t Done, int32_t Total, int32_t& LastPercen
 
 bool TDataTable::Resize(int32_t NrCols, int32_t NrRows) {
   if (NrCols == FNrCols && NrRows == FNrRows) return true;
+  if (NrCols < 1 || NrRows < 1 || int64_t(NrCols) * NrRows > MaxNumericsElements) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  if (NrCols == FNrCols) {
-    // Rows added or removed at the end, in place.
-    if (NrRows < 1 || int64_t(NrCols) * NrRows > MaxNumericsElements) return false;
-    const std::size_t Cells = Index(1, 1) + static_cast<std::size_t>(NrCols) * NrRows;
-    if (!ReserveStorage(Cells, FFirstRow + static_cast<std::size_t>(NrRows))) return false;
-    if (NrRows < FNrRows) FRowIndex.Invalidate();
-    FValues.resize(Cells, 0.0);
-    FStates.resize(Cells, 0);
-    FRowHeads.resize(FFirstRow + static_cast<std::size_t>(NrRows));
-    FNrRows = NrRows;
-    TrimStorage();
-  } else {
-    const auto Same = [](int32_t I) { return I; };
-    if (!Rebuild(NrCols, NrRows, Same, Same)) return false;
+  // Everything that can fail comes first: a wider stride for more columns than it holds,
+  // then the room for the rows and headings.
+  if (static_cast<std::size_t>(NrCols) > FStride && !SetStride(GrownStride(NrCols, NrRows)))
+    return false;
+  const std::size_t Cells = Index(1, 1) + FStride * static_cast<std::size_t>(NrRows);
+  if (!ReserveStorage(Cells, FFirstRow + static_cast<std::size_t>(NrRows))) return false;
+  try {
+    Grow(FColHeads, static_cast<std::size_t>(NrCols));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
   }
+  // New rows come in as zeros; new columns of the rows kept are cleared in the room behind
+  // the old ones.
+  if (NrRows < FNrRows) FRowIndex.Invalidate();
+  FValues.resize(Cells, 0.0);
+  FStates.resize(Cells, 0);
+  FRowHeads.resize(FFirstRow + static_cast<std::size_t>(NrRows));
+  const auto NewCells = static_cast<std::size_t>(std::max(NrCols - FNrCols, 0));
+  for (int32_t R = 1; R <= std::min(FNrRows, NrRows) && NewCells > 0; ++R) {
+    std::fill_n(FValues.begin() + static_cast<std::ptrdiff_t>(Index(FNrCols + 1, R)), NewCells, 0.0);
+    std::fill_n(FStates.begin() + static_cast<std::ptrdiff_t>(Index(FNrCols + 1, R)), NewCells,
+                uint8_t(0));
+  }
+  if (NrCols < FNrCols) FColIndex.Invalidate();
+  FColHeads.resize(static_cast<std::size_t>(NrCols));
+  FNrCols = NrCols;
+  FNrRows = NrRows;
+  TrimStorage();
   SizeChanged(OldCols, OldRows);
   return true;
 }
@@ -341,7 +459,7 @@ void TDataTable::SetCellState(int32_t Col, int32_t Row, uint8_t State) {
 }
 
 void TDataTable::Fill(double Value) {
-  std::ranges::fill(Values(), Value);
+  EachRowCells([Value](std::span<double> V, std::span<uint8_t>) { std::ranges::fill(V, Value); });
   Changed();
 }
 
@@ -436,8 +554,10 @@ void TDataTable::SetFComment(const std::string& Text) {
 // ---- 4. Whole-table operations ------------------------------------------------------------
 
 void TDataTable::Clear() {
-  std::ranges::fill(Values(), 0.0);
-  std::ranges::fill(States(), uint8_t(0));
+  EachRowCells([](std::span<double> V, std::span<uint8_t> S) {
+    std::ranges::fill(V, 0.0);
+    std::ranges::fill(S, uint8_t(0));
+  });
   std::fill(FColHeads.begin(), FColHeads.end(), TColHead());
   std::fill(FRowHeads.begin(), FRowHeads.end(), TRowHead());
   FColIndex.Invalidate();
@@ -455,9 +575,16 @@ void TDataTable::CopyFrom(const TDataTable& Source) {
   std::vector<TRowHead> RowHeads;
   std::string Comment;
   try {
-    const auto From = static_cast<std::ptrdiff_t>(Source.Index(1, 1));
-    Values.assign(Source.FValues.begin() + From, Source.FValues.end());
-    States.assign(Source.FStates.begin() + From, Source.FStates.end());
+    // The copy keeps the cells only, row after row without room behind the columns.
+    const auto Cols = static_cast<std::size_t>(Source.FNrCols);
+    Values.resize(Cols * static_cast<std::size_t>(Source.FNrRows));
+    States.resize(Values.size());
+    for (int32_t R = 1; R <= Source.FNrRows; ++R) {
+      const auto From = static_cast<std::ptrdiff_t>(Source.Index(1, R));
+      const auto To = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(R - 1) * Cols);
+      std::copy_n(Source.FValues.begin() + From, Cols, Values.begin() + To);
+      std::copy_n(Source.FStates.begin() + From, Cols, States.begin() + To);
+    }
     ColHeads = Source.FColHeads;
     RowHeads.assign(Source.FRowHeads.begin() + static_cast<std::ptrdiff_t>(Source.FFirstRow),
                     Source.FRowHeads.end());
@@ -476,6 +603,7 @@ void TDataTable::CopyFrom(const TDataTable& Source) {
   FComment.swap(Comment);
   FNrCols = Source.FNrCols;
   FNrRows = Source.FNrRows;
+  FStride = static_cast<std::size_t>(FNrCols);
   FFirstRow = 0;
   FColIndex.Invalidate();
   FRowIndex.Invalidate();
@@ -492,7 +620,7 @@ bool TDataTable::InsertRow(int32_t Ix) {
   if (int64_t(FNrCols) * (FNrRows + 1) > MaxNumericsElements) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  const auto Width = static_cast<std::size_t>(FNrCols);
+  const std::size_t Width = FStride;
   if (Ix == 1 && FFirstRow > 0) {
     // Into the room of a row removed at the front.
     --FFirstRow;
@@ -517,17 +645,22 @@ bool TDataTable::InsertColumn(int32_t Ix) {
   if (int64_t(FNrCols + 1) * FNrRows > MaxNumericsElements) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  DropFrontRows();
-  const auto Rows = static_cast<std::size_t>(FNrRows);
-  const auto Width = static_cast<std::size_t>(FNrCols);
-  if (!ReserveStorage(Rows * (Width + 1), FRowHeads.size())) return false;
+  if (static_cast<std::size_t>(FNrCols) == FStride && !SetStride(GrownStride(FNrCols + 1, FNrRows)))
+    return false;
   try {
     FColHeads.insert(FColHeads.begin() + (Ix - 1), TColHead());
   } catch (const std::bad_alloc&) {
     return false;
   }
-  InsertColumnCells(FValues, Rows, Width, static_cast<std::size_t>(Ix - 1));
-  InsertColumnCells(FStates, Rows, Width, static_cast<std::size_t>(Ix - 1));
+  // Within each row the cells from Ix on move one place into the room behind the columns.
+  for (int32_t R = 1; R <= FNrRows; ++R) {
+    const auto At = static_cast<std::ptrdiff_t>(Index(Ix, R));
+    const auto End = static_cast<std::ptrdiff_t>(Index(FNrCols, R)) + 1;
+    std::copy_backward(FValues.begin() + At, FValues.begin() + End, FValues.begin() + End + 1);
+    std::copy_backward(FStates.begin() + At, FStates.begin() + End, FStates.begin() + End + 1);
+    FValues[static_cast<std::size_t>(At)] = 0;
+    FStates[static_cast<std::size_t>(At)] = 0;
+  }
   ++FNrCols;
   if (Ix < FNrCols) FColIndex.Invalidate(); // the columns behind moved
   SizeChanged(OldCols, OldRows);
@@ -546,7 +679,7 @@ bool TDataTable::RemoveRow(int32_t Ix) {
   } else {
     if (Ix < FNrRows) FRowIndex.Invalidate(); // the rows behind move
     const auto At = static_cast<std::ptrdiff_t>(Index(1, Ix));
-    const auto Width = static_cast<std::ptrdiff_t>(FNrCols);
+    const auto Width = static_cast<std::ptrdiff_t>(FStride);
     FValues.erase(FValues.begin() + At, FValues.begin() + At + Width);
     FStates.erase(FStates.begin() + At, FStates.begin() + At + Width);
     FRowHeads.erase(FRowHeads.begin() + static_cast<std::ptrdiff_t>(RowPos(Ix)));
@@ -561,15 +694,17 @@ bool TDataTable::RemoveColumn(int32_t Ix) {
   if (Ix < 1 || Ix > FNrCols || FNrCols < 2) return false;
   const int32_t OldCols = FNrCols;
   const int32_t OldRows = FNrRows;
-  DropFrontRows();
   if (Ix == FNrCols)
     FColIndex.Removed(static_cast<std::size_t>(Ix - 1), FColHeads.back().Name);
   else
     FColIndex.Invalidate(); // the columns behind move
-  RemoveColumnCells(FValues, static_cast<std::size_t>(FNrRows), static_cast<std::size_t>(FNrCols),
-                    static_cast<std::size_t>(Ix - 1));
-  RemoveColumnCells(FStates, static_cast<std::size_t>(FNrRows), static_cast<std::size_t>(FNrCols),
-                    static_cast<std::size_t>(Ix - 1));
+  // Within each row the cells behind Ix move one place forward; the last one becomes room.
+  for (int32_t R = 1; R <= FNrRows; ++R) {
+    const auto At = static_cast<std::ptrdiff_t>(Index(Ix, R));
+    const auto End = static_cast<std::ptrdiff_t>(Index(FNrCols, R)) + 1;
+    std::copy(FValues.begin() + At + 1, FValues.begin() + End, FValues.begin() + At);
+    std::copy(FStates.begin() + At + 1, FStates.begin() + End, FStates.begin() + At);
+  }
   FColHeads.erase(FColHeads.begin() + (Ix - 1));
   --FNrCols;
   TrimStorage();
@@ -590,34 +725,40 @@ void TDataTable::MirrorColumns() {
 // ---- 6. Marks -----------------------------------------------------------------------------
 
 void TDataTable::InvertCellStates(uint8_t Mask) {
-  for (uint8_t& S : States()) S ^= Mask;
+  EachRowCells([Mask](std::span<double>, std::span<uint8_t> States) {
+    for (uint8_t& S : States) S ^= Mask;
+  });
   Changed();
 }
 
 void TDataTable::ExchangeMarkings() {
-  for (uint8_t& S : States()) {
-    const bool A = (S & dtsMarkA) != 0;
-    const bool B = (S & dtsMarkB) != 0;
-    S = static_cast<uint8_t>((S & ~(dtsMarkA | dtsMarkB)) | (A ? dtsMarkB : 0) |
-                             (B ? dtsMarkA : 0));
-  }
+  EachRowCells([](std::span<double>, std::span<uint8_t> States) {
+    for (uint8_t& S : States) {
+      const bool A = (S & dtsMarkA) != 0;
+      const bool B = (S & dtsMarkB) != 0;
+      S = static_cast<uint8_t>((S & ~(dtsMarkA | dtsMarkB)) | (A ? dtsMarkB : 0) |
+                               (B ? dtsMarkA : 0));
+    }
+  });
   Changed();
 }
 
 void TDataTable::UnmarkAllCells() {
-  for (uint8_t& S : States()) S &= static_cast<uint8_t>(~(dtsMarkA | dtsMarkB));
+  EachRowCells([](std::span<double>, std::span<uint8_t> States) {
+    for (uint8_t& S : States) S &= static_cast<uint8_t>(~(dtsMarkA | dtsMarkB));
+  });
   Changed();
 }
 
 int32_t TDataTable::FillMarkedCells(double Value, uint8_t StateMask) {
   int32_t Count = 0;
-  const std::span<double> V = Values();
-  const std::span<uint8_t> S = States();
-  for (std::size_t I = 0; I < V.size(); ++I)
-    if ((S[I] & StateMask) == StateMask) {
-      V[I] = Value;
-      ++Count;
-    }
+  EachRowCells([&](std::span<double> V, std::span<uint8_t> S) {
+    for (std::size_t I = 0; I < V.size(); ++I)
+      if ((S[I] & StateMask) == StateMask) {
+        V[I] = Value;
+        ++Count;
+      }
+  });
   Changed();
   return Count;
 }
@@ -625,20 +766,6 @@ int32_t TDataTable::FillMarkedCells(double Value, uint8_t StateMask) {
 // ---- 7. Sorting and lookup ----------------------------------------------------------------
 
 namespace {
-
-// The order of lines by their keys (Keys[i] belongs to line First + i; NaN, a cell that is not
-// a finite number, goes behind every number in both directions). The keys are read from the
-// table once, so that the sort compares neighbouring memory instead of cells a row apart.
-auto KeyOrder(const std::vector<double>& Keys, int32_t First, bool Ascending) {
-  return [&Keys, First, Ascending](int32_t A, int32_t B) {
-    const double KA = Keys[static_cast<std::size_t>(A - First)];
-    const double KB = Keys[static_cast<std::size_t>(B - First)];
-    const bool NumA = !std::isnan(KA), NumB = !std::isnan(KB);
-    if (NumA != NumB) return NumA;
-    if (!NumA) return false;
-    return Ascending ? KA < KB : KB < KA;
-  };
-}
 
 // The value a sort by values compares: NaN for a cell that is not a finite number.
 double SortKey(const TDataTable& T, int32_t Col, int32_t Row) {
@@ -655,8 +782,7 @@ bool TDataTable::SortCols(int32_t SortRowIx, bool Ascending, int32_t LowCol, int
     return false;
   std::vector<double> Keys;
   for (int32_t C = LowCol; C <= HighCol; ++C) Keys.push_back(SortKey(*this, C, SortRowIx));
-  SortLines(true, LowCol, HighCol, LowRow, HighRow, IncludeHeaders,
-            KeyOrder(Keys, LowCol, Ascending));
+  SortLinesByKeys(true, LowCol, HighCol, LowRow, HighRow, IncludeHeaders, Keys, Ascending);
   return true;
 }
 
@@ -667,8 +793,7 @@ bool TDataTable::SortRows(int32_t SortColIx, bool Ascending, int32_t LowCol, int
   std::vector<double> Keys;
   Keys.reserve(static_cast<std::size_t>(HighRow - LowRow + 1));
   for (int32_t R = LowRow; R <= HighRow; ++R) Keys.push_back(SortKey(*this, SortColIx, R));
-  SortLines(false, LowRow, HighRow, LowCol, HighCol, IncludeHeaders,
-            KeyOrder(Keys, LowRow, Ascending));
+  SortLinesByKeys(false, LowRow, HighRow, LowCol, HighCol, IncludeHeaders, Keys, Ascending);
   return true;
 }
 

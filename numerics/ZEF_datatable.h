@@ -167,10 +167,15 @@ public:
   // key, stably: equal keys keep their order. It moves the cells (values and states) of the
   // other range; a column sort with IncludeHeaders also moves the column names, attributes,
   // scales and identifiers, a row sort the row names and attributes. Sorts by names or
-  // attributes always move the headings. Every exchange of two lines raises OnSortExchange,
-  // progress goes to OnPercentDone, and OnChange follows once. Cells that are not numbers
-  // sort behind all numbers in both directions. False, with nothing changed, for a key line
-  // outside the table or an empty range.
+  // attributes always move the headings. Cells that are not numbers sort behind all numbers
+  // in both directions. False, with nothing changed, for a key line outside the table or an
+  // empty range.
+  // The order is decided first and each line is then moved once to its place. OnSortExchange
+  // reports the move as exchanges of two lines (Index1, Index2): applied one after another to
+  // a list of the lines, they bring that list into the new order (so an owner can keep data of
+  // its own in step, as the table editor does with its decimal places). The cells may already
+  // stand in their new places when a handler is called; read them after OnChange, which
+  // follows once at the end. Progress goes to OnPercentDone.
 
   // The columns LowCol..HighCol by their values in row SortRowIx; the rows LowRow..HighRow
   // move.
@@ -305,30 +310,40 @@ private:
   // the table's rows, so that removing the first row does not move the others.
   std::size_t RowPos(int32_t Row) const { return FFirstRow + static_cast<std::size_t>(Row - 1); }
   std::size_t Index(int32_t Col, int32_t Row) const {
-    return RowPos(Row) * static_cast<std::size_t>(FNrCols) + static_cast<std::size_t>(Col - 1);
+    return RowPos(Row) * FStride + static_cast<std::size_t>(Col - 1);
   }
   TRowHead& RowHead(int32_t Row) { return FRowHeads[RowPos(Row)]; }
   const TRowHead& RowHead(int32_t Row) const { return FRowHeads[RowPos(Row)]; }
-  // The table's cells, row 1 first.
-  std::span<double> Values() { return std::span(FValues).subspan(Index(1, 1)); }
-  std::span<uint8_t> States() { return std::span(FStates).subspan(Index(1, 1)); }
+  // Calls Fn(values, states) with the cells of every row of the table, as one block when the
+  // rows stand back to back.
+  template <class Fn> void EachRowCells(Fn F);
   // Drops the rows removed at the front from the storage.
   void DropFrontRows();
   // Makes room for NewCells cells and NewRows row headings (geometric growth), so that the
   // changes that follow cannot fail half-way. False when the memory does not suffice.
   bool ReserveStorage(std::size_t NewCells, std::size_t NewRows);
+  // The stride for at least Cols columns: half as much again as today's, so that columns
+  // added one at a time move the rows a bounded number of times in all.
+  std::size_t GrownStride(int32_t Cols, int32_t Rows) const;
+  // Lays the rows out NewStride cells apart (at least the column count), dropping the rows
+  // removed at the front. False, with nothing changed, when the memory does not suffice.
+  bool SetStride(std::size_t NewStride);
   // Gives spare storage back once it is much larger than the table.
   void TrimStorage();
-  // Rebuilds the cells for NewCols x NewRows, taking each new cell from the old cell that
-  // OldCol/OldRow name (0: a new empty cell). False when the size is refused.
-  template <class ColMap, class RowMap>
-  bool Rebuild(int32_t NewCols, int32_t NewRows, ColMap OldCol, RowMap OldRow);
   void SwapColumns(int32_t C1, int32_t C2, int32_t LowRow, int32_t HighRow, bool Headers);
   void SwapRows(int32_t R1, int32_t R2, int32_t LowCol, int32_t HighCol, bool Headers);
+  // Moves the lines First..Last of columns (Columns) or rows so that position First + k gets
+  // the line First + From[k], each line once, and reports the exchanges and the progress.
+  void ApplyLineOrder(bool Columns, int32_t First, int32_t Last, int32_t OtherLow,
+                      int32_t OtherHigh, bool Headers, std::vector<uint32_t>& From);
   // Reorders the lines First..Last of columns (Columns) or rows by Less on their indexes.
   template <class LessFn>
   void SortLines(bool Columns, int32_t First, int32_t Last, int32_t OtherLow, int32_t OtherHigh,
                  bool Headers, LessFn Less);
+  // Reorders them by the numbers Keys[k] of line First + k (NaN: not a number, always last).
+  void SortLinesByKeys(bool Columns, int32_t First, int32_t Last, int32_t OtherLow,
+                       int32_t OtherHigh, bool Headers, const std::vector<double>& Keys,
+                       bool Ascending);
   bool ClipBlock(int32_t& LowCol, int32_t& LowRow, int32_t& HighCol, int32_t& HighRow) const;
   std::vector<double> NumericValues(int32_t LowCol, int32_t LowRow, int32_t HighCol,
                                     int32_t HighRow) const;
@@ -340,8 +355,12 @@ private:
   int32_t FNrCols = 0;
   int32_t FNrRows = 0;
   std::size_t FFirstRow = 0;     // rows removed at the front, still in the storage
-  std::vector<double> FValues;   // row after row
-  std::vector<uint8_t> FStates;  // row after row
+  // Cells from one row to the next, at least FNrCols. Columns added at the end (InsertColumn,
+  // Resize) grow it geometrically and use the room behind the last column, whose cells are
+  // undefined until a column takes them.
+  std::size_t FStride = 0;
+  std::vector<double> FValues;   // row after row, FStride cells each
+  std::vector<uint8_t> FStates;  // row after row, FStride cells each
   std::vector<TColHead> FColHeads;
   std::vector<TRowHead> FRowHeads;
   mutable TNameIndex FColIndex, FRowIndex;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,6 +375,123 @@ TEST_F(DataTable, UpdatesClearAndCopy) {
   EXPECT_EQ(T.GetRowAttrib(1), 0);
   EXPECT_EQ(T.GetMScaleType(1), mstUndefined);
   EXPECT_EQ(T.Comment(), "");
+}
+
+// Columns appended one at a time to a table of a thousand rows, by InsertColumn and by
+// Resize: each append used to rewrite every row (3000 of them took tens of seconds), now the
+// rows keep room behind their columns. The cells stay in step, new cells start empty even
+// where removed columns left values behind, and whole-table operations see only the cells.
+TEST(DataTableAtScale, ColumnsAppendedOneAtATime) {
+  constexpr int32_t Rows = 1000, Cols = 3000;
+  TDataTable T(1, Rows);
+  // Column C holds C in row C % Rows + 1, with C's low byte as the state; the rest is empty.
+  const auto Row = [](int32_t C) { return C % Rows + 1; };
+  const auto Mark = [&](int32_t C) {
+    T.SetElem(C, Row(C), C);
+    T.SetCellState(C, Row(C), uint8_t(C));
+  };
+  Mark(1);
+  const auto Start = std::chrono::steady_clock::now();
+  for (int32_t C = 2; C <= Cols; ++C) {
+    ASSERT_TRUE(C % 2 != 0 ? T.InsertColumn(C) : T.Resize(C, Rows)) << C;
+    Mark(C);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(8));
+  // Values left in the room behind the columns by removed columns must not come back.
+  for (int32_t K = 0; K < 5; ++K) ASSERT_TRUE(T.RemoveColumn(T.NrOfColumns()));
+  ASSERT_TRUE(T.Resize(Cols - 3, Rows));
+  ASSERT_TRUE(T.InsertColumn(Cols - 2));
+  ASSERT_TRUE(T.InsertColumn(Cols - 1));
+  ASSERT_TRUE(T.InsertColumn(Cols));
+  ASSERT_EQ(T.NrOfColumns(), Cols);
+  const auto Expect = [&](const TDataTable& Tab, const std::string& What) {
+    for (int32_t C = 1; C <= Cols; ++C)
+      for (int32_t R = 1; R <= Rows; ++R) {
+        const bool Marked = R == Row(C) && C <= Cols - 5;
+        ASSERT_EQ(Tab.GetElem(C, R), Marked ? C : 0) << What << " " << C << "/" << R;
+        ASSERT_EQ(Tab.GetCellState(C, R), Marked ? uint8_t(C) : 0) << What << " " << C << "/" << R;
+      }
+  };
+  Expect(T, "appended");
+  TDataTable Copy;
+  Copy.CopyFrom(T);
+  Expect(Copy, "copy");
+  EXPECT_EQ(T.FillMarkedCells(-1, 0), Rows * Cols);
+  T.InvertCellStates(dtsMarkB);
+  int32_t HadMarkB = 0;
+  for (int32_t C = 1; C <= Cols - 5; ++C) HadMarkB += (uint8_t(C) & dtsMarkB) != 0;
+  EXPECT_EQ(T.FillMarkedCells(-2, dtsMarkB), Rows * Cols - HadMarkB);
+  // A column inserted in the middle moves the cells behind it within their rows.
+  ASSERT_TRUE(Copy.InsertColumn(2));
+  EXPECT_EQ(Copy.GetElem(3, Row(2)), 2);
+  EXPECT_EQ(Copy.GetElem(2, Row(2)), 0);
+  EXPECT_EQ(Copy.GetElem(Cols - 5, Row(Cols - 6)), Cols - 6);
+}
+
+// Sorts of a few hundred lines against a stable sort of a model, rows and columns, in both
+// directions, with ties, 0 beside -0 and cells that are not numbers: every line ends where
+// the model puts it, with its states and headings, the lines outside the range stay, and the
+// reported exchanges, replayed on a list of the lines, give the same order.
+TEST(DataTableSorting, LargeSortsMatchAStableModel) {
+  constexpr int32_t N = 300, Other = 4, Low = 11, High = 290;
+  std::mt19937 Gen(36);
+  const double Keys[] = {-2, -0.0, 0, 1.5, 3};
+  for (const bool Columns : {false, true})
+    for (const bool Ascending : {true, false}) {
+      SCOPED_TRACE(std::string(Columns ? "columns" : "rows") + (Ascending ? " up" : " down"));
+      // Line L holds its key in line 1 of the other direction, L itself in line 2, L as the
+      // state of line 3 and 10 L in line 4.
+      TDataTable T(Columns ? N : Other, Columns ? Other : N);
+      const auto Set = [&](int32_t L, int32_t K, double V, uint8_t S) {
+        const int32_t C = Columns ? L : K, R = Columns ? K : L;
+        T.SetElem(C, R, V);
+        T.SetCellState(C, R, S);
+      };
+      const auto Get = [&](int32_t L, int32_t K) {
+        return Columns ? T.GetElem(L, K) : T.GetElem(K, L);
+      };
+      std::vector<double> Key(N + 1);
+      std::vector<bool> Number(N + 1);
+      for (int32_t L = 1; L <= N; ++L) {
+        Key[L] = Keys[Gen() % 5];
+        Number[L] = Gen() % 7 != 0;
+        Set(L, 1, Key[L], Number[L] ? 0 : (Gen() % 2 ? dtsEmpty : dtsNotANumber));
+        Set(L, 2, L, 0);
+        Set(L, 3, 0, uint8_t(L));
+        Set(L, 4, 10 * L, 0);
+        if (Columns)
+          T.SetColName(L, "c" + std::to_string(L));
+        else
+          T.SetRowName(L, "r" + std::to_string(L));
+      }
+      std::vector<int32_t> Model(N);
+      std::iota(Model.begin(), Model.end(), 1);
+      std::stable_sort(Model.begin() + (Low - 1), Model.begin() + High, [&](int32_t A, int32_t B) {
+        if (Number[A] != Number[B]) return bool(Number[A]);
+        return Number[A] && (Ascending ? Key[A] < Key[B] : Key[B] < Key[A]);
+      });
+      std::vector<int32_t> Replay(N + 1);
+      std::iota(Replay.begin(), Replay.end(), 0);
+      T.OnSortExchange = [&](TObject*, uint8_t What, int32_t I1, int32_t I2, int32_t First,
+                             int32_t Last) {
+        EXPECT_EQ(What, Columns ? 1 : 2);
+        EXPECT_EQ(First, Low);
+        EXPECT_EQ(Last, High);
+        std::swap(Replay[I1], Replay[I2]);
+      };
+      // Lines 1..3 of the other direction move; line 4 stays.
+      ASSERT_TRUE(Columns ? T.SortCols(1, Ascending, High, 3, Low, 1, true)
+                          : T.SortRows(1, Ascending, 1, High, 3, Low, true));
+      for (int32_t L = 1; L <= N; ++L) {
+        const int32_t Want = Model[L - 1];
+        ASSERT_EQ(Get(L, 2), Want) << L;
+        ASSERT_EQ(Replay[L], Want) << L;
+        EXPECT_EQ(Columns ? T.GetCellState(L, 3) : T.GetCellState(3, L), uint8_t(Want)) << L;
+        EXPECT_EQ(Columns ? T.GetColName(L) : T.GetRowName(L),
+                  (Columns ? "c" : "r") + std::to_string(Want)) << L;
+        EXPECT_EQ(Get(L, 4), 10 * L) << L;
+      }
+    }
 }
 
 class DataTableExport : public test::TempDirTest {};
