@@ -83,6 +83,10 @@ inline constexpr std::string_view RepListXmlTagTexts[] = {
     "numcols", "numrows", "colname", "checkedcolumn", "commonheader",
     "columnformat", "cell", "comment", "/replist", "invalidtag"};
 
+// How a column's cells compare when the list is sorted by it (TRLData::Sort): as text, the
+// default, or by the number or the date the text shows.
+enum TRLSortKind : uint8_t { rskText, rskNumber, rskDate };
+
 // fmSimple: the cell holds the text; fmBoolean: words joined by "&" (all must occur) and "|"
 // (either side), "&" binding closer; fmGrep: the pattern matcher's expression.
 enum TFilterMode : uint8_t { fmSimple, fmBoolean, fmGrep };
@@ -171,6 +175,11 @@ public:
   // cmBox to cmRadio clears all marks.
   void SetColCheckMode(int32_t ColNr, TCheckMode Value);
   TCheckMode ColumnCheckMode(int32_t ColNr) const { return GetColCheckMode(ColNr); }
+  // rskText for an invalid column; setting one is ignored. New columns sort as text; Clear,
+  // reading a tag file and importing CSV give every column rskText, as the kind is not part
+  // of the files.
+  TRLSortKind ColumnSortKind(int32_t ColNr) const;
+  void SetColumnSortKind(int32_t ColNr, TRLSortKind Kind);
   bool GetCheckedCol(int32_t ColNr) const { return GetColCheckMode(ColNr) == cmBox; }
   void SetCheckedCol(int32_t ColNr, bool Value) { SetColCheckMode(ColNr, Value ? cmBox : cmNone); }
   bool IsCheckedColumn(int32_t ColNr) const { return GetCheckedCol(ColNr); }
@@ -208,10 +217,21 @@ public:
   void RemoveEmptyRows();
   // Columns 0..NrOfColumns as stored and the row attribute.
   void CopyRow(int32_t Source, int32_t Target);
-  // Sorts by column Col, then ColSec (when >= 1), comparing the stored texts (as
-  // OnBeforeSortExchange gives them) lower-cased in A to Z; rows with equal keys keep their
-  // order. OnPercentDone reports 0, 50 and 100.
+  // Sorts by column Col, then ColSec (when >= 1); rows with equal keys keep their order. Each
+  // key is formed once per row and compared by the column's sort kind:
+  //   rskText    the stored text (check character included) as OnBeforeSortExchange gives
+  //              it, lower-cased in A to Z, compared byte by byte
+  //   rskNumber  the value shown (Elem, without the check character) as OnBeforeSortExchange
+  //              gives it, read as AsNumber reads it: blanks around it ignored, "," as "."
+  //   rskDate    that value read by the column's date pattern (the text after "d" in a "[d...]"
+  //              format, else yyyy-mm-dd) or in the form yyyy-mm-dd hh:nn:ss
+  // In number and date columns a cell that shows no number or date (an empty one too) comes
+  // after all that do, in ascending and descending sorts alike, and such cells keep their
+  // order among themselves. OnPercentDone reports 0, 50 and 100.
   void Sort(int32_t Col, int32_t ColSec, bool Ascending);
+  // The rows that are not disabled (row attribute bit 64) before the disabled ones, each group
+  // ordered as Sort orders; the sort state (LastSortColumn, ...) stays as it was.
+  void SortEnabledState(int32_t SortColumn1, int32_t SortColumn2, bool Ascending);
   void UnSort();
   int32_t LastSortColumn() const { return FSortCol; }
   bool LastSortOrder() const { return FSortAscending; }
@@ -289,6 +309,7 @@ private:
     std::string Name;
     std::string Format;
     TCheckMode Mode = cmNone;
+    TRLSortKind SortKind = rskText;
   };
   bool ValidCol(int32_t c) const { return c >= 0 && c <= FNrOfColumns; }
   bool ValidRow(int32_t r) const { return r >= 1 && r <= FNrOfRows; }
@@ -301,6 +322,8 @@ private:
   // Sets the check character of a cell (an empty cell becomes just the character).
   void SetMark(int32_t c, int32_t r, bool Checked);
   bool SkipRow(int32_t r, bool SkipDisabled) const;
+  // Orders the rows by Col and ColSec (see Sort), the enabled ones first with EnabledFirst.
+  void SortRows(int32_t Col, int32_t ColSec, bool Ascending, bool EnabledFirst);
   // Reads the block from Source (positioned after the root line) into this store.
   bool ReadBlock(class TXMLSource& Source);
   // The whole file as lines, each ended by CR LF (the header line only with CreateHeader).
@@ -384,7 +407,7 @@ public:
   void FilterAndSort(const std::string& FilterExp, std::span<const int32_t> FilterColumns,
                      bool IgnoreCase, TFilterMode FilterMode, int32_t SortColumn, bool Ascending);
   // Sorts the enabled rows before the disabled ones, each group by SortColumn1, then
-  // SortColumn2.
+  // SortColumn2, as the store's SortEnabledState does.
   void SortEnabledState(int32_t SortColumn1, int32_t SortColumn2, bool Ascending);
   // Rows shown (the filtered rows while a filter is set).
   int32_t NrOfShownRows() const;
@@ -404,6 +427,9 @@ public:
   void SetColumnFormat(int32_t ColNr, std::string_view Value) { FData->SetColumnFormat(ColNr, Value); }
   TCheckMode ColumnCheckMode(int32_t ColNr) const { return FData->GetColCheckMode(ColNr); }
   void SetColumnCheckMode(int32_t ColNr, TCheckMode Value) { FData->SetColCheckMode(ColNr, Value); }
+  // How a header click or Sort compares the column's cells (TRLData::Sort).
+  TRLSortKind ColumnSortKind(int32_t ColNr) const { return FData->ColumnSortKind(ColNr); }
+  void SetColumnSortKind(int32_t ColNr, TRLSortKind Kind) { FData->SetColumnSortKind(ColNr, Kind); }
   bool IsCheckedColumn(int32_t ColNr) const { return FData->GetCheckedCol(ColNr); }
   // AffectEnabledRowsOnly leaves disabled rows alone.
   void SetAllCheckmarksOfCol(int32_t Column, bool Checked, bool AffectEnabledRowsOnly = false) {
@@ -437,7 +463,13 @@ public:
   // DetermineMaxColWidth + Addon, at least 4 and at most MaxWidth (when MaxWidth > 0).
   void AutoColWidth(int32_t ColNr, bool IncludeHeader, int32_t Addon, int32_t MaxWidth = 0);
   // The column takes the client width less RightMargin and the other columns (at least 16).
+  // Every column is followed by its grid line (GridLineWidth), so the lines count as well:
+  // the columns with their lines then fill the client area less RightMargin exactly, and the
+  // last column ends inside it instead of under its edge, where the view would have to
+  // scroll sideways to show it whole.
   void ExpandColWidth(int32_t ColIx, int32_t RightMargin);
+  // Sizes every column but ExpandColumn by AutoColWidth (with MaxWidth), then expands
+  // ExpandColumn as ExpandColWidth does, painting once.
   void FitAllColWidths(int32_t ExpandColumn, bool IncludeHeader, int32_t Addon, int32_t MaxWidth,
                        int32_t RightMargin);
 

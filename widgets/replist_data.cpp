@@ -1,11 +1,15 @@
 // TRLData: cells, columns, check marks, structure, sorting and the clipboard.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 #include "ZEF_filesys.h"
 #include "ZEF_replist.h"
 #include "ZEF_stringl.h"
 #include "controls/clipboard.h"
+#include "replist_internal.h"
+#include "rtl/datetime.h"
 #include "rtl/numconv.h"
 #include "rtl/strings.h"
 
@@ -35,6 +39,15 @@ bool ContainsNoCase(std::string_view Text, std::string_view Sub) {
 int32_t NumberAt(std::string_view S, std::size_t Pos) {
   if (Pos > S.size()) return 0;
   return ScanDecimal(S, Pos);
+}
+
+// The number a cell's value shows: blanks around it ignored, "," read as "."; false for an
+// empty text and for one that is no finite decimal number.
+bool ReadCellNumber(std::string_view Text, double& V) {
+  std::string S = StripLTBlanks(Text);
+  if (S.empty() || S.find_first_of(" \t") != std::string::npos) return false;
+  std::replace(S.begin(), S.end(), ',', '.');
+  return TryStrToFloat(S, V) && std::isfinite(V);
 }
 
 } // namespace
@@ -169,14 +182,11 @@ void TRLData::SetElemChecked(int32_t ACol, int32_t ARow, bool Value) {
 }
 
 double TRLData::GetAsNumber(int32_t ACol, int32_t ARow) const {
-  std::string S = StripLTBlanks(GetElem(ACol, ARow));
-  if (S.empty()) return 0;
-  std::replace(S.begin(), S.end(), ',', '.');
+  const std::string S = GetElem(ACol, ARow);
   double V = 0;
-  if (S.find_first_of(" \t") != std::string::npos || !TryStrToFloat(S, V) || !std::isfinite(V))
-    throw EZEFDStructError("Class TRLData: invalid numeric string: [" + std::to_string(ACol) +
-                           "," + std::to_string(ARow) + "]: " + Raw(ACol, ARow));
-  return V;
+  if (StripLTBlanks(S).empty() || ReadCellNumber(S, V)) return V;
+  throw EZEFDStructError("Class TRLData: invalid numeric string: [" + std::to_string(ACol) + "," +
+                         std::to_string(ARow) + "]: " + Raw(ACol, ARow));
 }
 
 std::string RLDefaultValue(char Type, std::string_view P, int32_t Row) {
@@ -243,6 +253,15 @@ void TRLData::SetColumnFormat(int32_t ColNr, std::string_view DefValue) {
   if (ColNr < 1 || ColNr > FNrOfColumns) return;
   FCols[ColNr].Format = FirstChars(DefValue, MaxFormatLength);
   Changed();
+}
+
+TRLSortKind TRLData::ColumnSortKind(int32_t ColNr) const {
+  return ColNr >= 1 && ColNr <= FNrOfColumns ? FCols[ColNr].SortKind : rskText;
+}
+
+void TRLData::SetColumnSortKind(int32_t ColNr, TRLSortKind Kind) {
+  if (ColNr < 1 || ColNr > FNrOfColumns || Kind > rskDate) return;
+  FCols[ColNr].SortKind = Kind;
 }
 
 TCheckMode TRLData::GetColCheckMode(int32_t ColNr) const {
@@ -393,38 +412,103 @@ void TRLData::Sort(int32_t Col, int32_t ColSec, bool Ascending) {
   FSortCol = Col;
   FSortColSec = ColSec;
   FSortAscending = Ascending;
+  SortRows(Col, ColSec, Ascending, false);
+}
+
+void TRLData::SortEnabledState(int32_t SortColumn1, int32_t SortColumn2, bool Ascending) {
+  SortRows(SortColumn1, SortColumn2, Ascending, true);
+}
+
+void TRLData::SortRows(int32_t Col, int32_t ColSec, bool Ascending, bool EnabledFirst) {
   if (FNrOfRows < 2) return;
   if (OnPercentDone) OnPercentDone(this, 0);
-  // The keys are formed once per row, as the string array forms them (the handler's text,
-  // lower-cased), and the rows are ordered by a stable sort of an index table: equal keys
-  // keep their present order, and a million rows take about what sorting their texts takes.
+  // The keys are formed once per row, and the rows are ordered by sorting an index table
+  // with the row number as the last key: equal keys keep their present order, and sorting a
+  // million rows costs about what sorting their keys costs.
   const auto N = static_cast<std::size_t>(FNrOfRows);
   const bool HasSec = ColSec >= 1;
-  auto Key = [&](int32_t c, int32_t r) {
-    std::string Out = Raw(c, r);
-    if (OnBeforeSortExchange) {
-      const std::string In = Out;
-      OnBeforeSortExchange(this, In, Out);
-    }
-    return LowerCase(Out);
+  constexpr double NoValue = std::numeric_limits<double>::infinity();
+  struct TKeys {
+    TRLSortKind Kind = rskText;
+    std::vector<std::string> Texts; // rskText: the lower-cased texts
+    std::vector<double> Values;     // otherwise: the values, negated for a descending sort
   };
-  std::vector<std::string> Keys(N), SecKeys(HasSec ? N : 0);
-  std::vector<int32_t> Phys(N), Ix(N);
+  const auto MakeKeys = [&](int32_t c) {
+    TKeys K;
+    K.Kind = ColumnSortKind(c);
+    std::string Pattern = "yyyy-mm-dd";
+    if (K.Kind == rskDate) {
+      const replist::TEditFormat E = replist::ParseFormat(GetColumnFormat(c));
+      if (!E.Type.empty() && E.Type[0] == 'd') Pattern = replist::DatePattern(E);
+    }
+    if (K.Kind == rskText)
+      K.Texts.resize(N);
+    else
+      K.Values.resize(N);
+    std::string In, Out;
+    for (std::size_t i = 0; i < N; ++i) {
+      const auto r = static_cast<int32_t>(i + 1);
+      Out = K.Kind == rskText ? Raw(c, r) : GetElem(c, r);
+      if (OnBeforeSortExchange) {
+        In = Out;
+        OnBeforeSortExchange(this, In, Out);
+      }
+      if (K.Kind == rskText) {
+        K.Texts[i] = LowerCase(Out);
+        continue;
+      }
+      double V = 0;
+      bool Ok = false;
+      if (K.Kind == rskNumber) {
+        Ok = ReadCellNumber(Out, V);
+      } else {
+        const std::string T = StripLTBlanks(Out);
+        Ok = replist::ReadDateTime(T, Pattern, V, true) || TryStrToDateTime(T, V);
+      }
+      K.Values[i] = !Ok ? NoValue : Ascending ? V : -V;
+    }
+    return K;
+  };
+  const TKeys K1 = MakeKeys(Col);
+  const TKeys K2 = HasSec ? MakeKeys(ColSec) : TKeys{};
+  std::vector<int32_t> Phys(N);
+  std::vector<uint8_t> Disabled(EnabledFirst ? N : 0);
   for (std::size_t i = 0; i < N; ++i) {
-    const auto r = static_cast<int32_t>(i + 1);
-    Keys[i] = Key(Col, r);
-    if (HasSec) SecKeys[i] = Key(ColSec, r);
-    Phys[i] = FCells->GetSortOrder(r);
-    Ix[i] = static_cast<int32_t>(i);
+    Phys[i] = FCells->GetSortOrder(static_cast<int32_t>(i + 1));
+    if (EnabledFirst) Disabled[i] = SkipRow(static_cast<int32_t>(i + 1), true) ? 1 : 0;
   }
   if (OnPercentDone) OnPercentDone(this, 50);
-  std::stable_sort(Ix.begin(), Ix.end(), [&](int32_t A, int32_t B) {
-    int C = Keys[A].compare(Keys[B]);
-    if (C == 0 && HasSec) C = SecKeys[A].compare(SecKeys[B]);
-    return Ascending ? C < 0 : C > 0;
-  });
+  std::vector<uint32_t> Order(N);
+  if (K1.Kind != rskText && !HasSec && !EnabledFirst) {
+    // One column of values: they sort beside their rows, in neighbouring memory.
+    struct TKeyed {
+      double Key;
+      uint32_t Row;
+    };
+    std::vector<TKeyed> Keyed(N);
+    for (std::size_t i = 0; i < N; ++i) Keyed[i] = {K1.Values[i], static_cast<uint32_t>(i)};
+    std::sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+      return A.Key < B.Key || (A.Key == B.Key && A.Row < B.Row);
+    });
+    for (std::size_t i = 0; i < N; ++i) Order[i] = Keyed[i].Row;
+  } else {
+    const auto Compare = [Ascending](const TKeys& K, uint32_t A, uint32_t B) {
+      if (K.Kind == rskText) {
+        const int C = K.Texts[A].compare(K.Texts[B]);
+        return Ascending ? C : -C;
+      }
+      return K.Values[A] < K.Values[B] ? -1 : K.Values[B] < K.Values[A] ? 1 : 0;
+    };
+    std::iota(Order.begin(), Order.end(), uint32_t(0));
+    std::sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
+      if (EnabledFirst && Disabled[A] != Disabled[B]) return Disabled[A] < Disabled[B];
+      int C = Compare(K1, A, B);
+      if (C == 0 && HasSec) C = Compare(K2, A, B);
+      return C != 0 ? C < 0 : A < B;
+    });
+  }
   for (std::size_t i = 0; i < N; ++i)
-    FCells->SetSortOrder(static_cast<int32_t>(i + 1), Phys[static_cast<std::size_t>(Ix[i])]);
+    FCells->SetSortOrder(static_cast<int32_t>(i + 1), Phys[Order[i]]);
   FCells->Changed();
   if (OnPercentDone) OnPercentDone(this, 100);
 }

@@ -5,6 +5,7 @@
 
 #include "ZEF_NumIO.h"
 #include "ZEF_replist.h"
+#include "replist_internal.h"
 #include "controls/buttons.h"
 #include "controls/combobox.h"
 #include "controls/datetimepicker.h"
@@ -21,13 +22,19 @@ namespace {
 constexpr const char* NamePrefix = "runtime_rlre_";
 constexpr TColor ReadOnlyBack = 14737632;
 
-// A column format taken apart: "[" type "]" "[" width "]" rest.
-struct TEditFormat {
-  std::string Type = "s";
-  bool ReadOnly = false;
-  int32_t Width = 200;
-  std::string Rest;
-};
+std::vector<std::string> Choices(const std::string& Rest) {
+  std::vector<std::string> Items;
+  for (std::size_t P = 0;;) {
+    const std::size_t Bar = Rest.find('|', P);
+    Items.push_back(Rest.substr(P, Bar == std::string::npos ? std::string::npos : Bar - P));
+    if (Bar == std::string::npos) return Items;
+    P = Bar + 1;
+  }
+}
+
+} // namespace
+
+namespace replist {
 
 TEditFormat ParseFormat(std::string_view F) {
   TEditFormat E;
@@ -55,9 +62,11 @@ TEditFormat ParseFormat(std::string_view F) {
   return E;
 }
 
-// A date and time read from S by the letters of Fmt (y, m, d, h, n, s; "m" after "h" counts
-// as minutes); other format characters must stand in S as they are.
-bool ReadDateTime(std::string_view S, std::string_view Fmt, TDateTime& DT) {
+std::string DatePattern(const TEditFormat& E) {
+  return E.Type.size() > 1 ? E.Type.substr(1) : std::string("yyyy-mm-dd");
+}
+
+bool ReadDateTime(std::string_view S, std::string_view Fmt, TDateTime& DT, bool Whole) {
   int Y = 2000, Mo = 1, D = 1, H = 0, Mi = 0, Se = 0;
   std::size_t i = 0, j = 0;
   char Last = 0;
@@ -86,20 +95,11 @@ bool ReadDateTime(std::string_view S, std::string_view Fmt, TDateTime& DT) {
     }
     Last = F;
   }
+  if (Whole && j != S.size()) return false;
   return TryEncodeDateTime(Y, Mo, D, H, Mi, Se, 0, DT);
 }
 
-std::vector<std::string> Choices(const std::string& Rest) {
-  std::vector<std::string> Items;
-  for (std::size_t P = 0;;) {
-    const std::size_t Bar = Rest.find('|', P);
-    Items.push_back(Rest.substr(P, Bar == std::string::npos ? std::string::npos : Bar - P));
-    if (Bar == std::string::npos) return Items;
-    P = Bar + 1;
-  }
-}
-
-} // namespace
+} // namespace replist
 
 void TReportListView::BuildEditor(int32_t Row, TForm& Form, int32_t Top, int32_t& Width) {
   TBitmap Measure;
@@ -111,7 +111,7 @@ void TReportListView::BuildEditor(int32_t Row, TForm& Form, int32_t Top, int32_t
   for (int32_t c = 1; c <= NrOfColumns(); ++c) {
     std::string Fmt = ColumnFormat(c);
     if (OnRequestEditFormat) OnRequestEditFormat(this, c, Row, Fmt);
-    const TEditFormat E = ParseFormat(Fmt);
+    const replist::TEditFormat E = replist::ParseFormat(Fmt);
     auto* L = new TLabel(&Form);
     L->SetParent(&Form);
     L->SetAutoSize(false);
@@ -141,10 +141,12 @@ void TReportListView::BuildEditor(int32_t Row, TForm& Form, int32_t Top, int32_t
       auto* P = new TDateTimePicker(&Form);
       P->SetName(NamePrefix + std::string("DtPick") + Name);
       P->SetParent(&Form);
-      const std::string DateFmt = E.Type.substr(1);
-      if (!DateFmt.empty()) P->SetFormat(DateFmt);
+      // The pattern is set even when the format names none, so that the cell's text is read
+      // and written back in the form the store's date sort reads.
+      const std::string Pattern = replist::DatePattern(E);
+      P->SetFormat(Pattern);
       TDateTime DT = 0;
-      if (ReadDateTime(Value, P->Format(), DT) || ReadDateTime(E.Rest, P->Format(), DT))
+      if (replist::ReadDateTime(Value, Pattern, DT) || replist::ReadDateTime(E.Rest, Pattern, DT))
         P->SetDateTime(DT);
       Field = P;
     } else if (Kind == 'e' || Kind == 'f' || Kind == 'h' || Kind == 'i') {

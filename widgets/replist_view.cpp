@@ -372,26 +372,7 @@ void TReportListView::FilterAndSort(const std::string& FilterExp,
 }
 
 void TReportListView::SortEnabledState(int32_t SortColumn1, int32_t SortColumn2, bool Ascending) {
-  const int32_t N = NrOfRows();
-  if (N < 2) return;
-  struct TKey {
-    bool Disabled;
-    std::string K1, K2;
-    int32_t Phys;
-  };
-  std::vector<TKey> Keys;
-  Keys.reserve(static_cast<std::size_t>(N));
-  TStringArray& A = FData->Cells();
-  for (int32_t r = 1; r <= N; ++r)
-    Keys.push_back({!GetRowEnabled(r), LowerCase(A.GetString(SortColumn1, r)),
-                    SortColumn2 >= 1 ? LowerCase(A.GetString(SortColumn2, r)) : std::string(),
-                    A.GetSortOrder(r)});
-  std::stable_sort(Keys.begin(), Keys.end(), [&](const TKey& X, const TKey& Y) {
-    if (X.Disabled != Y.Disabled) return !X.Disabled;
-    const int C = X.K1 != Y.K1 ? X.K1.compare(Y.K1) : X.K2.compare(Y.K2);
-    return Ascending ? C < 0 : C > 0;
-  });
-  for (int32_t r = 1; r <= N; ++r) A.SetSortOrder(r, Keys[static_cast<std::size_t>(r - 1)].Phys);
+  FData->SortEnabledState(SortColumn1, SortColumn2, Ascending);
   RebuildShownRows();
   Invalidate();
 }

@@ -191,6 +191,92 @@ TEST_F(RLData, SortThroughTheOrderAndUnsort) {
   EXPECT_EQ(Column(1), (std::vector<std::string>{"Alpha", "delta", "charlie", "bravo"}));
 }
 
+// Number and date columns compare the values their texts show. Cells that show none come
+// after the others in both directions and keep their present order, as equal keys do; the
+// handler's text is what is read; the secondary column and the enabled-first sort use their
+// own kinds.
+TEST_F(RLData, SortKindsCompareNumbersAndDates) {
+  D.SetNrOfColumns(4);
+  D.SetNrOfRows(9);
+  const std::vector<std::string> Numbers{"10", "9", " 2,5 ", "-1e1", "abc", "", "9", "+3", "1 2"};
+  for (int32_t r = 1; r <= 9; ++r) {
+    D.SetElem(1, r, Numbers[r - 1]);
+    D.SetElem(2, r, std::to_string(r));
+  }
+  // Column 2 names the rows: the stored rows in the current order.
+  const auto Rows = [&] {
+    std::vector<int32_t> V;
+    for (const std::string& S : Column(2)) V.push_back(std::stoi(S));
+    return V;
+  };
+  using TRows = std::vector<int32_t>;
+  D.Sort(1, -1, true); // text, the default: "10" before "9"
+  EXPECT_EQ(Rows(), (TRows{6, 3, 8, 4, 9, 1, 2, 7, 5}));
+  D.SetColumnSortKind(1, rskNumber);
+  EXPECT_EQ(D.ColumnSortKind(1), rskNumber);
+  D.Sort(1, -1, true);
+  EXPECT_EQ(Rows(), (TRows{4, 3, 8, 2, 7, 1, 6, 9, 5}));
+  D.Sort(1, -1, false);
+  EXPECT_EQ(Rows(), (TRows{1, 2, 7, 8, 3, 4, 6, 9, 5}));
+  D.OnBeforeSortExchange = [](TObject*, const std::string& In, std::string& Out) {
+    if (In == "abc") Out = "0";
+  };
+  D.Sort(1, -1, true);
+  EXPECT_EQ(Rows(), (TRows{4, 5, 3, 8, 2, 7, 1, 6, 9}));
+  D.OnBeforeSortExchange = nullptr;
+
+  // A check column: the values count, not the marks.
+  D.UnSort();
+  D.SetCheckedCol(3, true);
+  D.SetElem(3, 9, "5");
+  D.SetElem(3, 8, "20");
+  D.SetElem(3, 7, "-1");
+  D.SetElemChecked(3, 9, true);
+  D.SetColumnSortKind(3, rskNumber);
+  D.Sort(3, -1, true);
+  EXPECT_EQ(Rows(), (TRows{7, 9, 8, 1, 2, 3, 4, 5, 6}));
+
+  // Dates by the column's pattern, or in the fixed form.
+  D.UnSort();
+  const std::vector<std::string> Dates{"05.03.2024", "2024-01-02", "31.12.2023", "junk",
+                                       "2024-01-02 10:00:00", "", "5.3.2024x", "", ""};
+  for (int32_t r = 1; r <= 9; ++r) D.SetElem(4, r, Dates[r - 1]);
+  D.SetColumnFormat(4, "[ddd.mm.yyyy]");
+  D.SetColumnSortKind(4, rskDate);
+  D.Sort(4, -1, true);
+  EXPECT_EQ(Rows(), (TRows{3, 2, 5, 1, 4, 6, 7, 8, 9}));
+  D.Sort(4, -1, false);
+  EXPECT_EQ(Rows(), (TRows{1, 5, 2, 3, 4, 6, 7, 8, 9}));
+
+  // A text group, then numbers; disabled rows last, each group by number.
+  D.UnSort();
+  D.SetCheckedCol(3, false);
+  D.SetColumnSortKind(3, rskText);
+  for (int32_t r = 1; r <= 9; ++r) D.SetElem(3, r, r % 2 ? "odd" : "even");
+  D.Sort(3, 1, true);
+  EXPECT_EQ(Rows(), (TRows{4, 8, 2, 6, 3, 7, 1, 5, 9}));
+  D.UnSort();
+  D.Cells().SetRowAttrib(4, 64);
+  D.Cells().SetRowAttrib(1, 64);
+  D.SortEnabledState(1, -1, true);
+  EXPECT_EQ(Rows(), (TRows{3, 8, 2, 7, 5, 6, 9, 4, 1}));
+  EXPECT_EQ(D.LastSortColumn(), -1); // the sort state stays
+
+  // The kind belongs to the column: it moves with it, is copied, and Clear forgets it.
+  EXPECT_EQ(D.ColumnSortKind(0), rskText);
+  EXPECT_EQ(D.ColumnSortKind(5), rskText);
+  D.SetColumnSortKind(5, rskDate); // ignored
+  D.InsertColumn(1);
+  EXPECT_EQ(D.ColumnSortKind(1), rskText);
+  EXPECT_EQ(D.ColumnSortKind(2), rskNumber);
+  EXPECT_EQ(D.ColumnSortKind(5), rskDate);
+  TRLData E(nullptr);
+  E.Assign(D);
+  EXPECT_EQ(E.ColumnSortKind(2), rskNumber);
+  D.Clear();
+  EXPECT_EQ(D.ColumnSortKind(2), rskText);
+}
+
 TEST_F(RLData, RowsAndColumns) {
   for (int32_t r = 1; r <= 4; ++r) D.SetElem(1, r, std::to_string(r));
   D.Sort(1, -1, false);

@@ -9,6 +9,7 @@
 #include "ZEF_NumIO.h"
 #include "ZEF_replist.h"
 #include "controls/combobox.h"
+#include "controls/datetimepicker.h"
 #include "controls/edits.h"
 #include "graphics/colors.h"
 #include "support/form_fixture.h"
@@ -410,6 +411,23 @@ TEST_F(ReportList, RowEditorFieldsByFormat) {
   });
   EXPECT_EQ(V->EditRowEntries(3, 10, 10), mrCancel);
   EXPECT_EQ(V->Elem(1, 3), "renamed");
+}
+
+// A date column whose format names no pattern shows and keeps its dates in the date field's
+// own form, yyyy-mm-dd, the form the date sort reads.
+TEST_F(ReportList, RowEditorKeepsTheDatesOfAPlainDateColumn) {
+  V->SetColumnFormat(3, "[d]");
+  V->SetElem(3, 2, "2024-03-05");
+  std::string Shown;
+  Host.PushModalAnswer([&](TForm& F) {
+    auto* P = dynamic_cast<TDateTimePicker*>(F.FindComponent("runtime_rlre_DtPick3"));
+    EXPECT_TRUE(P);
+    if (P) Shown = P->Text();
+    return mrOk;
+  });
+  EXPECT_EQ(V->EditRowEntries(2, 10, 10), mrOk);
+  EXPECT_EQ(Shown, "2024-03-05");
+  EXPECT_EQ(V->Elem(3, 2), "2024-03-05");
 }
 
 TEST_F(ReportList, EnabledRowsFirstScrollingAndAssign) {
