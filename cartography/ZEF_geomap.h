@@ -504,9 +504,13 @@ public:
   // empty): the list is replaced without asking OnLandMarkAction. Reading stops at the end
   // of that block. False, with the list unchanged, when no such block is found or the file
   // cannot be opened. Values are kept within sane ranges; texts are cut to their limits.
+  // Blocks of version 1.1 (written by SaveLandmarks) read every element name as its shape;
+  // older blocks read "Plus", "User-Defined" and unknown names as lmCross, as they always
+  // were.
   bool LoadLandMarks(const std::string& FName, const std::string& DataID);
   bool ReadLandMarksFromOpenXMLFile(TTextFile& F, const std::string& DataID);
-  // Writes every landmark. A file that cannot be created raises EInOutError.
+  // Writes every landmark (block version 1.1). A file that cannot be created raises
+  // EInOutError.
   void SaveLandmarks(const std::string& FName, const std::string& DataID);
   void WriteLandMarksToOpenXMLFile(TTextFile& F, bool WriteHeader, const std::string& DataID);
 
@@ -892,10 +896,11 @@ public:
   void Clear();
   void Backup();
   void Restore();
-  // Creates or overwrites the file; write errors raise EInOutError.
+  // Creates or overwrites the file (block version 1.1); write errors raise EInOutError.
   void StoreOnFile(const std::string& FName, const std::string& DataID);
   // Reads the lmsymbols block with the id DataID (case ignored; the first when empty); false
-  // when the file cannot be opened or holds no such block (the entries then stay).
+  // when the file cannot be opened or holds no such block (the entries then stay). Element
+  // names are read as LoadLandMarks reads them (all ten shapes from version 1.1 on).
   bool LoadFromFile(const std::string& FName, const std::string& DataID);
   bool ReadFromOpenXMLFile(TTextFile& F, const std::string& DataID);
 

@@ -377,14 +377,14 @@ void TGeoMap::DrawLandMark(TCanvas& Canvas, int32_t Index, int32_t X, int32_t Y,
 namespace {
 using namespace landmarks;
 
-TLandMark ReadLandMarkElement(std::string_view A) {
+TLandMark ReadLandMarkElement(std::string_view A, TShapeNames Names) {
   TLandMark LM;
   LM.Latitude = FloatAttr(A, "lat");
   LM.Longitude = FloatAttr(A, "long");
   LM.Altitude = FloatAttr(A, "alti");
   LM.ClassFlag = static_cast<uint8_t>(IntAttr(A, "class") & 0xFF);
   LM.Tag = IntAttr(A, "usertag");
-  ReadSymbolAttributes(A, LM.SymbolProps);
+  ReadSymbolAttributes(A, Names, LM.SymbolProps);
   LM.Identifier = FirstChars(Attribute(A, "id"), MaxLMIdentifierLength);
   LM.Time = ScanDateTime(XMLAttribute(A, "date"), "yyyymmddHHMMSS", 0);
   TLMTextProperties& C = LM.Caption;
@@ -417,7 +417,8 @@ std::string DateText(TDateTime T) {
 } // namespace
 
 bool TGeoMap::ReadLandMarksFromOpenXMLFile(TTextFile& F, const std::string& DataID) {
-  if (!FindOpeningLine(F, "<gmlandmarks", DataID)) return false;
+  TShapeNames Names;
+  if (!FindOpeningLine(F, "<gmlandmarks", DataID, Names)) return false;
   // Everything is read aside first, so that an exception leaves the list as it was.
   std::vector<TLandMark> Read;
   Read.reserve(InitialCapacity);
@@ -426,7 +427,7 @@ bool TGeoMap::ReadLandMarksFromOpenXMLFile(TTextFile& F, const std::string& Data
     const int32_t Tag = NextTag(F, Attributes, Content);
     if (Tag == ltLandmark) {
       try {
-        Read.push_back(ReadLandMarkElement(Attributes));
+        Read.push_back(ReadLandMarkElement(Attributes, Names));
       } catch (const std::bad_alloc&) {
         Fail("insufficient memory");
       }
@@ -458,7 +459,8 @@ void TGeoMap::WriteLandMarksToOpenXMLFile(TTextFile& F, bool WriteHeader, const 
     WriteLn(F, "");
   }
   WriteLn(F, "<!-- TGeoMap Landmarks / ZEF Component Suite -->");
-  WriteLn(F, "<gmlandmarks sig=\"ZEFCSuite\" vers=\"1.0\" id=\"" + Escaped(DataID) + "\">");
+  WriteLn(F, std::string("<gmlandmarks sig=\"ZEFCSuite\" vers=\"") + FileVersion + "\" id=\"" +
+                 Escaped(DataID) + "\">");
   for (const TLandMark& LM : FLandMarks) {
     const TSymbolProperties& S = LM.SymbolProps;
     const TLMTextProperties& C = LM.Caption;

@@ -27,9 +27,18 @@ bool ReadFile(const std::string& FName, const std::function<bool(TTextFile&)>& R
 // raises). A file that cannot be created raises EInOutError.
 void WriteFile(const std::string& FName, const std::function<void(TTextFile&)>& Write);
 
+// How a file names the symbol shapes. Files of version 1.0 (and those without a version)
+// carry all ten names of LMTypeNames but are read with seven of them: "Plus",
+// "User-Defined" and any other text give lmCross, as such files have always been read.
+// From version 1.1, which both writers put in the opening line, every name gives its shape.
+enum TShapeNames { snSevenNamed, snAllNamed };
+inline constexpr const char* FileVersion = "1.1";
+
 // Reads lines up to one holding Element (such as "<gmlandmarks") and "zefcsuite" whose id
-// equals DataID (case ignored; any id when DataID is empty). False at the end of the file.
-bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID);
+// equals DataID (case ignored; any id when DataID is empty); Names tells how its vers
+// attribute says the shapes are named. False at the end of the file.
+bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID,
+                     TShapeNames& Names);
 
 // An attribute value with its entities resolved ("&lt;", "&#321;", ...); text written
 // without entities reads as it stands. NUL characters are dropped.
@@ -47,7 +56,7 @@ int32_t IntAttr(std::string_view Attributes, std::string_view Name, int32_t Lo, 
 TColor HexAttr(std::string_view Attributes, std::string_view Name);
 bool TrueAttr(std::string_view Attributes, std::string_view Name);
 double FloatAttr(std::string_view Attributes, std::string_view Name);
-TLandMarkElement ElementAttr(std::string_view Attributes);
+TLandMarkElement ElementAttr(std::string_view Attributes, TShapeNames Names);
 
 // Sane ranges of the sizes and lengths read from files.
 inline constexpr int32_t MaxSymbolSize = 1000;
@@ -59,6 +68,6 @@ inline constexpr int32_t MaxCaptionOffset = 10000;
 // digits), size, transp ("TRUE" or "FALSE"), dir and leng, as one attribute text.
 std::string SymbolAttributes(const TSymbolProperties& P);
 // Reads the symbol attributes shared by both files into P.
-void ReadSymbolAttributes(std::string_view Attributes, TSymbolProperties& P);
+void ReadSymbolAttributes(std::string_view Attributes, TShapeNames Names, TSymbolProperties& P);
 
 } // namespace zef::landmarks

@@ -1,5 +1,6 @@
 // Attribute reading and writing shared by the landmark file and the symbol repository file.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "ZEF_htmlsupport.h"
@@ -18,15 +19,25 @@ constexpr std::string_view Tags[] = {"geomap",     "/geomap",     "calline",    
                                      "calquads",   "lmsymbols",   "/lmsymbols",   "symbol",
                                      "utmzone",    "utmsouth",    "ellipsoid",    "invalidtag"};
 
-// The trimmed text between the first two double quotes after " id=" of the line.
-std::string IdOf(const std::string& Line, const std::string& Lower) {
-  const std::size_t At = Lower.find(" id=");
+// The trimmed text between the first two double quotes after Key (" id=") of the line.
+std::string QuotedAfter(const std::string& Line, const std::string& Lower, std::string_view Key) {
+  const std::size_t At = Lower.find(Key);
   if (At == std::string::npos) return {};
-  const std::size_t Open = Line.find('"', At + 4);
+  const std::size_t Open = Line.find('"', At + Key.size());
   if (Open == std::string::npos) return {};
   const std::size_t Close = Line.find('"', Open + 1);
   if (Close == std::string::npos) return {};
   return Trim(std::string_view(Line).substr(Open + 1, Close - Open - 1));
+}
+
+// "major.minor" from 1.1 on names all shapes; a missing or unreadable version is 1.0.
+TShapeNames NamesOfVersion(std::string_view Vers) {
+  int32_t Major = 0, Minor = 0;
+  const char* End = Vers.data() + Vers.size();
+  auto [P, Ec] = std::from_chars(Vers.data(), End, Major);
+  if (Ec != std::errc()) return snSevenNamed;
+  if (P != End && *P == '.') std::from_chars(P + 1, End, Minor);
+  return Major > 1 || (Major == 1 && Minor >= 1) ? snAllNamed : snSevenNamed;
 }
 } // namespace
 
@@ -67,7 +78,8 @@ void WriteFile(const std::string& FName, const std::function<void(TTextFile&)>& 
   CloseFile(F);
 }
 
-bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID) {
+bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& DataID,
+                     TShapeNames& Names) {
   const std::string Wanted = LowerCase(Trim(DataID));
   std::string Line;
   while (!Eof(F)) {
@@ -75,7 +87,10 @@ bool FindOpeningLine(TTextFile& F, std::string_view Element, const std::string& 
     const std::string Lower = LowerCase(Line);
     if (Lower.find(Element) == std::string::npos || Lower.find("zefcsuite") == std::string::npos)
       continue;
-    if (Wanted.empty() || LowerCase(ResolveHTMLEntities(IdOf(Line, Lower))) == Wanted) return true;
+    if (Wanted.empty() || LowerCase(ResolveHTMLEntities(QuotedAfter(Line, Lower, " id="))) == Wanted) {
+      Names = NamesOfVersion(QuotedAfter(Line, Lower, " vers="));
+      return true;
+    }
   }
   return false;
 }
@@ -147,14 +162,13 @@ double FloatAttr(std::string_view Attributes, std::string_view Name) {
   return std::isfinite(X) ? X : 0;
 }
 
-TLandMarkElement ElementAttr(std::string_view Attributes) {
+TLandMarkElement ElementAttr(std::string_view Attributes, TShapeNames Names) {
   const std::string Kind = LowerCase(Trim(XMLAttribute(Attributes, "element")));
-  static constexpr std::pair<std::string_view, TLandMarkElement> Names[] = {
-      {"square", lmSquare},   {"triangle", lmTriangle}, {"circle", lmCircle},
-      {"arrowfrom", lmArrowFrom}, {"arrowto", lmArrowTo}, {"crossbox", lmCrossBox},
-      {"spade", lmSpade}};
-  for (const auto& [Name, Element] : Names)
-    if (Kind == Name) return Element;
+  for (int32_t E = lmPlus; E <= lmUserDef; ++E) {
+    if (Names == snSevenNamed && (E == lmPlus || E == lmUserDef)) continue;
+    if (Kind == LowerCase(LMTypeNames[static_cast<std::size_t>(E)]))
+      return static_cast<TLandMarkElement>(E);
+  }
   return lmCross;
 }
 
@@ -166,8 +180,8 @@ std::string SymbolAttributes(const TSymbolProperties& P) {
          std::to_string(P.Direction) + "\" leng=\"" + std::to_string(P.Length) + "\"";
 }
 
-void ReadSymbolAttributes(std::string_view Attributes, TSymbolProperties& P) {
-  P.Kind = ElementAttr(Attributes);
+void ReadSymbolAttributes(std::string_view Attributes, TShapeNames Names, TSymbolProperties& P) {
+  P.Kind = ElementAttr(Attributes, Names);
   P.FGColor = HexAttr(Attributes, "colorfg");
   P.BGColor = HexAttr(Attributes, "colorbg");
   P.Size = IntAttr(Attributes, "size", 0, MaxSymbolSize);

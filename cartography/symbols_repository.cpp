@@ -58,7 +58,8 @@ void TSymbolRepository::StoreOnFile(const std::string& FName, const std::string&
     WriteLn(F, "<?xml version=\"1.0\"?>");
     WriteLn(F, "");
     WriteLn(F, "<!-- TGeoMap Landmark Repository / ZEF Component Suite -->");
-    WriteLn(F, "<lmsymbols sig=\"ZEFCSuite\" vers=\"1.0\" id=\"" + Escaped(DataID) + "\">");
+    WriteLn(F, std::string("<lmsymbols sig=\"ZEFCSuite\" vers=\"") + FileVersion + "\" id=\"" +
+                   Escaped(DataID) + "\">");
     for (const TSymbol& E : FEntries) {
       // The element stays first; name and category follow it, then the other attributes.
       const std::string Attributes = SymbolAttributes(E.Properties);
@@ -72,7 +73,8 @@ void TSymbolRepository::StoreOnFile(const std::string& FName, const std::string&
 }
 
 bool TSymbolRepository::ReadFromOpenXMLFile(TTextFile& F, const std::string& DataID) {
-  if (!FindOpeningLine(F, "<lmsymbols", DataID)) return false;
+  TShapeNames Names;
+  if (!FindOpeningLine(F, "<lmsymbols", DataID, Names)) return false;
   std::vector<TSymbol> Read;
   Read.reserve(1000);
   std::string Attributes, Content;
@@ -82,7 +84,7 @@ bool TSymbolRepository::ReadFromOpenXMLFile(TTextFile& F, const std::string& Dat
       TSymbol E = DefaultSymbolRecord();
       E.Category = IntAttr(Attributes, "category");
       E.Name = FirstChars(Attribute(Attributes, "name"), MaxSymbolNameLength);
-      ReadSymbolAttributes(Attributes, E.Properties);
+      ReadSymbolAttributes(Attributes, Names, E.Properties);
       try {
         Read.push_back(std::move(E));
       } catch (const std::bad_alloc&) {

@@ -1,7 +1,8 @@
 // libFuzzer target for the landmark file reader: the input is loaded as a landmark file with
 // no id and with the id "a". Whatever is read must keep its sizes, lengths and offsets within
 // their ranges and its texts within their lengths, draw without crashing, and write and read
-// back to the same landmarks.
+// back to the same landmarks (the file written is of the current version, whose element names
+// give all ten shapes, Plus and User-Defined included).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>

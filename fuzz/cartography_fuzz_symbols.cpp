@@ -1,6 +1,7 @@
 // libFuzzer target for the symbol repository file: the input is loaded with no id and with
 // the id "a". Whatever is read must keep its sizes and lengths within their ranges and its
-// names within 40 characters, draw without crashing, and write and read back unchanged.
+// names within 40 characters, draw without crashing, and write and read back unchanged (the
+// file written is of the current version, whose element names give all ten shapes).
 #include <cstdint>
 #include <cstdlib>
 

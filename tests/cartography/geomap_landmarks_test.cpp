@@ -198,12 +198,12 @@ TEST_F(GeoMapLandMarks, DrawingPlacesCaptionsAndHighlights) {
 TEST_F(GeoMapLandMarks, FileRoundTripKeepsEveryField) {
   const std::vector<std::string> Captions = {"a < b > c", "say \"hi\"", "Tom & Jerry &amp;",
                                              "Zürich, Genève", "Łódź – 東京"};
-  for (std::size_t i = 0; i < Captions.size(); ++i) {
+  for (std::size_t i = 0; i <= lmUserDef; ++i) { // every shape
     Map->AddLandMark(47.123456789 + i, -8.5 * i, 1234.5, static_cast<TLandMarkElement>(i),
                      static_cast<uint8_t>(200 + i), "id<\"" + std::to_string(i) + "\">",
                      45000 + i + 0.5, -7, 0x123456, 0xFEDCBA, 9, i % 2 == 0, 45, 33);
     TLandMark LM = Map->GetLandMarkData(static_cast<int32_t>(i + 1));
-    LM.Caption.Text = Captions[i];
+    LM.Caption.Text = Captions[i % Captions.size()];
     LM.Caption.FontName = "Font \"" + std::to_string(i) + "\"";
     LM.Caption.FontStyles = TFontStyles{fsItalic, fsStrikeOut};
     LM.Caption.HAlignment = taRightJustify;
@@ -224,7 +224,7 @@ TEST_F(GeoMapLandMarks, FileRoundTripKeepsEveryField) {
     EXPECT_DOUBLE_EQ(B.Altitude, A.Altitude);
     EXPECT_EQ(B.ClassFlag, A.ClassFlag);
     EXPECT_EQ(B.Tag, A.Tag);
-    EXPECT_EQ(B.SymbolProps.Kind, A.SymbolProps.Kind == lmPlus ? lmCross : A.SymbolProps.Kind);
+    EXPECT_EQ(B.SymbolProps.Kind, A.SymbolProps.Kind);
     EXPECT_EQ(B.SymbolProps.FGColor, A.SymbolProps.FGColor);
     EXPECT_EQ(B.SymbolProps.BGColor, A.SymbolProps.BGColor);
     EXPECT_EQ(B.SymbolProps.Transparent, A.SymbolProps.Transparent);

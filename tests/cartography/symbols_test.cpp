@@ -115,7 +115,7 @@ TEST_F(SymbolRepository, FileIsWrittenExactlyAndReadBack) {
   Text << In.rdbuf();
   const std::string Head = "<?xml version=\"1.0\"?>\r\n\r\n"
             "<!-- TGeoMap Landmark Repository / ZEF Component Suite -->\r\n"
-            "<lmsymbols sig=\"ZEFCSuite\" vers=\"1.0\" id=\"Huts\">\r\n";
+            "<lmsymbols sig=\"ZEFCSuite\" vers=\"1.1\" id=\"Huts\">\r\n";
   EXPECT_EQ(Text.str().substr(0, Head.size()), Head);
   EXPECT_NE(Text.str().find("<symbol element=\"Plus\" name=\"plus\" category=\"1\" colorfg=\""
                             "00000000\" colorbg=\"00000000\" size=\"4\" transp=\"FALSE\" dir=\"0\""
@@ -134,10 +134,48 @@ TEST_F(SymbolRepository, FileIsWrittenExactlyAndReadBack) {
   EXPECT_TRUE(S.Properties.Transparent);
   EXPECT_EQ(S.Properties.Direction, -30);
   EXPECT_EQ(S.Properties.Length, 12);
-  EXPECT_EQ(Back.Symbols(2).Properties.Kind, lmCross);
-  EXPECT_EQ(Back.Symbols(3).Properties.Kind, lmCross);
+  EXPECT_EQ(Back.Symbols(2).Properties.Kind, lmPlus);
+  EXPECT_EQ(Back.Symbols(3).Properties.Kind, lmUserDef);
   EXPECT_FALSE(Back.LoadFromFile(Path("sym.xml"), "other"));
   EXPECT_EQ(Back.NumEntries(), 3);
+}
+
+// Every shape written comes back. Files written before version 1.1 carried "Plus" and
+// "User-Defined" but were read with seven names, everything else as the cross; they still are.
+TEST_F(SymbolRepository, ElementNamesAreReadByTheFileVersion) {
+  TSymbolRepository R(nullptr);
+  R.SetNumEntries(10);
+  for (int32_t K = lmPlus; K <= lmUserDef; ++K)
+    R.SetSymbols(K + 1, TSymbol{TSymbolProperties{static_cast<TLandMarkElement>(K), 3, 0, 0, false, 0, 0},
+                                LMTypeNames[static_cast<size_t>(K)], K});
+  R.StoreOnFile(Path("all.xml"), "");
+  TSymbolRepository Back(nullptr);
+  ASSERT_TRUE(Back.LoadFromFile(Path("all.xml"), ""));
+  ASSERT_EQ(Back.NumEntries(), 10);
+  for (int32_t K = lmPlus; K <= lmUserDef; ++K)
+    EXPECT_EQ(Back.Symbols(K + 1).Properties.Kind, K) << LMTypeNames[static_cast<size_t>(K)];
+
+  const struct {
+    const char* Vers; // the opening line's vers attribute, nullptr for none
+    TLandMarkElement Plus, UserDef;
+  } Cases[] = {
+      {nullptr, lmCross, lmCross}, {"1.0", lmCross, lmCross}, {"0.9", lmCross, lmCross},
+      {"x", lmCross, lmCross},     {"1.1", lmPlus, lmUserDef}, {" 2.0 ", lmPlus, lmUserDef},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Vers == nullptr ? "none" : C.Vers);
+    const std::string Vers = C.Vers == nullptr ? "" : std::string(" vers=\"") + C.Vers + "\"";
+    Put("v.xml", "<lmsymbols sig=\"ZEFCSuite\"" + Vers + " id=\"v\">\r\n"
+                 "<symbol element=\"Plus\" />\r\n<symbol element=\"user-defined\" />\r\n"
+                 "<symbol element=\"CrossBox\" />\r\n<symbol element=\"Cross\" />\r\n"
+                 "<symbol element=\"star\" />\r\n<symbol />\r\n</lmsymbols>\r\n");
+    ASSERT_TRUE(Back.LoadFromFile(Path("v.xml"), "v"));
+    ASSERT_EQ(Back.NumEntries(), 6);
+    EXPECT_EQ(Back.Symbols(1).Properties.Kind, C.Plus);
+    EXPECT_EQ(Back.Symbols(2).Properties.Kind, C.UserDef);
+    EXPECT_EQ(Back.Symbols(3).Properties.Kind, lmCrossBox);
+    for (int32_t i = 4; i <= 6; ++i) EXPECT_EQ(Back.Symbols(i).Properties.Kind, lmCross) << i;
+  }
 }
 
 } // namespace
