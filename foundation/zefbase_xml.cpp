@@ -203,7 +203,9 @@ bool TFPNumScanner::Feed(char32_t C) {
   return true;
 }
 
-double TFPNumScanner::Value() const {
+double TFPNumScanner::Value() const { return Value(kFloatLimit); }
+
+double TFPNumScanner::Value(long double Limit) const {
   if (FState == stError || FText.empty()) return 0;
   std::string T = FText;
   if (T.size() >= 2 && T[T.size() - 2] == 'E' && (T.back() == '+' || T.back() == '-')) T.resize(T.size() - 2);
@@ -217,9 +219,9 @@ double TFPNumScanner::Value() const {
     if (std::none_of(T.begin(), T.begin() + static_cast<std::ptrdiff_t>(EPos),
                      [](char C) { return C >= '0' && C <= '9'; }))
       return 0;
-    V = T[0] == '-' ? -kFloatLimit : kFloatLimit;
+    V = T[0] == '-' ? -Limit : Limit;
   }
-  return static_cast<double>(std::clamp(V, -kFloatLimit, kFloatLimit));
+  return static_cast<double>(std::clamp(V, -Limit, Limit));
 }
 
 double ScanFPNum(std::string_view S, std::size_t& Pos, bool AllowExp, TDecSeparators Separators) {

@@ -81,8 +81,11 @@ public:
   // Takes the next character (0 stands for the end of the text). False once the scan has
   // ended; the character that ended it is not part of the number.
   bool Feed(char32_t C);
-  // The number read; 0 when the text was no number.
+  // The number read, limited to +-1.7e308; 0 when the text was no number.
   double Value() const;
+  // The same, limited to +-Limit instead (a number too large for long double counts as beyond
+  // it): Value(std::numeric_limits<double>::max()) keeps every finite double.
+  double Value(long double Limit) const;
   // Whether the scan ended in an error (the text was no number).
   bool Failed() const { return FState == stError; }
 

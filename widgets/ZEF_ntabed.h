@@ -368,9 +368,10 @@ public:
   // Reads the numbers of the clipboard text into the table from the selection's top-left cell
   // on: TAB, CR and "," separate numbers, a line feed starts the next row, other text is
   // skipped; numbers take "." as decimal point and may have an exponent ("1.5E-3"). A text
-  // that starts like a number but is none ("-x", "1e x", a lone ".") gives nothing. Only values
-  // change (and the not-a-number flag clears); the selection then covers the rows and columns
-  // read. OnPaste. Nothing when the clipboard holds no number.
+  // that starts like a number but is none ("-x", "1e x", a lone ".") gives nothing. A number
+  // beyond the double range becomes +-the largest finite double; every other keeps its value.
+  // Only values change (and the not-a-number flag clears); the selection then covers the rows
+  // and columns read. OnPaste. Nothing when the clipboard holds no number.
   void PopupMenuClickExtract(TObject* Sender = nullptr);
   void PopupMenuClickSelectAll(TObject* Sender = nullptr);
   // Inverts the empty flag of every selected cell.

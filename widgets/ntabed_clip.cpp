@@ -1,6 +1,7 @@
 // TNTabEd: copying cell blocks to the clipboard, pasting them back, and reading the numbers of
 // clipboard text into the table.
 #include <algorithm>
+#include <limits>
 
 #include "ZEF_ntabed.h"
 #include "ZEF_stringl.h"
@@ -10,6 +11,9 @@
 namespace zef {
 
 namespace {
+
+// Extracted numbers keep every finite double; only larger ones are cut to the largest.
+constexpr double kLargestDouble = std::numeric_limits<double>::max();
 
 bool StartsNumber(char C) { return C == '+' || C == '-' || C == '.' || (C >= '0' && C <= '9'); }
 
@@ -43,7 +47,7 @@ void WalkNumbers(std::string_view Text, TDecSeparators Separators, NumberFn OnNu
       else if (!Exponent && C >= '0' && C <= '9')
         MantissaDigit = true;
     }
-    if (!Scanner.Failed() && MantissaDigit) OnNumber(Scanner.Value());
+    if (!Scanner.Failed() && MantissaDigit) OnNumber(Scanner.Value(kLargestDouble));
     P = std::max(P, Start + 1);
     for (; P < Text.size() && !StartsNumber(Text[P]); ++P)
       if (Text[P] == '\n') OnLineFeed();

@@ -3,11 +3,11 @@
 // heading and comment editors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "ZEF_ntabed.h"
-#include "ZEF_univconst.h"
 #include "controls/clipboard.h"
 #include "support/form_fixture.h"
 
@@ -138,6 +138,7 @@ TEST_F(NTabEdMenu, PasteNeedsACopyAndAWritableTable) {
 // ------------------------------------------------------------------------------- extract
 
 TEST_F(NTabEdMenu, ExtractReadsNumbersFromFreeText) {
+  const double kLargest = std::numeric_limits<double>::max();
   struct TCase {
     const char* Text;
     std::vector<std::vector<double>> Rows; // from data cell (1, 1)
@@ -153,8 +154,11 @@ TEST_F(NTabEdMenu, ExtractReadsNumbersFromFreeText) {
       // What starts like a number but is none gives nothing, and the scan goes on.
       {"-x 7 1e x 8 . 9", {{7, 8, 9}}, {1, 1, 3, 1}},
       {"+", {}, {1, 1, 1, 1}},
-      // Exponents beyond the double range give +-MaxDouble.
-      {"1e99999 -1E+99999", {{double(uc_MaxDouble), -double(uc_MaxDouble)}}, {1, 1, 2, 1}},
+      // Every finite double keeps its value; beyond the range comes the largest finite one.
+      {"1.75e308 -1.79e308 1.7976931348623157e308",
+       {{1.75e308, -1.79e308, kLargest}},
+       {1, 1, 3, 1}},
+      {"1.8e308 -1E+99999 1e99999", {{kLargest, -kLargest, kLargest}}, {1, 1, 3, 1}},
   };
   for (const TCase& C : Cases) {
     E->Fill(-1);
