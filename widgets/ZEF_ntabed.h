@@ -209,7 +209,10 @@ public:
   // ---- Sizes ----
   // Column widths by data index: Index > 0 a data column, 0 the row names, a negative Index
   // the attribute column (0 while it is hidden; its width is remembered for re-showing).
+  // ColWidths reads by the same data index (the grid's own reading by grid column stays
+  // reachable as TCustomGrid::ColWidths); RowHeights keeps the grid's row indexes.
   int32_t GetColWidths(int32_t Index) const;
+  int32_t ColWidths(int32_t Index) const { return GetColWidths(Index); }
   void SetColWidths(int32_t Index, int32_t Value);
   // Sets the column (data index as above, -1 the attribute column) to its widest text plus
   // 8 + Addon pixels, at least 4, and returns that width. The row-name column is never

@@ -102,7 +102,7 @@ void TNTabEd::ChangedSelection() {
 
 void TNTabEd::TableResized(int32_t, int32_t, int32_t NewCols, int32_t NewRows) {
   TBulk Hold(*this);
-  const int32_t LastWidth = ColWidths(ColCount() - 1);
+  const int32_t LastWidth = TCustomGrid::ColWidths(ColCount() - 1);
   const int OldGridCols = ColCount();
   SetColCount(NewCols + FColOffset + 1);
   SetRowCount(NewRows + FRowOffset + 1);
@@ -137,7 +137,8 @@ void TNTabEd::SetAttribRowVisible(bool Value) {
   if (Value == AttribRowVisible()) return;
   const int OldCount = ColCount();
   std::vector<int32_t> Widths(static_cast<std::size_t>(OldCount));
-  for (int C = 0; C < OldCount; ++C) Widths[static_cast<std::size_t>(C)] = ColWidths(C);
+  for (int C = 0; C < OldCount; ++C)
+    Widths[static_cast<std::size_t>(C)] = TCustomGrid::ColWidths(C);
   {
     TBulk Hold(*this);
     if (Value) {
@@ -484,9 +485,9 @@ bool TNTabEd::CopyCellStatesFrom(const TNTabEd& ExtTab) {
 // ----------------------------------------------------------------------------------- sizes
 
 int32_t TNTabEd::GetColWidths(int32_t Index) const {
-  if (Index > 0) return ColWidths(Index + FColOffset);
-  if (Index == 0) return ColWidths(0);
-  return AttribRowVisible() ? ColWidths(1) : 0;
+  if (Index > 0) return TCustomGrid::ColWidths(Index + FColOffset);
+  if (Index == 0) return TCustomGrid::ColWidths(0);
+  return AttribRowVisible() ? TCustomGrid::ColWidths(1) : 0;
 }
 
 void TNTabEd::SetColWidths(int32_t Index, int32_t Value) {

@@ -423,7 +423,7 @@ void TNTabEd::OpenCommentEditor() {
       CloseCommentEditor(Store);
     };
   }
-  const int32_t Left = ColWidths(0);
+  const int32_t Left = TCustomGrid::ColWidths(0);
   FCommentEditor->SetBounds(Left, 0, Width() - Left - 20, 80);
   FCommentEditor->SetText(Comment());
   FCommentEditor->Show();

@@ -45,7 +45,7 @@ TEST_F(NTabEd, NewControlLayout) {
   EXPECT_EQ(E->ColCount(), 5);
   EXPECT_EQ(E->RowCount(), 5);
   EXPECT_EQ(E->ColWidths(0), 80);
-  EXPECT_EQ(E->ColWidths(1), 32);
+  EXPECT_EQ(E->ColWidths(-1), 32);
   for (int32_t C = 1; C <= 3; ++C) {
     EXPECT_EQ(E->Precision(C), 3);
     EXPECT_EQ(E->Elem(C, 4), 0.0);
@@ -61,10 +61,10 @@ TEST_F(NTabEd, AttributeLinesMoveFixedCellsAndWidths) {
   E->SetAttribRowVisible(false);
   EXPECT_EQ(E->FixedCols(), 1);
   EXPECT_EQ(E->ColCount(), 4);
-  EXPECT_EQ(E->ColWidths(1), 50);
+  EXPECT_EQ(E->TCustomGrid::ColWidths(1), 50);
   E->SetAttribRowVisible(true);
-  EXPECT_EQ(E->ColWidths(1), 32);
-  EXPECT_EQ(E->ColWidths(2), 50);
+  EXPECT_EQ(E->TCustomGrid::ColWidths(1), 32);
+  EXPECT_EQ(E->TCustomGrid::ColWidths(2), 50);
   E->SetAttribColVisible(true);
   EXPECT_EQ(E->FixedRows(), 2);
   EXPECT_EQ(E->RowCount(), 6);
@@ -161,16 +161,24 @@ TEST_F(NTabEd, TopRowAndLeftColAreClampedToTheTable) {
 }
 
 TEST_F(NTabEd, WidthsByDataIndexAndAutoSizes) {
+  // Setter and getter count columns alike, by data index, with the attribute column shown
+  // (grid column 1) or hidden.
   E->SetColWidths(-1, 40);
   E->SetColWidths(0, 70);
   E->SetColWidths(2, 55);
-  EXPECT_EQ(E->ColWidths(1), 40);
+  EXPECT_EQ(E->ColWidths(-1), 40);
   EXPECT_EQ(E->ColWidths(0), 70);
-  EXPECT_EQ(E->ColWidths(3), 55);
+  EXPECT_EQ(E->ColWidths(2), 55);
+  EXPECT_EQ(E->TCustomGrid::ColWidths(3), 55);
   E->SetAttribRowVisible(false);
   EXPECT_EQ(E->GetColWidths(-1), 0);
+  EXPECT_EQ(E->ColWidths(-1), 0);
+  EXPECT_EQ(E->ColWidths(2), 55);
+  E->SetColWidths(3, 61);
+  EXPECT_EQ(E->ColWidths(3), 61);
   E->SetAttribRowVisible(true);
   EXPECT_EQ(E->GetColWidths(-1), 40); // remembered
+  EXPECT_EQ(E->ColWidths(3), 61);
 
   TCanvas& Cv = E->Canvas();
   Cv.SetFont(E->Font());
