@@ -16,7 +16,8 @@
 // 2 empty (shows nothing), 16 locked (cannot be edited), 64 marked A, 128 marked B (text in
 // ColorMarkedA, ColorMarkedB, both: ColorMarkedBoth; bold with BoldMarks). Other bits are
 // kept as they are. Categorical columns (scale nominal or ordinal) show the identifier of
-// their category number, or "<scale name>:<n>" when there is none.
+// their category number (the value rounded to the nearest integer, ties to even: 2.5 is
+// category 2), or "<scale name>:<n>" when there is none.
 //
 // Numbers are shown with FormatData(value, NumWidth, decimal places of the column); the
 // decimal places (-1..10, default 3) are kept per column and move with inserted, removed and

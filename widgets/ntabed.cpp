@@ -373,9 +373,7 @@ std::string TNTabEd::CellText(int32_t ACol, int32_t ARow) const {
   if (S & dtsNotANumber) return "-nan-";
   const double V = Elem(ACol, ARow);
   if (IsCategorical(ACol)) {
-    const double Rounded = std::round(V);
-    const int64_t N =
-        std::isfinite(Rounded) && std::fabs(Rounded) < 9e18 ? static_cast<int64_t>(Rounded) : 0;
+    const int64_t N = CategoryNumber(V);
     if (N >= 1 && N <= MaxNominalIDs) {
       std::string ID = Data->GetNominalID(ACol, static_cast<int32_t>(N));
       if (!ID.empty()) return ID;

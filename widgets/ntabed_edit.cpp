@@ -8,6 +8,7 @@
 #include "ZEF_stringl.h"
 #include "ZEF_zefcolors.h"
 #include "graphics/canvas.h"
+#include "ntabed_internal.h"
 #include "rtl/numconv.h"
 
 namespace zef {
@@ -167,9 +168,7 @@ std::string TNTabEd::GetEditText(int ACol, int ARow) {
   const int32_t C = ACol - FColOffset, R = ARow - FRowOffset;
   std::string Text;
   if (IsCategorical(C)) {
-    const double Rounded = std::round(Elem(C, R));
-    const int64_t N =
-        std::isfinite(Rounded) && std::fabs(Rounded) < 9e18 ? static_cast<int64_t>(Rounded) : 0;
+    const int64_t N = CategoryNumber(Elem(C, R));
     if (N >= 1 && N <= MaxNominalIDs) Text = Data->GetNominalID(C, static_cast<int32_t>(N));
     if (Text.empty()) Text = std::to_string(N);
   } else {

@@ -398,7 +398,7 @@ void TNTabEd::CloseHeadingEditor(bool Store) {
   }
   double V = 0;
   if (!TryStrToFloat(StripLTBlanks(Text), V) || !std::isfinite(V)) return;
-  const auto Attrib = static_cast<uint8_t>(std::nearbyint(std::clamp(V, 0.0, 255.0)));
+  const auto Attrib = static_cast<uint8_t>(Round(std::clamp(V, 0.0, 255.0)));
   {
     TBulk Hold(*this);
     if (Column)

@@ -98,6 +98,31 @@ TEST_F(NTabEd, CellTextsByStateScaleAndDecimals) {
   EXPECT_EQ(E->CellText(3, 3), "nominal:151");
 }
 
+TEST_F(NTabEd, CategoricalValuesRoundHalvesToEven) {
+  // As shown in the cell and as offered to the editor.
+  E->Data->SetMScaleType(1, mstNominal);
+  E->Data->SetNominalID(1, 2, "two");
+  E->Data->SetNominalID(1, 4, "four");
+  struct Case {
+    double Value;
+    const char* Text;
+    const char* EditText;
+  };
+  const Case Cases[] = {{2.5, "two", "two"},           {3.5, "four", "four"},
+                        {1.5, "two", "two"},           {4.5, "four", "four"},
+                        {0.5, "nominal:0", "0"},       {-2.5, "nominal:-2", "-2"},
+                        {150.5, "nominal:150", "150"}, {2.5000001, "nominal:3", "3"}};
+  for (const Case& C : Cases) {
+    E->SetElem(1, 1, C.Value);
+    EXPECT_EQ(E->CellText(1, 1), C.Text) << C.Value;
+    ClickCell(1, 1);
+    ClickCell(1, 1);
+    ASSERT_NE(E->InplaceEditor(), nullptr);
+    EXPECT_EQ(E->InplaceEditor()->Text(), C.EditText) << C.Value;
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(NTabEd, MarksAndEmptyFlagKeepOtherBitsAndRaiseEvents) {
   E->SetCellState(1, 1, dtsLocked);
   StateChanges = 0;
