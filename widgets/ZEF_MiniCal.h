@@ -25,7 +25,8 @@
 //
 // Mouse (left button inside the cells): a day cell selects that day; with AutoSwitch a day of
 // a neighbouring month switches to that month first, without it such a click changes nothing.
-// The navigation buttons step by month or year, "#" goes to today.
+// The navigation buttons step by month or year, "#" goes to today. A click that would leave
+// the calendar's range (years 1 to 9999) changes nothing.
 #pragma once
 
 #include <array>
@@ -61,7 +62,9 @@ public:
   ~TMiniCal() override;
 
   // ---- The date ----
-  // Setting the date re-lays the month, repaints and fires OnChange.
+  // Setting the date re-lays the month, repaints and fires OnChange. A value that is no date
+  // (NaN, infinite, before 0001-01-01 or after 9999-12-31) raises EConvertError and leaves
+  // the date unchanged, as the setters below do.
   TDateTime Date() const { return FDate; }
   void SetDate(TDateTime Value);
   // Each setter replaces one part of the date and encodes it anew; a date that does not
@@ -182,6 +185,9 @@ private:
   }
   // Encodes Y-M-D (raising for a date that does not exist) and makes it the date.
   void ChangeDate(int32_t Y, int32_t M, int32_t D);
+  // What a left click on Cell does (MouseDown); raises EConvertError for a step beyond the
+  // calendar's range.
+  void ClickCell(TGridCoord Cell);
   // Recomputes the month offset and the holiday hint, and repaints.
   void LayMonth();
   void Changed();

@@ -5,6 +5,7 @@
 #include "ZEF_zefcolors.h"
 #include "controls/screen.h"
 #include "graphics/canvas.h"
+#include "rtl/exceptions.h"
 
 namespace zef {
 
@@ -138,6 +139,10 @@ int32_t TMiniCal::Day() const {
 }
 
 void TMiniCal::SetDate(TDateTime Value) {
+  // Decoding raises EConvertError for NaN and for values outside the calendar, before
+  // anything is stored.
+  uint16_t Y, M, D;
+  DecodeDate(Value, Y, M, D);
   FDate = Value;
   LayMonth();
   Changed();
@@ -323,7 +328,12 @@ void TMiniCal::Resize() {
 }
 
 int32_t TMiniCal::WeekOfRow(int32_t Row) const {
-  return WeekOfTheYear(EncodeDate(Year(), Month(), 1) + 7 * (Row - 2));
+  TDateTime Day = EncodeDate(Year(), Month(), 1) + 7 * (Row - 2);
+  // The last rows of December 9999 lie past the last date the runtime decodes. The calendar
+  // repeats every 400 years (146097 days, a whole number of weeks), so such a week has the
+  // number of the same week 400 years earlier.
+  if (Day > EncodeDate(9999, 12, 31)) Day -= 146097;
+  return WeekOfTheYear(Day);
 }
 
 // ---- Painting -----------------------------------------------------------------------------
@@ -441,6 +451,15 @@ void TMiniCal::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int3
   if (Button != mbLeft || X <= 0 || Y <= 0) return;
   const TGridCoord Cell = MouseCoord(X, Y);
   if (Cell.X < 0 || Cell.Y < 0) return;
+  // A click that would step before 1 January 1 or after 31 December 9999 changes nothing.
+  try {
+    ClickCell(Cell);
+  } catch (const EConvertError&) {
+    LayMonth();
+  }
+}
+
+void TMiniCal::ClickCell(TGridCoord Cell) {
   if (Cell.X >= 1 && Cell.Y >= 2) {
     int32_t Yr = Year(), M = Month();
     int32_t d = Cell.X + FMonOfs + 7 * Cell.Y - 15;

@@ -2,6 +2,8 @@
 // sizing rule, navigation, the mouse and the painted cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "ZEF_MiniCal.h"
@@ -172,6 +174,40 @@ TEST_F(MiniCal, ImpossibleDatesRaiseAndKeepTheDate) {
   EXPECT_EQ(C->Date(), EncodeDate(2024, 1, 31));
   C->SetYear(2023);
   EXPECT_EQ(C->Date(), EncodeDate(2023, 1, 31));
+}
+
+TEST_F(MiniCal, ValuesThatAreNoDateRaiseAndKeepTheDate) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double Refused[] = {3e6, std::nan(""), Inf, -Inf, -1e6, EncodeDate(9999, 12, 31) + 1};
+  for (const double V : Refused) {
+    EXPECT_THROW(C->SetDate(V), EConvertError) << V;
+    EXPECT_EQ(C->Date(), EncodeDate(2024, 3, 15)) << V;
+  }
+  EXPECT_EQ(Changes, 0);
+  EXPECT_EQ(C->Month(), 3);
+  EXPECT_NO_THROW(Form->PaintTo(Bmp));
+}
+
+TEST_F(MiniCal, FirstAndLastMonthsPaintAndClicksStayInside) {
+  // December 9999: the 1st is a Wednesday (column 3), row 7 holds 3 to 9 January 10000.
+  C->SetDate(EncodeDate(9999, 12, 31));
+  EXPECT_NO_THROW(Form->PaintTo(Bmp));
+  EXPECT_EQ(C->WeekOfRow(6), 52);
+  EXPECT_EQ(C->WeekOfRow(7), 1); // 6 January 10000 is the first Thursday of that year
+  Changes = 0;
+  for (const TGridCoord Cell : {TGridCoord{1, 7}, TGridCoord{6, 0}, TGridCoord{7, 0}})
+    EXPECT_NO_THROW(ClickCell(Cell.X, Cell.Y)) << Cell.X << "," << Cell.Y;
+  EXPECT_EQ(C->Date(), EncodeDate(9999, 12, 31));
+  EXPECT_EQ(Changes, 0);
+  EXPECT_THROW(C->NextMonth(), EConvertError);
+
+  C->SetDate(EncodeDate(1, 1, 1));
+  EXPECT_NO_THROW(Form->PaintTo(Bmp));
+  for (const TGridCoord Cell : {TGridCoord{1, 0}, TGridCoord{2, 0}})
+    EXPECT_NO_THROW(ClickCell(Cell.X, Cell.Y)) << Cell.X << "," << Cell.Y;
+  EXPECT_EQ(C->Date(), EncodeDate(1, 1, 1));
+  ClickCell(6, 0);
+  EXPECT_EQ(C->Date(), EncodeDate(1, 2, 1));
 }
 
 TEST_F(MiniCal, MouseSelectsDaysAndNavigates) {
