@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -158,7 +159,9 @@ std::vector<TShape> ReadShapes(const std::string& Name) {
 }
 
 // The database of the map, built once in a temporary folder that is removed at exit. Towns
-// keep their population in the user tag.
+// keep their population in the user tag. The database holds names as Windows-1252 text, so
+// each item is stored under GdbStoredName of its name ("Łódź" as "?ód?") and the map keeps
+// the full town names aside, by item identifier.
 class TMapDB {
 public:
   TMapDB()
@@ -168,15 +171,17 @@ public:
     DB.SetDBName((FDir / "europe").string());
     DB.SetLazyWrite(true);
     for (const TShape& S : ReadShapes("coasts.txt"))
-      DB.AddBorder(S.Name, S.Points, true, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      DB.AddBorder(GdbStoredName(S.Name), S.Points, true, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (const TShape& S : ReadShapes("rivers.txt"))
-      DB.AddRiver(S.Name, S.Points, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      DB.AddRiver(GdbStoredName(S.Name), S.Points, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     for (const std::string& L : DataLines("towns.txt")) {
       std::vector<std::string> F;
       std::istringstream In(L);
       for (std::string Field; std::getline(In, Field, '|');) F.push_back(Field);
       if (F.size() < 5) continue;
-      DB.AddTown(F[0], 0, 0, {std::stof(F[2]), std::stof(F[3])}, 0, 0, std::stoi(F[4]));
+      const int32_t E = DB.AddTown(GdbStoredName(F[0]), 0, 0, {std::stof(F[2]), std::stof(F[3])},
+                                   0, 0, std::stoi(F[4]));
+      TownNames[DB.Data(E).ItemId] = F[0];
     }
     DB.SetLazyWrite(false);
   }
@@ -187,12 +192,14 @@ public:
   }
   std::filesystem::path FDir;
   TGeoDB DB{nullptr};
+  std::unordered_map<int32_t, std::string> TownNames;
 };
 
-TGeoDB& MapDB() {
+TMapDB& Map() {
   static TMapDB M;
-  return M.DB;
+  return M;
 }
+TGeoDB& MapDB() { return Map().DB; }
 
 constexpr TColor kSea = 0xF4E6D2;  // $00BBGGRR: pale blue
 constexpr TColor kLand = 0xDCF0F4; // pale sand
@@ -305,7 +312,8 @@ int DrawMap(TCanvas& C, const TMapPanel& M) {
     if (T.Tag < M.LabelFrom) break;
     const TPoint P = M.At(T.LatLow, T.LongLow);
     const int R = TownRadius(T.Tag);
-    const int W = C.TextWidth(T.Name), H = C.TextHeight(T.Name);
+    const std::string& Name = Map().TownNames.at(T.ItemId);
+    const int W = C.TextWidth(Name), H = C.TextHeight(Name);
     // Right of the mark, else left of it.
     for (const TRect L : {TRect{P.X + R + 2, P.Y - H / 2, P.X + R + 2 + W, P.Y + H - H / 2},
                           TRect{P.X - R - 2 - W, P.Y - H / 2, P.X - R - 2, P.Y + H - H / 2}}) {
@@ -315,9 +323,9 @@ int DrawMap(TCanvas& C, const TMapPanel& M) {
       // A pale halo keeps the name readable over coasts, rivers and other marks.
       C.Font().SetColor(0xFFFFFF);
       for (const auto& [Dx, Dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
-        C.TextOut(L.Left + Dx, L.Top + Dy, T.Name);
+        C.TextOut(L.Left + Dx, L.Top + Dy, Name);
       C.Font().SetColor(kInk);
-      C.TextOut(L.Left, L.Top, T.Name);
+      C.TextOut(L.Left, L.Top, Name);
       Taken.push_back(L);
       break;
     }
