@@ -29,6 +29,15 @@
 //
 // Hexadecimal, octal and binary digits read as an unsigned number that saturates at
 // 4294967295; values are written in these bases as their 32-bit two's complement.
+//
+// Writing a value (TNumIO2::SetValue) gives a text that reads back as the value shown. A value
+// beyond what its format can show is clamped to the nearest value it can show: itInt to the
+// 32-bit range, itExp to +-9.99...9E+99 (magnitudes below 1E-99 become 0), itFloat,
+// itFixPoint and itDynamic to +-999999999999999 (15 integer digits, as many as a double holds
+// exactly), itHex, itOct and itBin to -2147483648..4294967295 (a negative value shows as its
+// two's complement and reads back as that unsigned number). NaN shows as "NaN", which reads
+// back as NaN, lies outside every range (the box shows its warning colours) and is no valid
+// text: typing into it is refused until it is deleted or selected and overwritten.
 #pragma once
 
 #include <algorithm>
@@ -55,6 +64,9 @@ ZEF_DECLARE_EXCEPTION(EZEFNumIO2Error, EZEFError);
 using TOnGaugeChangeEvent =
     std::function<void(TObject* Sender, TShiftState Shift, double GaugeValue)>;
 
+// The text of a field whose value is NaN.
+inline constexpr const char* kNaNText = "NaN";
+
 // How far a text goes towards a number of a format.
 enum TNumTextState : uint8_t {
   ntsInvalid, // no number starts like this
@@ -72,8 +84,9 @@ TNumTextState NumTextState(const std::string& Text, TInFormat Format, const std:
 // The decimal separators of a DecPlaceSep setting: ".", ",", ".," (dsBoth) or "." (dsSystem).
 std::string DecSeparators(TDecPSep Sep);
 
-// The value of a text in Format as the fields read it: decimal texts by the floating-point
-// reader ("," counts as "."); itInt saturates at the 32-bit range (an invalid text reads 0);
+// The value of a text in Format as the fields read it: kNaNText reads NaN; decimal texts by
+// the floating-point reader ("," counts as "."); itInt saturates at the 32-bit range (an
+// invalid text reads 0);
 // base-2/8/16 texts and the itDynamic prefixes skip blanks and read digits up to the first
 // invalid one. An incomplete or empty text reads as far as it goes (0 when nothing).
 double NumTextValue(const std::string& Text, TInFormat Format);
@@ -181,7 +194,8 @@ public:
   ~TNumIO2() override;
 
   // ---- Value and text ----
-  // Reading: NumTextValue of the buffer. Writing re-writes the buffer: itExp
+  // Reading: NumTextValue of the buffer. Writing re-writes the buffer from the value clamped
+  // to what the format shows (see the top of this header; NaN gives kNaNText): itExp
   // strff(v, SignificantDigits + 6, -2), itFloat/itFixPoint strff(v, 1, FixPointDecPlaces)
   // (with "," for dsComma), itInt/itDynamic the rounded value, itHex/itOct/itBin 8, 11 or 32
   // digits. Caret and selection go to the end.
@@ -195,7 +209,7 @@ public:
   void SetText(const std::string& Value);
   // Whether Instring is a complete text of the input format (NumTextState ntsValid).
   bool CheckValidity(const std::string& Instring) const;
-  // Whether Value lies outside RangeLow..RangeHigh.
+  // Whether Value lies outside RangeLow..RangeHigh (NaN does).
   bool OutOfRange() const;
 
   // ---- Format ----

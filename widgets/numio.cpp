@@ -156,6 +156,7 @@ TNumTextState NumTextState(const std::string& Text, TInFormat Format, const std:
 }
 
 double NumTextValue(const std::string& Text, TInFormat Format) {
+  if (Text == kNaNText) return std::numeric_limits<double>::quiet_NaN();
   std::size_t Pos = 1;
   switch (Format) {
     case itExp:

@@ -1,6 +1,7 @@
 // TNumIO2: the owner-drawn numeric field: buffer and caret, keys, mouse, timer and painting.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "ZEF_NumIO.h"
@@ -47,6 +48,17 @@ bool IsPassKey(uint16_t Key) {
          Key == VK_CONTROL || Key == VK_MENU;
 }
 
+// The largest magnitude itExp shows with SigDigits digits and its two-digit exponent:
+// 9.99...9E+99 (the form always has a digit after the point, so at least two digits).
+double LargestExpValue(int32_t SigDigits) {
+  const std::size_t Nines = std::size_t(std::max(SigDigits, 2) - 1);
+  return std::strtod(("9." + std::string(Nines, '9') + "E99").c_str(), nullptr);
+}
+
+// The largest magnitude the decimal formats without exponent show: 15 integer digits, all of
+// them the value's own (a double holds 15 significant decimal digits exactly).
+constexpr double kLargestFixedValue = 999999999999999.0;
+
 std::string TrimPasted(const std::string& S) {
   const char* Blanks = " \t\r\n";
   const std::size_t B = S.find_first_not_of(Blanks);
@@ -72,16 +84,25 @@ TNumIO2::~TNumIO2() { Application().DeallocateHWnd(FWnd); }
 double TNumIO2::Value() const { return NumTextValue(FText, FInputFormat); }
 
 std::string TNumIO2::FormatValue(double V) const {
+  if (std::isnan(V)) return kNaNText;
   std::string S;
   switch (FInputFormat) {
-    case itExp:
+    case itExp: {
+      const double Largest = LargestExpValue(FSignificantDigits);
+      V = std::abs(V) < 1e-99 ? 0 : std::clamp(V, -Largest, Largest);
       S = strff(V, FSignificantDigits + 6, -2);
       S.erase(0, std::min(S.find_first_not_of(' '), S.size()));
       return WithSeparator(S, FDecPlaceSep);
+    }
     case itFloat:
-    case itFixPoint: return WithSeparator(strff(V, 1, FFixPointDecPlaces), FDecPlaceSep);
+    case itFixPoint:
+      V = std::clamp(V, -kLargestFixedValue, kLargestFixedValue);
+      return WithSeparator(strff(V, 1, FFixPointDecPlaces), FDecPlaceSep);
     case itInt:
-    case itDynamic: return std::to_string(Round(V));
+      return std::to_string(std::clamp<int64_t>(Round(V), std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max()));
+    case itDynamic:
+      return std::to_string(Round(std::clamp(V, -kLargestFixedValue, kLargestFixedValue)));
     case itHex: return BaseText(V, 16, 8);
     case itOct: return BaseText(V, 8, 11);
     case itBin: return BaseText(V, 2, 32);
@@ -116,7 +137,8 @@ bool TNumIO2::CheckValidity(const std::string& Instring) const {
 
 bool TNumIO2::OutOfRange() const {
   const double V = Value();
-  return V < FRangeLow || V > FRangeHigh;
+  // Written so that NaN counts as outside.
+  return !(V >= FRangeLow && V <= FRangeHigh);
 }
 
 // ---- Settings -----------------------------------------------------------------------------
@@ -318,8 +340,7 @@ void TNumIO2::DeleteRange(int32_t Begin, int32_t End) {
   if (Begin >= End) return;
   std::string New = FText;
   New.erase(std::size_t(Begin), std::size_t(End - Begin));
-  // A buffer that is no number already (a value too large for its format shows as "****")
-  // can always be shortened.
+  // A buffer that is no number already ("NaN") can always be shortened.
   const auto Invalid = [this](const std::string& S) {
     return NumTextState(S, FInputFormat, Separators(), FFixPointDecPlaces) == ntsInvalid;
   };
@@ -417,9 +438,10 @@ void TNumIO2::DoExit() {
   Application().KillTimer(FWnd, kTimerId);
   FCaretShown = false;
   if (!FText.empty() && !CheckValidity(FText)) {
+    const std::string Old = FText;
     SetValue(Value());
     FCaret = FSelAnchor = 0;
-    Changed();
+    if (FText != Old) Changed();
   }
   Invalidate();
   TCustomControl::DoExit();
@@ -649,8 +671,9 @@ void TNumIO2::DrawTo(TBitmap& Bmp) {
     Cv.Brush().SetColor(FGaugeColorBg);
     Cv.FillRect({GX, GY, GR + 1, GB + 1});
     const double Span = FRangeHigh - FRangeLow;
-    if (Span > 0) {
-      const double F = std::clamp((Value() - FRangeLow) / Span, 0.0, 1.0);
+    const double V = Value();
+    if (Span > 0 && !std::isnan(V)) {
+      const double F = std::clamp((V - FRangeLow) / Span, 0.0, 1.0);
       Cv.Brush().SetColor(FGaugeColor);
       Cv.FillRect({GX, GY, GX + int32_t(std::lround(F * FGaugeWidth)), GB + 1});
     }

@@ -3,6 +3,9 @@
 // an incomplete text, and the box as painted.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "ZEF_NumIO.h"
@@ -260,13 +263,86 @@ TEST_F(NumIO2, SettersKeepTheirLimits) {
   EXPECT_THROW(Copy->Assign(*Add<TNumIO>({0, 0, 10, 10})), EConvertError);
 }
 
-TEST_F(NumIO2, ABufferTooLargeForItsFormatCanBeDeleted) {
+TEST_F(NumIO2, WrittenTextsReadBackAsTheValueAndValuesBeyondTheFormatAreClamped) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double Max = std::numeric_limits<double>::max();
+  struct Case {
+    TInFormat Format;
+    double Value, Shown;
+  };
+  const Case Cases[] = {
+      {itInt, 1e300, 2147483647.0},
+      {itInt, -Inf, -2147483648.0},
+      {itInt, 3e9, 2147483647.0},
+      {itInt, -2147483648.4, -2147483648.0},
+      {itFloat, 1e300, 999999999999999.0},
+      {itFloat, -Max, -999999999999999.0},
+      {itFloat, 123456789012345.0, 123456789012345.0},
+      {itFixPoint, -1e20, -999999999999999.0},
+      {itDynamic, Inf, 999999999999999.0},
+      {itExp, 1e300, 9.99999e99},
+      {itExp, -Inf, -9.99999e99},
+      {itExp, 1.75e308, 9.99999e99},
+      {itExp, 9.999996e99, 9.99999e99},
+      {itExp, 1.5e99, 1.5e99},
+      {itExp, -2.5e-99, -2.5e-99},
+      {itExp, 1e-150, 0},
+      {itHex, 1e300, 4294967295.0},
+  };
+  for (const Case& C : Cases) {
+    F->SetInputFormat(C.Format);
+    F->SetValue(C.Value);
+    const std::string T = F->Text();
+    EXPECT_TRUE(F->CheckValidity(T)) << int(C.Format) << " " << C.Value << ": " << T;
+    EXPECT_DOUBLE_EQ(F->Value(), C.Shown) << int(C.Format) << " " << C.Value << ": " << T;
+    // The text means the value read back, for an independent reader too.
+    if (C.Format != itHex) {
+      EXPECT_EQ(std::strtod(T.c_str(), nullptr), F->Value()) << T;
+    }
+  }
   F->SetInputFormat(itExp);
-  F->SetValue(1e300 * 1e10); // no finite number: the buffer is no number
-  ASSERT_FALSE(F->CheckValidity(F->Text()));
-  const std::size_t N = F->Text().size();
+  F->SetSignificantDigits(3);
+  F->SetValue(1e200);
+  EXPECT_EQ(F->Text(), "9.99E+99");
+  F->SetSignificantDigits(1); // still a digit after the point
+  F->SetValue(-1e200);
+  EXPECT_EQ(F->Text(), "-9.9E+99");
+}
+
+TEST_F(NumIO2, NaNShowsAsNaNInTheWarningColoursUntilItIsReplaced) {
+  for (const TInFormat Format : {itExp, itFloat, itFixPoint, itInt, itDynamic, itBin}) {
+    F->SetInputFormat(Format);
+    F->SetValue(std::nan(""));
+    EXPECT_EQ(F->Text(), "NaN") << int(Format);
+    EXPECT_TRUE(std::isnan(F->Value())) << int(Format);
+    EXPECT_TRUE(F->OutOfRange()) << int(Format);
+  }
+  F->SetInputFormat(itFloat);
+  EXPECT_EQ(F->Text(), "NaN");
+  F->SetGaugeVisible(true);
+  TBitmap B;
+  F->DrawTo(B);
+  EXPECT_EQ(B.Canvas().Pixels(38, 4), TColor(1619591152 & 0xFFFFFF));
+  EXPECT_EQ(B.Canvas().Pixels(37, 40 - F->GaugeHeight() - 1 + 3), clSilver) << "no gauge fill";
+
+  // Leaving keeps it and changes nothing; typing into it is refused, deleting is not.
+  Other->SetFocus();
+  F->SetFocus();
+  EXPECT_EQ(F->Text(), "NaN");
+  EXPECT_EQ(Changes, 0);
+  F->SetSelection(3, 3);
+  Key('5');
+  EXPECT_EQ(F->Text(), "NaN");
   Key(VK_BACK);
-  EXPECT_EQ(F->Text().size(), N - 1);
+  EXPECT_EQ(F->Text(), "Na");
+  Other->SetFocus();
+  EXPECT_EQ(F->Text(), "0.00");
+  F->SetValue(std::nan(""));
+  F->SetFocus();
+  F->SetSelection(0, 3);
+  Key('7');
+  EXPECT_EQ(F->Text(), "7");
+  EXPECT_EQ(F->Value(), 7);
 }
 
 TEST_F(NumIO2, IntegerValueRaisesOutsideThe32BitRange) {
