@@ -382,8 +382,12 @@ TRect TCustomGrid::CellRect(int ACol, int ARow) const {
   const int64_t Y = CellStart(FRows, FFixedRows, FTopLeft.Y, ARow);
   const TRect Client = ClientRect();
   if (X < 0 || Y < 0 || X >= Client.Width() || Y >= Client.Height()) return {};
-  return Bounds(Client.Left + static_cast<int32_t>(X), Client.Top + static_cast<int32_t>(Y),
-                FCols.Size(ACol), FRows.Size(ARow));
+  const TRect Whole =
+      Bounds(Client.Left + static_cast<int32_t>(X), Client.Top + static_cast<int32_t>(Y),
+             FCols.Size(ACol), FRows.Size(ARow));
+  // A cell cut by the client edge gives its visible part, where MouseCoord finds it.
+  return {Whole.Left, Whole.Top, std::min(Whole.Right, Client.Right),
+          std::min(Whole.Bottom, Client.Bottom)};
 }
 
 TGridCoord TCustomGrid::MouseCoord(int32_t X, int32_t Y) const {

@@ -264,7 +264,9 @@ public:
   int VisibleRowCount() const;
 
   // ---- Geometry ----
-  // The cell without its grid line; an empty rectangle when the cell is not on screen.
+  // The cell without its grid line, cut to the client area: every point of it is in the cell
+  // for MouseCoord. An empty rectangle when the cell is not on screen. (DrawCell gets the
+  // whole cell, clipped to the client area.)
   TRect CellRect(int ACol, int ARow) const;
   // The cell at (X, Y); -1 in X (Y) outside the columns (rows) shown.
   TGridCoord MouseCoord(int32_t X, int32_t Y) const;

@@ -119,6 +119,35 @@ TEST_F(GridTest, ScrolledAwayAndOffScreenCellsHaveEmptyRects) {
   EXPECT_EQ(Grid.MouseCoord(1, 30), (TGridCoord{-1, -1})) << "on the border";
 }
 
+TEST_F(GridTest, ACellCutByTheClientEdgeGivesItsVisiblePartWhereTheMouseFindsIt) {
+  // 5 x 10 cells of 64 x 24 do not fit the 300 x 200 grid: the last column shown and the last
+  // row shown are cut by the client edge (inside the scroll bars).
+  Grid.SetRowCount(10);
+  Grid.SetRowHeights(3, 30);
+  const TRect Client = Grid.ClientRect();
+  const TRect Corner = Grid.CellRect(4, Grid.TopRow() + Grid.VisibleRowCount());
+  EXPECT_EQ(Corner.Left, 2 + 4 * 65);
+  EXPECT_EQ(Corner.Right, Client.Right);
+  EXPECT_EQ(Corner.Bottom, Client.Bottom);
+  int Shown = 0;
+  for (int Col = 0; Col < Grid.ColCount(); ++Col)
+    for (int Row = 0; Row < Grid.RowCount(); ++Row) {
+      const TRect R = Grid.CellRect(Col, Row);
+      if (R == TRect{}) continue;
+      ++Shown;
+      EXPECT_TRUE(R.Left < R.Right && R.Top < R.Bottom && R.Right <= Client.Right &&
+                  R.Bottom <= Client.Bottom)
+          << Col << "," << Row;
+      for (const TPoint P : {TPoint{R.Left, R.Top}, TPoint{R.Right - 1, R.Top},
+                             TPoint{R.Left, R.Bottom - 1}, TPoint{R.Right - 1, R.Bottom - 1}}) {
+        int C = -2, Rw = -2;
+        Grid.MouseToCell(P.X, P.Y, C, Rw);
+        EXPECT_EQ((TGridCoord{C, Rw}), (TGridCoord{Col, Row})) << P.X << "," << P.Y;
+      }
+    }
+  EXPECT_EQ(Shown, 5 * (Grid.VisibleRowCount() + 2));
+}
+
 TEST_F(GridTest, ScrollBarsAppearOnlyWhenTheCellsDoNotFit) {
   // 5 columns of 65 = 325 pixels do not fit into 296: a horizontal bar, which takes 17 pixels
   // of height; 5 rows of 25 = 125 still fit into 196 - 17.
@@ -601,6 +630,15 @@ TEST_F(EditingTest, DisablingClosesTheEditorAndGreysTheText) {
   Host.PaintTo(Form, Bmp);
   ASSERT_FALSE(Fonts.empty());
   for (TColor C : Fonts) EXPECT_EQ(C, clGrayText);
+}
+
+TEST_F(EditingTest, AnEditorOnACellWiderThanTheGridStaysInsideIt) {
+  Edits.SetColWidths(1, 500);
+  Press(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  const TRect R = Edits.InplaceEditor()->BoundsRect();
+  EXPECT_EQ(R, Edits.CellRect(1, 1));
+  EXPECT_EQ(R.Right, Edits.ClientRect().Right) << "not over the border or the scroll bar";
 }
 
 TEST_F(EditingTest, PickListChoiceSetsTheEditorText) {
