@@ -1,10 +1,11 @@
 // TFolderTree: a tree of the file system's folders whose children are listed when a node is
 // first expanded.
 //
-// Paths. The tree's root node is "C:\", the one drive of this system, standing for "/" (as in
-// ZEF_filesys.h). A node's path is the node texts from the root joined with "\"
-// ("C:\home\ann"); Directory adds a trailing "\". Methods that take a path accept this form
-// or a native one ("/home/ann").
+// Paths are this system's own: the tree's root node is "/", a node's path is the node texts
+// from the root joined with "/" ("/home/ann"), and Directory adds a trailing "/"
+// ("/home/ann/"), so that it can be handed to the file system as it is. Methods that take a
+// path accept "\" as a delimiter as well, and the drive form of ZEF_filesys.h, in which drive
+// C stands for "/" ("C:\home\ann").
 //
 // Listing. A node that may have subfolders holds a placeholder child "Child" until it is
 // expanded; expanding a node that is not yet listed (Data() is not kListedMarker) replaces
@@ -31,10 +32,10 @@ public:
   static constexpr intptr_t kListedMarker = 2783975149;
   static constexpr const char* kPlaceholder = "Child";
 
-  // A read-only tree with the collapsed root "C:\" and its placeholder child.
+  // A read-only tree with the collapsed root "/" and its placeholder child.
   explicit TFolderTree(TComponent* AOwner);
 
-  // The selected folder with a trailing "\" ("C:\" for the root); empty before a selection.
+  // The selected folder with a trailing "/" ("/" for the root); empty before a selection.
   const std::string& Directory() const { return FDirectory; }
   // Stored only: this system has no window themes to switch. Default true.
   bool OldTreeStyle() const { return FOldTreeStyle; }
@@ -45,7 +46,7 @@ public:
   void SetColor(TColor Value);
   void SetEnabled(bool Value) override;
 
-  // Directory becomes "C:\", the tree is rebuilt collapsed; OnDirChanged fires when
+  // Directory becomes "/", the tree is rebuilt collapsed; OnDirChanged fires when
   // Directory changed.
   void Reset();
   // Rebuilds the tree and expands it along Path down to the folder, which is selected and
@@ -55,7 +56,7 @@ public:
   // Selects Directory again, or the nearest of its parents that still exists.
   void RefreshTree();
   // Creates FolderName (which may name nested folders: "a/b" or "a\b") below the selected
-  // folder and selects it. "/" counts as "\"; delimiters at either end are dropped. False
+  // folder and selects it. "\" counts as "/"; delimiters at either end are dropped. False
   // without a selection, for an empty name, for a name with a control character (code <=
   // 31), '"', '<', '>', '|' or ':', for a component "." or ".." or an empty one (the new
   // folder always lies below the selected one), or when the folders cannot be created.
@@ -69,7 +70,7 @@ public:
   // were found.
   static bool GetSubDirs(const std::string& Path, TStringList& List);
   bool GetSubDirs(TTreeNode* Node, TStringList& List) const;
-  // The path of Node ("C:\", "C:\home", ...); empty for null.
+  // The path of Node ("/", "/home", ...); empty for null.
   static std::string NodePath(const TTreeNode* Node);
 
   // Fires when Directory changed.

@@ -12,9 +12,10 @@ namespace zef {
 
 namespace {
 
-constexpr const char* kRoot = "C:\\";
+// The tree's root: the file system's root.
+constexpr const char* kRoot = "/";
 
-// The native form of a tree path: "C:\a\b" and "/a/b" both give "/a/b".
+// The native form of a path: "/a/b", and the drive form "C:\a\b" as well, give "/a/b".
 std::string NativeOf(const std::string& Path) {
   std::string P = Path;
   if (P.size() >= 2 && (P[0] == 'C' || P[0] == 'c') && P[1] == ':') P.erase(0, 2);
@@ -96,9 +97,7 @@ void TFolderTree::Loaded() {
 std::string TFolderTree::NodePath(const TTreeNode* Node) {
   if (!Node) return "";
   if (!Node->Parent()) return Node->Text();
-  std::string Up = NodePath(Node->Parent());
-  if (Up.back() != '\\') Up += '\\';
-  return Up + Node->Text();
+  return IncludeTrailingPathDelimiter(NodePath(Node->Parent())) + Node->Text();
 }
 
 bool TFolderTree::GetSubDirs(const std::string& Path, TStringList& List) {
@@ -156,11 +155,7 @@ void TFolderTree::SetDirectory(const std::string& Value) {
 }
 
 void TFolderTree::Change(TTreeNode* Node) {
-  if (Node) {
-    std::string P = NodePath(Node);
-    if (P.back() != '\\') P += '\\';
-    SetDirectory(P);
-  }
+  if (Node) SetDirectory(IncludeTrailingPathDelimiter(NodePath(Node)));
   TCustomTreeView::Change(Node);
 }
 
@@ -177,7 +172,7 @@ bool TFolderTree::SelectPath(const std::string& Path) {
   std::string Prefix = kRoot;
   for (const std::string& Part : PathParts(Path)) {
     Node->Expand(false);
-    Prefix = Lower(Prefix + (Prefix.back() == '\\' ? "" : "\\") + Part);
+    Prefix = Lower(IncludeTrailingPathDelimiter(Prefix) + Part);
     TTreeNode* Next = nullptr;
     for (TTreeNode* C = Node->getFirstChild(); C && !Next; C = C->getNextSibling())
       if (Lower(NodePath(C)) == Prefix) Next = C;
@@ -196,7 +191,7 @@ void TFolderTree::RefreshTree() {
     if (Parts.empty()) return;
     Parts.pop_back();
     P = kRoot;
-    for (const std::string& Part : Parts) P += Part + "\\";
+    for (const std::string& Part : Parts) P += Part + PathDelim;
   }
 }
 
@@ -206,24 +201,23 @@ bool TFolderTree::MakeSubFolder(const std::string& FolderName) {
   for (char& Ch : Name) {
     const auto U = static_cast<unsigned char>(Ch);
     if (U <= 31 || Ch == '"' || Ch == '<' || Ch == '>' || Ch == '|' || Ch == ':') return false;
-    if (Ch == '/') Ch = '\\';
+    if (Ch == '\\') Ch = PathDelim;
   }
-  const size_t First = Name.find_first_not_of('\\');
+  const size_t First = Name.find_first_not_of(PathDelim);
   if (First == std::string::npos) return false;
-  Name = Name.substr(First, Name.find_last_not_of('\\') - First + 1);
+  Name = Name.substr(First, Name.find_last_not_of(PathDelim) - First + 1);
   // Every component must name a folder of its own, so that the result stays below the
   // selected folder.
   std::string Part;
-  for (const char Ch : Name + "\\") {
-    if (Ch != '\\') {
+  for (const char Ch : Name + PathDelim) {
+    if (Ch != PathDelim) {
       Part += Ch;
       continue;
     }
     if (Part.empty() || Part == "." || Part == "..") return false;
     Part.clear();
   }
-  const std::string Base = NodePath(Selected());
-  const std::string Target = Base + (Base.back() == '\\' ? "" : "\\") + Name;
+  const std::string Target = IncludeTrailingPathDelimiter(NodePath(Selected())) + Name;
   if (!ForceDirectories(NativeOf(Target))) return false;
   return SelectPath(Target);
 }

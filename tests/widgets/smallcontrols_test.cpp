@@ -353,12 +353,17 @@ protected:
     fs::remove_all(Dir, Ec);
     FormTest::TearDown();
   }
-  // The tree form of a path below the temporary folder.
-  std::string TreePath(const std::string& Sub = "") const {
-    std::string P = "C:" + (Dir / Sub).string();
+  // A folder below the temporary folder as Directory gives it: "/tmp/zef_folders_x/alpha/".
+  std::string DirPath(const std::string& Sub = "") const {
+    std::string P = (Dir / Sub).string();
+    if (P.back() != '/') P += '/';
+    return P;
+  }
+  // The same in the drive form that paths may still be given in: "C:\tmp\...\alpha\".
+  std::string DrivePath(const std::string& Sub = "") const {
+    std::string P = "C:" + DirPath(Sub);
     for (char& Ch : P)
       if (Ch == '/') Ch = '\\';
-    if (P.back() != '\\') P += '\\';
     return P;
   }
   std::string ChildTexts(TTreeNode* Node) const {
@@ -374,10 +379,12 @@ protected:
 
 TEST_F(FolderTree, ListsSubfoldersWhenExpanded) {
   TTreeNode* Root = T->Items().GetFirstNode();
-  EXPECT_EQ(Root->Text(), "C:\\");
+  EXPECT_EQ(Root->Text(), "/");
   EXPECT_EQ(ChildTexts(Root), "Child ");
   ASSERT_TRUE(T->SelectPath(Dir.string()));
-  EXPECT_EQ(T->Directory(), TreePath());
+  EXPECT_EQ(T->Directory(), DirPath());
+  EXPECT_TRUE(fs::is_directory(T->Directory())) << "the system takes the path as it is";
+  EXPECT_EQ(TFolderTree::NodePath(T->Selected()), Dir.string());
   EXPECT_EQ(DirChanges, 1);
   TTreeNode* Node = T->Selected();
   // Not listed until expanded: then sorted ignoring case, without hidden folders and files;
@@ -400,44 +407,49 @@ TEST_F(FolderTree, ListsSubfoldersWhenExpanded) {
   EXPECT_EQ(L.Objects(2), nullptr);
   EXPECT_FALSE(TFolderTree::GetSubDirs((Dir / "alpha").string(), L));
   EXPECT_FALSE(T->SelectPath((Dir / "nowhere").string()));
-  EXPECT_EQ(T->Directory(), TreePath());
+  EXPECT_EQ(T->Directory(), DirPath());
+  // Paths in the drive form still select their folder.
+  ASSERT_TRUE(T->SelectPath(DrivePath("Beta/deep")));
+  EXPECT_EQ(T->Directory(), DirPath("Beta/deep"));
+  EXPECT_TRUE(TFolderTree::GetSubDirs(DrivePath(), L));
+  EXPECT_EQ(L.Count(), 4);
 }
 
 TEST_F(FolderTree, MakeSubFolderCreatesNestedFoldersBelowTheSelection) {
   EXPECT_FALSE(T->MakeSubFolder("x")); // nothing selected
-  ASSERT_TRUE(T->SelectPath(TreePath("alpha")));
+  ASSERT_TRUE(T->SelectPath(DirPath("alpha")));
   EXPECT_TRUE(T->MakeSubFolder("/one/two/"));
   EXPECT_TRUE(fs::is_directory(Dir / "alpha" / "one" / "two"));
-  EXPECT_EQ(T->Directory(), TreePath("alpha/one/two"));
-  EXPECT_TRUE(T->MakeSubFolder("\\three"));
-  EXPECT_EQ(T->Directory(), TreePath("alpha/one/two/three"));
+  EXPECT_EQ(T->Directory(), DirPath("alpha/one/two"));
+  EXPECT_TRUE(T->MakeSubFolder("\\three\\four"));
+  EXPECT_EQ(T->Directory(), DirPath("alpha/one/two/three/four"));
   // Removing an empty folder selects its parent.
   EXPECT_TRUE(T->RemoveSelectedFolder());
-  EXPECT_FALSE(fs::exists(Dir / "alpha" / "one" / "two" / "three"));
-  EXPECT_EQ(T->Directory(), TreePath("alpha/one/two"));
+  EXPECT_FALSE(fs::exists(Dir / "alpha" / "one" / "two" / "three" / "four"));
+  EXPECT_EQ(T->Directory(), DirPath("alpha/one/two/three"));
 }
 
 TEST_F(FolderTree, MakeSubFolderRefusesNamesThatLeaveTheSelection) {
-  ASSERT_TRUE(T->SelectPath(TreePath("Beta")));
+  ASSERT_TRUE(T->SelectPath(DrivePath("Beta")));
   const char* Refused[] = {
       "a|b",   "a\"b", "<a>", "tab\there", "..",         ".",  "../escape", "a/../../escape",
       "a/./b", "a//b", "/",   "",          "C:\\escape", "a:b"};
   for (const char* Name : Refused) EXPECT_FALSE(T->MakeSubFolder(Name)) << Name;
   EXPECT_FALSE(fs::exists(Dir / "escape"));
   EXPECT_EQ(fs::directory_iterator(Dir / "Beta")->path().filename(), "deep");
-  EXPECT_EQ(T->Directory(), TreePath("Beta"));
+  EXPECT_EQ(T->Directory(), DirPath("Beta"));
 }
 
 TEST_F(FolderTree, RefreshFallsBackToAnExistingParentAndResetGoesToTheRoot) {
-  ASSERT_TRUE(T->SelectPath(TreePath("Beta/deep")));
+  ASSERT_TRUE(T->SelectPath(DirPath("Beta/deep")));
   fs::remove_all(Dir / "Beta");
   T->RefreshTree();
-  EXPECT_EQ(T->Directory(), TreePath());
-  ASSERT_TRUE(T->SelectPath(TreePath("gamma")));
+  EXPECT_EQ(T->Directory(), DirPath());
+  ASSERT_TRUE(T->SelectPath(DirPath("gamma")));
   EXPECT_FALSE(T->Items().GetFirstNode()->Selected());
   DirChanges = 0;
   T->Reset();
-  EXPECT_EQ(T->Directory(), "C:\\");
+  EXPECT_EQ(T->Directory(), "/");
   EXPECT_EQ(DirChanges, 1);
   EXPECT_FALSE(T->RemoveSelectedFolder());
   T->SetEnabled(false);
