@@ -19,6 +19,7 @@
 #include "controls/application.h"
 #include "graphics/colors.h"
 #include "support/form_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace zef;
 namespace fs = std::filesystem;
@@ -337,9 +338,8 @@ class FolderTree : public test::FormTest {
 protected:
   void SetUp() override {
     FormTest::SetUp();
-    std::string Pattern = (fs::temp_directory_path() / "zef_folders_XXXXXX").string();
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    Dir = Pattern;
+    Dir = test::MakeUniqueTempDir("zef_folders_");
+    ASSERT_FALSE(Dir.empty());
     fs::create_directories(Dir / "Beta" / "deep");
     fs::create_directories(Dir / "alpha");
     fs::create_directories(Dir / "gamma");
