@@ -15,6 +15,10 @@
 //   the item it came from. Items added, replaced or removed later show after the next
 //   MakeVisible; view changes (angles, magnification, centre, cube, axes, colours) repaint at
 //   once from the current display list.
+//   A point with a coordinate that is NaN or infinite is left out of the mean and the spans
+//   and draws nothing: its entry gets the command "nothing", a mark there is not drawn (and
+//   asks for no label), a poly-line breaks there (the next Drawto point starts a new line)
+//   and a Line with such an end draws nothing.
 //
 // Projection (orthographic, integer arithmetic)
 //   R is the rotation matrix with entries round(1000 x trigonometric value) (GetRotMat gives
@@ -142,7 +146,8 @@ public:
   // Fills the off-screen bitmap with ColorIrove and empties the item list; no repaint.
   void Clear();
   // Builds the display list from the items and repaints. With no items the display list
-  // becomes empty and nothing else changes.
+  // becomes empty and nothing else changes. With no finite point the origin stays as it is
+  // and the automatic scale factors are 1.
   void MakeVisible();
 
   // Colour (low 24 bits kept), tag and pen width (clamped to 1 .. 32, default 1) of new
@@ -158,9 +163,10 @@ public:
   void SetAllocSize(int32_t Value);
 
   // ---- Mapping data to the scene (used by MakeVisible) ----
-  // Subtract the mean of all points (default), or the stored origin.
+  // Subtract the mean of all finite points (default), or the stored origin.
   bool AutoOrigin() const { return FAutoOrigin; }
-  // Scale each axis to 1000 / span (span 0 gives 1; default), or use the stored factors.
+  // Scale each axis to 1000 / span of the finite points (span 0 gives 1; default), or use
+  // the stored factors.
   bool AutoScale() const { return FAutoScale; }
   // All three axes take the smallest automatic factor, or ScaleFactX with AutoScale off.
   bool IsoMetric() const { return FIsoMetric; }

@@ -107,10 +107,11 @@ public:
   // The values, (column, row) from 1; columns run along x, rows along y.
   TMatrix& GridMat() { return *FGridMat; }
   const TMatrix& GridMat() const { return *FGridMat; }
-  // Filled by each rendering: every grid point's pixel, and the drawing-order number the
-  // last cell painted with that corner gave it: (row step - 1) * NC + column step of the
-  // cell, + 1 for the corners of the next column, + NC for those of the next row (larger
-  // numbers were drawn later, nearer to the viewer).
+  // Filled by each rendering: every grid point's pixel ((0, 0) for a value that is NaN or
+  // infinite, which no cell uses), and the drawing-order number the last cell painted with
+  // that corner gave it: (row step - 1) * NC + column step of the cell, + 1 for the corners
+  // of the next column, + NC for those of the next row (larger numbers were drawn later,
+  // nearer to the viewer).
   const TIntMatrix& ProjMapX() const { return *FProjMapX; }
   const TIntMatrix& ProjMapY() const { return *FProjMapY; }
   const TIntMatrix& ProjMapZ() const { return *FProjMapZ; }
@@ -295,7 +296,8 @@ public:
   // Fills GridMat with 0 and repaints.
   void Clear();
   // ScaleFactX = max(NC, NR)/NC, ScaleFactY = max(NC, NR)/NR, ScaleFactZ = z range / data
-  // range (1 when all data are equal); repaints.
+  // range, the data range taken over the finite values (1 when they are all equal or there
+  // are none); repaints.
   void AutoScale();
   // Renders cube, cells and axes onto Canvas at its origin, without background and frame.
   void DrawOnForeignCanvas(TCanvas& Cv);

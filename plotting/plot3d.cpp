@@ -2,6 +2,7 @@
 // zoom, pan and the cell under the mouse).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ZEF_plot3d.h"
 #include "rtl/mathfn.h"
@@ -249,11 +250,19 @@ void TPlot3D::AutoScale() {
   if (NC < 1 || NR < 1) return;
   FScaleFact[0] = std::max(NC, NR) / NC;
   FScaleFact[1] = std::max(NC, NR) / NR;
-  double DataMin = 0, DataMax = 0;
-  FGridMat->MinMax(1, 1, FGridMat->NrOfColumns(), FGridMat->NrOfRows(), DataMin, DataMax);
-  const double DataSpan = DataMax - DataMin;
-  FScaleFact[2] =
-      DataSpan > 0 && std::isfinite(DataSpan) ? (FRange[2].High - FRange[2].Low) / DataSpan : 1;
+  // Over the values a cell can show: NaN and infinite values are holes in the surface.
+  double DataMin = std::numeric_limits<double>::infinity(), DataMax = -DataMin;
+  for (int32_t r = 1; r <= FGridMat->NrOfRows(); ++r)
+    for (int32_t c = 1; c <= FGridMat->NrOfColumns(); ++c)
+      if (const double V = FGridMat->GetVal(c, r); std::isfinite(V)) {
+        DataMin = std::min(DataMin, V);
+        DataMax = std::max(DataMax, V);
+      }
+  // In long double: finite values near the limits of double span more than a double holds.
+  const long double DataSpan = static_cast<long double>(DataMax) - DataMin;
+  const auto Factor = static_cast<double>(
+      (static_cast<long double>(FRange[2].High) - FRange[2].Low) / DataSpan);
+  FScaleFact[2] = DataSpan > 0 && std::isfinite(Factor) ? Factor : 1;
   Changed();
 }
 

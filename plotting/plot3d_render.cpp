@@ -144,7 +144,8 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
   FitProjMaps();
   for (int32_t r = 1; r <= NR; ++r) {
     for (int32_t c = 1; c <= NC; ++c) {
-      const TPoint P = Project(GridPoint(c, r));
+      // A missing value has no pixel: (0, 0) stands in, and no cell is drawn or found there.
+      const TPoint P = std::isfinite(G.GetVal(c, r)) ? Project(GridPoint(c, r)) : TPoint{0, 0};
       FProjMapX->SetVal(c, r, P.X);
       FProjMapY->SetVal(c, r, P.Y);
     }

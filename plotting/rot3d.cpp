@@ -18,6 +18,10 @@ constexpr double kSceneSpan = 1000;
 
 bool IsStoredKind(Tr3Item Kind) { return Kind != Tr3Item::tkNone && Kind != Tr3Item::tkEverything; }
 
+bool IsFinitePoint(double x, double y, double z) {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
 } // namespace
 
 TRot3D::TRot3D(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -174,10 +178,15 @@ void TRot3D::MakeVisible() {
     FDisplay.Resize(0);
     return;
   }
-  std::array<double, 3> Lo, Hi, Sum{0, 0, 0};
+  // Ranges and means over the points that are drawn: a point with a coordinate that is not
+  // finite (and a Line with such an end) is left out, so that it cannot move or flatten the
+  // others. The sums and spans are taken in long double, where data near the limits of
+  // double cannot overflow.
+  std::array<double, 3> Lo, Hi;
+  std::array<long double, 3> Sum{0, 0, 0};
   Lo.fill(std::numeric_limits<double>::infinity());
   Hi.fill(-std::numeric_limits<double>::infinity());
-  std::size_t Points = 0;
+  std::size_t Points = 0, Drawable = 0;
   const auto Take = [&](double x, double y, double z) {
     const double P[3] = {x, y, z};
     for (int a = 0; a < 3; ++a) {
@@ -185,21 +194,30 @@ void TRot3D::MakeVisible() {
       Hi[a] = std::max(Hi[a], P[a]);
       Sum[a] += P[a];
     }
-    ++Points;
+    ++Drawable;
   };
   for (const Tr3ChartItem& It : FItems) {
-    Take(It.x, It.y, It.z);
-    if (It.ItemKind == Tr3Item::tkLine) Take(It.x2, It.y2, It.z2);
+    if (It.ItemKind == Tr3Item::tkLine) {
+      Points += 2;
+      if (IsFinitePoint(It.x, It.y, It.z) && IsFinitePoint(It.x2, It.y2, It.z2)) {
+        Take(It.x, It.y, It.z);
+        Take(It.x2, It.y2, It.z2);
+      }
+    } else {
+      ++Points;
+      if (IsFinitePoint(It.x, It.y, It.z)) Take(It.x, It.y, It.z);
+    }
   }
 
+  // Without a drawable point the stored origin stays, and every automatic factor is 1.
   std::array<double, 3> Origin = FOrigin;
-  if (FAutoOrigin)
-    for (int a = 0; a < 3; ++a) Origin[a] = Sum[a] / static_cast<double>(Points);
+  if (FAutoOrigin && Drawable > 0)
+    for (int a = 0; a < 3; ++a) Origin[a] = static_cast<double>(Sum[a] / Drawable);
   std::array<double, 3> Scale = FScale;
   if (FAutoScale) {
     for (int a = 0; a < 3; ++a) {
-      const double Span = Hi[a] - Lo[a];
-      Scale[a] = Span > kFlatSpan ? kSceneSpan / Span : 1;
+      const long double Span = static_cast<long double>(Hi[a]) - Lo[a];
+      Scale[a] = Span > kFlatSpan ? static_cast<double>(kSceneSpan / Span) : 1;
     }
     if (FIsoMetric) Scale.fill(std::min({Scale[0], Scale[1], Scale[2]}));
   } else if (FIsoMetric) {
@@ -215,10 +233,23 @@ void TRot3D::MakeVisible() {
   }
   // Saturating: a scale factor too large for the data ends at the int32 limits instead of
   // overflowing the scene space.
-  const auto Scene = [&](int a, double v) { return RoundInt((v - Origin[a]) * Scale[a]); };
+  const auto Scene = [&](int a, double v) {
+    return RoundInt((static_cast<long double>(v) - Origin[a]) * Scale[a]);
+  };
   std::size_t e = 0;
+  // A point that is not finite draws nothing and breaks the poly-line: the next line-to
+  // point starts a new one (a move), as a chart does.
+  bool PenLost = false;
   const auto Put = [&](double x, double y, double z, TColor Color, TDrawCommand Cmd, uint8_t Mark,
                        uint8_t Width, int32_t Link) {
+    if (!IsFinitePoint(x, y, z)) {
+      if (Cmd != dcNothing) PenLost = true;
+      Cmd = dcNothing;
+      x = y = z = 0;
+    } else if (Cmd == dcLineTo && PenLost) {
+      Cmd = dcMove;
+    }
+    if (Cmd != dcNothing) PenLost = false;
     D.X[e] = Scene(0, x);
     D.Y[e] = Scene(1, y);
     D.Z[e] = Scene(2, z);
@@ -235,10 +266,14 @@ void TRot3D::MakeVisible() {
       case Tr3Item::tkMarkAt: Put(It.x, It.y, It.z, It.color, dcMark, It.marklw, 1, Link); break;
       case Tr3Item::tkLineto: Put(It.x, It.y, It.z, It.color, dcLineTo, 0, It.marklw, Link); break;
       case Tr3Item::tkMoveto: Put(It.x, It.y, It.z, It.color, dcMove, 0, 1, Link); break;
-      case Tr3Item::tkLine:
-        Put(It.x, It.y, It.z, It.color, dcMove, 0, 1, Link);
-        Put(It.x2, It.y2, It.z2, It.color, dcLineTo, 0, It.marklw, Link);
+      case Tr3Item::tkLine: {
+        // A segment with one end that is not finite draws nothing at all.
+        const bool Whole = IsFinitePoint(It.x, It.y, It.z) && IsFinitePoint(It.x2, It.y2, It.z2);
+        Put(It.x, It.y, It.z, It.color, Whole ? dcMove : dcNothing, 0, 1, Link);
+        Put(It.x2, It.y2, It.z2, It.color, Whole ? dcLineTo : dcNothing, 0, It.marklw, Link);
+        if (!Whole) PenLost = true;
         break;
+      }
       default: Put(It.x, It.y, It.z, It.color, dcNothing, 0, 1, Link); break;
     }
   }
@@ -275,8 +310,10 @@ int32_t TRot3D::FindNearestItemScreen(int32_t mx, int32_t my, Tr3Item ItemID, do
   int32_t Found = -1;
   for (std::size_t e = 0; e < FDisplay.Size(); ++e) {
     const int32_t Link = FDisplay.Link[e];
-    // Entries outlive removed items until the next MakeVisible.
+    // Entries outlive removed items until the next MakeVisible; entries that draw nothing
+    // (points that are not finite) have no place on the screen.
     if (Link < 0 || Link >= NumItems()) continue;
+    if (static_cast<TDrawCommand>(FDisplay.ColorCmd[e] >> 24) == dcNothing) continue;
     if (ItemID != Tr3Item::tkEverything && FItems[Link].ItemKind != ItemID) continue;
     const double dx = double(ScreenX(FDisplay.X[e], FDisplay.Y[e], FDisplay.Z[e]) - mx);
     const double dy = double(ScreenY(FDisplay.X[e], FDisplay.Y[e], FDisplay.Z[e]) - my);

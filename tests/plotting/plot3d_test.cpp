@@ -100,6 +100,17 @@ TEST_F(Plot3D, AutoScaleAndReset) {
   EXPECT_EQ(P->ScaleFactX(), 1);
   EXPECT_EQ(P->ScaleFactY(), 2);
   EXPECT_EQ(P->ScaleFactZ(), 0.5); // the z range (2) over the data's (4)
+  // Values that are not finite are holes in the surface and stay out of the data range.
+  for (const double Bad : {std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+    P->GridMat().SetVal(1, 2, Bad);
+    P->AutoScale();
+    EXPECT_EQ(P->ScaleFactZ(), 0.5) << Bad;
+  }
+  SetGrid(2, 2, [](int32_t, int32_t) { return std::numeric_limits<double>::infinity(); });
+  P->AutoScale();
+  EXPECT_EQ(P->ScaleFactZ(), 1);
   P->Clear();
   P->AutoScale();
   EXPECT_EQ(P->ScaleFactZ(), 1);

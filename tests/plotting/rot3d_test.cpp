@@ -3,6 +3,7 @@
 // label requests, the cube, and the mouse drags.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -313,6 +314,75 @@ TEST_F(Rot3D, LargeScaleFactorsDoNotOverflow) {
   EXPECT_EQ(S->FindNearestItemScreen(2000000000, 2000000000, Tr3Item::tkEverything, Dist), 0);
   S->SetViewAngles(110, 150, 210);
   Drawn();
+}
+
+// A point with a coordinate that is not finite is left out of the mean and the spans and
+// draws nothing: the scene looks as it does without it, a poly-line breaks there (the next
+// point starts a new line), a Line with such an end is not drawn, and a mark there is
+// neither labelled nor found on the screen.
+TEST_F(Rot3D, PointsThatAreNotFiniteAreLeftOutAndDrawNothing) {
+  DataOnly();
+  S->SetColorData(kRed);
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  struct Bad {
+    const char* Name;
+    double x, y, z;
+  };
+  const Bad Cases[] = {
+      {"NaN x", NaN, 5, 5}, {"+inf y", 5, Inf, 5}, {"-inf z", 5, 5, -Inf}, {"all NaN", NaN, NaN, NaN}};
+  int Labels = 0;
+  S->OnLblRequest = [&](TObject*, int32_t, std::string&, int32_t&, int32_t&, TAlignment&,
+                        TVerticalAlignment&, TFont&) { ++Labels; };
+  // The scene with the bad items (B given), or the same scene without them, where the line
+  // that the bad point breaks restarts with a move.
+  const auto Build = [&](const Bad* B) {
+    S->Clear();
+    S->MarkAt(0, 0, 0, mkCircle);
+    if (B) S->MarkAt(B->x, B->y, B->z, mkCircle);
+    S->Moveto(-10, 10, 0);
+    S->Drawto(-5, 10, 5);
+    if (B) S->Drawto(B->x, B->y, B->z);
+    if (B) S->Drawto(10, 10, 10);
+    else S->Moveto(10, 10, 10);
+    S->Drawto(10, 20, 10);
+    if (B) S->Line(B->x, B->y, B->z, 40, -40, 40);
+    S->MakeVisible();
+    Labels = 0;
+    const TBitmap& D = Drawn();
+    std::vector<TColor> Picture;
+    for (int32_t y = 0; y < D.Height(); ++y)
+      for (int32_t x = 0; x < D.Width(); ++x) Picture.push_back(D.GetPixel(x, y));
+    return Picture;
+  };
+  const std::vector<TColor> Expected = Build(nullptr);
+  const int ExpectedLabels = Labels;
+  const std::array<double, 6> Mapping{S->OriginX(),     S->OriginY(),     S->OriginZ(),
+                                      S->ScaleFactX(), S->ScaleFactY(), S->ScaleFactZ()};
+  ASSERT_GT(CountColor(kRed), 0);
+  for (const Bad& C : Cases) {
+    const std::vector<TColor> Picture = Build(&C);
+    EXPECT_EQ(Labels, ExpectedLabels) << C.Name;
+    EXPECT_EQ((std::array<double, 6>{S->OriginX(), S->OriginY(), S->OriginZ(), S->ScaleFactX(),
+                                     S->ScaleFactY(), S->ScaleFactZ()}),
+              Mapping)
+        << C.Name;
+    EXPECT_TRUE(Picture == Expected) << C.Name;
+    // The scene's origin lands on the centre, where a bad point would have been put.
+    double Dist = 0;
+    EXPECT_EQ(S->FindNearestItemScreen(225, 150, Tr3Item::tkMarkAt, Dist), 0) << C.Name;
+  }
+
+  // With no finite point the stored origin stays and the factors are 1.
+  S->Clear();
+  S->SetOrigins(1, 2, 3);
+  S->MarkAt(NaN, 0, 0, mkCircle);
+  S->Line(0, 0, 0, Inf, 0, 0);
+  S->MakeVisible();
+  EXPECT_EQ((std::array<double, 6>{S->OriginX(), S->OriginY(), S->OriginZ(), S->ScaleFactX(),
+                                   S->ScaleFactY(), S->ScaleFactZ()}),
+            (std::array<double, 6>{1, 2, 3, 1, 1, 1}));
+  EXPECT_EQ(CountColor(kRed), 0);
 }
 
 TEST_F(Rot3D, NearestItemInDataSpace) {
