@@ -799,7 +799,11 @@ public:
   // Read such a file, replacing the container or appending to it. The result is the number
   // of items read, -2 for an unrecognised header and -1 when the file cannot be opened or
   // is shorter than its header announces; on -2 and -1 the chart is unchanged and
-  // LastFileError tells why.
+  // LastFileError tells why. A load does not draw at once: it invalidates the chart, which
+  // its form then paints (Paint) on the loop's next pass, so that loading many files one
+  // after the other costs one picture. LoadData invalidates the charts sharing its data too,
+  // those whose repaint rule (StyleChanged) asks for it. A chart without a parent is not
+  // painted (see SuppressPaint): ShowGraf draws it.
   int32_t LoadData(const std::string& FName, bool AppendIt);
   int32_t LoadAnno(const std::string& FName, bool AppendIt);
   // The text listing of the data items (ItemDescription with all flags), as Latin-1. True
@@ -822,7 +826,7 @@ public:
   //     Latin-1, so only Latin-1 text survives a save and load; a CR LF inside a text ends
   //     it there, and what follows is read as the next long text.
   // Copies the annotation items of SrcChart whose class is listed (all when ClassFilter is
-  // empty), with their long texts.
+  // empty), with their long texts; invalidates the chart as LoadAnno does.
   void CopyAnnoFrom(const TCustomRIrove& SrcChart, const std::vector<uint8_t>& ClassFilter,
                     bool AppendIt);
 
@@ -1276,6 +1280,8 @@ private:
 
   // ---- rendering ----
   void RepaintNow();
+  // Runs Action on the data owner and on every other chart that shows the same container.
+  void ForEachSharer(const std::function<void(TCustomRIrove&)>& Action);
   template <class T> void SetAndRepaint(T& Field, const T& Value) {
     Field = Value;
     StyleChanged(this);

@@ -208,7 +208,14 @@ int32_t TCustomRIrove::LoadStore(TStore& S, const std::string& FName, const char
     if (Slot <= kMaxLongTexts) Into.LongTexts[static_cast<std::size_t>(Slot - 1)] = Lines[I];
   }
   if (!AppendIt) std::swap(S, Fresh);
-  ShowGraf();
+  // Invalidated, not drawn: the form paints the chart once on the loop's next pass, so that
+  // loading many files one after the other costs one picture, not one per file. Charts
+  // showing the same data follow by their repaint rule.
+  Invalidate();
+  if (IsData)
+    ForEachSharer([](TCustomRIrove& C) {
+      if (C.FAutoRedraw || C.Designing()) C.Invalidate();
+    });
   return static_cast<int32_t>(Items.size());
 }
 
@@ -248,7 +255,7 @@ void TCustomRIrove::CopyAnnoFrom(const TCustomRIrove& SrcChart,
     Into.Items.push_back(It);
   }
   if (!InPlace) std::swap(FPriv->Annos, Fresh);
-  ShowGraf();
+  Invalidate();
 }
 
 // ---- Listing ------------------------------------------------------------------------------

@@ -140,10 +140,14 @@ void TCustomRIrove::ShowGraf() {
     }
   }
   // Charts showing the same container follow.
+  ForEachSharer([this](TCustomRIrove& C) { C.StyleChanged(this); });
+}
+
+void TCustomRIrove::ForEachSharer(const std::function<void(TCustomRIrove&)>& Action) {
   TCustomRIrove* Owner = FDataOwner != nullptr ? FDataOwner : this;
-  if (Owner != this) Owner->StyleChanged(this);
+  if (Owner != this) Action(*Owner);
   for (TCustomRIrove* U : Owner->FDataUsers)
-    if (U != this) U->StyleChanged(this);
+    if (U != this) Action(*U);
 }
 
 void TCustomRIrove::ShowGrafNewOnly() {

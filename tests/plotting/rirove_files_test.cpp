@@ -3,8 +3,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "ZEF_rirove.h"
+#include "controls/application.h"
+#include "controls/forms.h"
 #include "host/headless.h"
 #include "support/temp_dir.h"
 
@@ -35,13 +38,17 @@ protected:
     X.MarkAt(5.0, 50.0, 2);
     X.Text(2.0, 30.0, 10, kLong);
   }
-  static std::vector<uint32_t> Pixels(TRIrove& X) {
-    X.ShowGraf();
+  // The retained data area as it is, and as a full redraw (ShowGraf) makes it.
+  static std::vector<uint32_t> Retained(const TRIrove& X) {
     const TBitmap& Bm = X.DataAreaBitmap();
     std::vector<uint32_t> P;
     for (int32_t Y = 0; Y < Bm.Height(); ++Y)
       P.insert(P.end(), Bm.ScanLine(Y), Bm.ScanLine(Y) + Bm.Width());
     return P;
+  }
+  static std::vector<uint32_t> Pixels(TRIrove& X) {
+    X.ShowGraf();
+    return Retained(X);
   }
   THeadlessHost Host;
   TRIrove A{nullptr};
@@ -90,6 +97,47 @@ TEST_F(RIroveFiles, AppendingRenumbersLongTexts) {
   EXPECT_EQ(B.DataContainer(4).LWid, 3);
   EXPECT_EQ(B.DataLongText(4), kLong);
   EXPECT_EQ(B.DataLongText(0), kLong + " one");
+}
+
+// Loading file after file draws nothing at once: a chart on a form repaints in full once,
+// when the loop runs, and so does a chart on the form that shows the same data; the
+// pictures are those a full redraw gives. A chart without a parent is not painted at all
+// (ShowGraf draws it).
+TEST_F(RIroveFiles, LoadingFileAfterFileRepaintsOnceWhenTheLoopRuns) {
+  Fill(A);
+  A.SaveData(Path("a.dat"));
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 600, 220);
+  Form.Show();
+  TRIrove OnForm(nullptr), User(nullptr);
+  for (TRIrove* X : {&OnForm, &User}) {
+    X->SetParent(&Form);
+    X->SetBounds(X == &User ? 300 : 0, 0, 280, 200);
+    X->SetRange(1, 0, 0, 10, 100);
+  }
+  User.SetUseDataOf(&OnForm);
+  Application().ProcessMessages();
+  std::map<const TObject*, int> Redraws;
+  for (TRIrove* X : {&B, &OnForm, &User})
+    X->OnBeforeRenderData = [&](TObject* Sender, TCanvas&, int32_t, int32_t) { ++Redraws[Sender]; };
+  const auto Counts = [&] {
+    return std::vector<int>{Redraws[&B], Redraws[&OnForm], Redraws[&User]};
+  };
+
+  for (int K = 0; K < 5; ++K) {
+    ASSERT_EQ(B.LoadData(Path("a.dat"), true), 3);
+    ASSERT_EQ(OnForm.LoadData(Path("a.dat"), true), 3);
+  }
+  EXPECT_EQ(Counts(), (std::vector<int>{0, 0, 0}));
+  Application().ProcessMessages();
+  EXPECT_EQ(Counts(), (std::vector<int>{0, 1, 1}));
+  Application().ProcessMessages();
+  EXPECT_EQ(Counts(), (std::vector<int>{0, 1, 1}));
+  for (TRIrove* X : {&OnForm, &User}) {
+    ASSERT_EQ(X->NumItems(), 15);
+    const std::vector<uint32_t> Painted = Retained(*X);
+    EXPECT_TRUE(Painted == Pixels(*X)) << (X == &User ? "data user" : "data owner");
+  }
 }
 
 TEST_F(RIroveFiles, AnnotationFilesAreSeparate) {
