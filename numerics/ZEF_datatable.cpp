@@ -1,12 +1,14 @@
 #include "ZEF_datatable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <new>
 #include <numeric>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "ZEF_openarrays.h"
 #include "rtl/numconv.h"
@@ -336,28 +338,57 @@ void TDataTable::SortLines(bool Columns, int32_t First, int32_t Last, int32_t Ot
   ApplyLineOrder(Columns, First, Last, OtherLow, OtherHigh, Headers, From);
 }
 
+std::vector<uint32_t> SortOrderOfKeys(std::span<const double> Keys, bool Ascending) {
+  // Each key becomes an unsigned number in the order wanted: the bits of a double read as an
+  // integer, sign-adjusted so that integer order is numeric order (negated for descending);
+  // NaN the largest. The keys then sort beside their indexes, which break ties.
+  struct TKeyed {
+    uint64_t Key;
+    uint32_t Ix;
+  };
+  const std::size_t N = Keys.size();
+  std::vector<TKeyed> A(N);
+  for (std::size_t I = 0; I < N; ++I) {
+    const double V = Keys[I];
+    uint64_t K = std::numeric_limits<uint64_t>::max();
+    if (!std::isnan(V)) {
+      K = std::bit_cast<uint64_t>(V == 0 ? 0.0 : V);
+      K = (K >> 63) != 0 ? ~K : K | (uint64_t(1) << 63);
+      if (!Ascending) K = ~K; // never the largest: that would be a NaN pattern
+    }
+    A[I] = {K, static_cast<uint32_t>(I)};
+  }
+  std::vector<uint32_t> Order(N);
+  if (N < 4096) {
+    std::sort(A.begin(), A.end(), [](const TKeyed& X, const TKeyed& Y) {
+      return X.Key < Y.Key || (X.Key == Y.Key && X.Ix < Y.Ix);
+    });
+  } else {
+    // Least significant digit first, 16 bits a pass; each pass is stable, so equal keys keep
+    // their order. A pass in which every key has the same digit is skipped.
+    constexpr int Bits = 16, Passes = 4;
+    constexpr std::size_t Radix = std::size_t(1) << Bits;
+    std::vector<uint32_t> Count(Radix * Passes, 0);
+    for (const TKeyed& X : A)
+      for (int P = 0; P < Passes; ++P) ++Count[P * Radix + ((X.Key >> (P * Bits)) & (Radix - 1))];
+    std::vector<TKeyed> B(N);
+    for (int P = 0; P < Passes; ++P) {
+      uint32_t* C = Count.data() + P * Radix;
+      if (C[(A[0].Key >> (P * Bits)) & (Radix - 1)] == N) continue;
+      uint32_t Sum = 0;
+      for (std::size_t D = 0; D < Radix; ++D) Sum += std::exchange(C[D], Sum);
+      for (const TKeyed& X : A) B[C[(X.Key >> (P * Bits)) & (Radix - 1)]++] = X;
+      A.swap(B);
+    }
+  }
+  for (std::size_t K = 0; K < N; ++K) Order[K] = A[K].Ix;
+  return Order;
+}
+
 void TDataTable::SortLinesByKeys(bool Columns, int32_t First, int32_t Last, int32_t OtherLow,
                                  int32_t OtherHigh, bool Headers, const std::vector<double>& Keys,
                                  bool Ascending) {
-  // The keys sort together with their line numbers, which break ties, so that the order is
-  // stable and the sort compares neighbouring memory only. Descending sorts negate the keys
-  // (0 and -0 stay equal); a cell that is not a number is +infinity, behind every number
-  // either way, as the keys of numbers are finite.
-  struct TKeyed {
-    double Key;
-    uint32_t Line;
-  };
-  std::vector<TKeyed> Keyed(Keys.size());
-  for (std::size_t K = 0; K < Keys.size(); ++K) {
-    const double V = Keys[K];
-    Keyed[K] = {std::isnan(V) ? std::numeric_limits<double>::infinity() : Ascending ? V : -V,
-                static_cast<uint32_t>(K)};
-  }
-  std::sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
-    return A.Key < B.Key || (A.Key == B.Key && A.Line < B.Line);
-  });
-  std::vector<uint32_t> From(Keyed.size());
-  for (std::size_t K = 0; K < Keyed.size(); ++K) From[K] = Keyed[K].Line;
+  std::vector<uint32_t> From = SortOrderOfKeys(Keys, Ascending);
   ApplyLineOrder(Columns, First, Last, OtherLow, OtherHigh, Headers, From);
 }
 

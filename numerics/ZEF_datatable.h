@@ -63,6 +63,13 @@ using TDTSortExchangeEvent = std::function<void(TObject* Sender, uint8_t ExchgWh
                                                 int32_t Index1, int32_t Index2, int32_t First,
                                                 int32_t Last)>;
 
+// The stable order of Keys for a sort by values: Order[k] is the index (from 0) of the key that
+// comes k-th, ascending or descending; equal keys keep their order (0 and -0 are equal) and
+// NaN comes behind every number in both directions. Many keys are ordered by a radix sort of
+// their bits, in time linear in their number whatever their values and repeats. The table's
+// sorts by values order their lines by it.
+std::vector<uint32_t> SortOrderOfKeys(std::span<const double> Keys, bool Ascending);
+
 class TDataTable : public TObject {
 public:
   // A table of NrCols x NrRows cells (counts below 1 taken as 1) holding 0 with state 0;

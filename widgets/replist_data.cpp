@@ -4,6 +4,7 @@
 #include <limits>
 #include <numeric>
 
+#include "ZEF_datatable.h"
 #include "ZEF_filesys.h"
 #include "ZEF_replist.h"
 #include "ZEF_stringl.h"
@@ -44,8 +45,36 @@ int32_t NumberAt(std::string_view S, std::size_t Pos) {
 // The number a cell's value shows: blanks around it ignored, "," read as "."; false for an
 // empty text and for one that is no finite decimal number.
 bool ReadCellNumber(std::string_view Text, double& V) {
-  std::string S = StripLTBlanks(Text);
-  if (S.empty() || S.find_first_of(" \t") != std::string::npos) return false;
+  const std::size_t First = Text.find_first_not_of(' ');
+  if (First == std::string_view::npos) return false;
+  Text = Text.substr(First, Text.find_last_not_of(' ') - First + 1);
+  // The common short form, [sign] digits [point digits] with at most 15 digits, directly: the
+  // digits' integer is exact, and one division by an exact power of ten rounds as the full
+  // reader does. Everything else goes to the full reader.
+  std::size_t I = Text[0] == '-' || Text[0] == '+' ? 1 : 0;
+  uint64_t Digits = 0;
+  int32_t Count = 0, Decimals = -1;
+  for (; I < Text.size(); ++I) {
+    const char C = Text[I];
+    if (C >= '0' && C <= '9') {
+      Digits = Digits * 10 + static_cast<uint64_t>(C - '0');
+      ++Count;
+      if (Decimals >= 0) ++Decimals;
+    } else if ((C == '.' || C == ',') && Decimals < 0) {
+      Decimals = 0;
+    } else {
+      break;
+    }
+  }
+  if (I == Text.size() && Count > 0 && Count <= 15) {
+    constexpr double Tens[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    V = static_cast<double>(Digits) / Tens[std::max(Decimals, 0)];
+    if (Text[0] == '-') V = -V;
+    return true;
+  }
+  if (Text.find_first_of(" \t") != std::string_view::npos) return false;
+  std::string S(Text);
   std::replace(S.begin(), S.end(), ',', '.');
   return TryStrToFloat(S, V) && std::isfinite(V);
 }
@@ -427,11 +456,10 @@ void TRLData::SortRows(int32_t Col, int32_t ColSec, bool Ascending, bool Enabled
   // million rows costs about what sorting their keys costs.
   const auto N = static_cast<std::size_t>(FNrOfRows);
   const bool HasSec = ColSec >= 1;
-  constexpr double NoValue = std::numeric_limits<double>::infinity();
   struct TKeys {
     TRLSortKind Kind = rskText;
     std::vector<std::string> Texts; // rskText: the lower-cased texts
-    std::vector<double> Values;     // otherwise: the values, negated for a descending sort
+    std::vector<double> Values;     // otherwise: the values, NaN where a cell shows none
   };
   const auto MakeKeys = [&](int32_t c) {
     TKeys K;
@@ -465,7 +493,7 @@ void TRLData::SortRows(int32_t Col, int32_t ColSec, bool Ascending, bool Enabled
         const std::string T = StripLTBlanks(Out);
         Ok = replist::ReadDateTime(T, Pattern, V, true) || TryStrToDateTime(T, V);
       }
-      K.Values[i] = !Ok ? NoValue : Ascending ? V : -V;
+      K.Values[i] = Ok ? V : std::numeric_limits<double>::quiet_NaN();
     }
     return K;
   };
@@ -478,27 +506,23 @@ void TRLData::SortRows(int32_t Col, int32_t ColSec, bool Ascending, bool Enabled
     if (EnabledFirst) Disabled[i] = SkipRow(static_cast<int32_t>(i + 1), true) ? 1 : 0;
   }
   if (OnPercentDone) OnPercentDone(this, 50);
-  std::vector<uint32_t> Order(N);
+  std::vector<uint32_t> Order;
   if (K1.Kind != rskText && !HasSec && !EnabledFirst) {
-    // One column of values: they sort beside their rows, in neighbouring memory.
-    struct TKeyed {
-      double Key;
-      uint32_t Row;
-    };
-    std::vector<TKeyed> Keyed(N);
-    for (std::size_t i = 0; i < N; ++i) Keyed[i] = {K1.Values[i], static_cast<uint32_t>(i)};
-    std::sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
-      return A.Key < B.Key || (A.Key == B.Key && A.Row < B.Row);
-    });
-    for (std::size_t i = 0; i < N; ++i) Order[i] = Keyed[i].Row;
+    // One column of values: a radix sort of the numbers (NaN last either way).
+    Order = SortOrderOfKeys(K1.Values, Ascending);
   } else {
     const auto Compare = [Ascending](const TKeys& K, uint32_t A, uint32_t B) {
+      int C = 0;
       if (K.Kind == rskText) {
-        const int C = K.Texts[A].compare(K.Texts[B]);
-        return Ascending ? C : -C;
+        C = K.Texts[A].compare(K.Texts[B]);
+      } else {
+        const double VA = K.Values[A], VB = K.Values[B];
+        if (std::isnan(VA) || std::isnan(VB)) return int(std::isnan(VA)) - int(std::isnan(VB));
+        C = VA < VB ? -1 : VB < VA ? 1 : 0;
       }
-      return K.Values[A] < K.Values[B] ? -1 : K.Values[B] < K.Values[A] ? 1 : 0;
+      return Ascending ? C : -C;
     };
+    Order.resize(N);
     std::iota(Order.begin(), Order.end(), uint32_t(0));
     std::sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
       if (EnabledFirst && Disabled[A] != Disabled[B]) return Disabled[A] < Disabled[B];

@@ -494,6 +494,32 @@ TEST(DataTableSorting, LargeSortsMatchAStableModel) {
     }
 }
 
+// The order of keys by values, for few keys and for many (a radix sort), against a stable
+// sort: repeats, 0 beside -0, infinities, tiny and huge values, and NaN behind all numbers.
+TEST(DataTableSorting, SortOrderOfKeysIsAStableSortWithNaNLast) {
+  std::mt19937 Gen(7);
+  const double Pool[] = {0.0,    -0.0,  1,   -1,  1e-300, -1e-300, 4.9e-324, 1e300,
+                         -1e300, 2.5,   2.5000000000000004,
+                         std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()};
+  for (const std::size_t N : {std::size_t(0), std::size_t(1), std::size_t(500), std::size_t(20000)})
+    for (const bool Ascending : {true, false}) {
+      std::vector<double> Keys(N);
+      for (double& K : Keys)
+        K = Gen() % 3 == 0 ? Pool[Gen() % std::size(Pool)]
+                           : std::uniform_real_distribution<double>(-1e6, 1e6)(Gen);
+      std::vector<uint32_t> Model(N);
+      std::iota(Model.begin(), Model.end(), 0u);
+      std::stable_sort(Model.begin(), Model.end(), [&](uint32_t A, uint32_t B) {
+        const double KA = Keys[A], KB = Keys[B];
+        if (std::isnan(KA) || std::isnan(KB)) return !std::isnan(KA) && std::isnan(KB);
+        return Ascending ? KA < KB : KB < KA;
+      });
+      EXPECT_EQ(SortOrderOfKeys(Keys, Ascending), Model) << N << (Ascending ? " up" : " down");
+    }
+}
+
 class DataTableExport : public test::TempDirTest {};
 
 TEST_F(DataTableExport, WritesTheAscLayout) {
