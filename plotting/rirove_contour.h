@@ -1,5 +1,6 @@
 // TContourPlot: a function z = f(x, y) over the visible range of layer 1, shown as iso-dots
-// or as a colour surface. Part of the chart unit (ZEF_rirove.h includes this header).
+// or as a colour surface. Part of the chart unit: ZEF_rirove.h includes this header, and
+// this header includes ZEF_rirove.h, so either may be included first.
 //
 // The application passes no data arrays: the plot samples a regular grid of pivots across
 // the current ranges and asks the application for each pivot's z value (and a mask byte)
@@ -32,12 +33,15 @@
 // levels evenly over the interval instead).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "ZEF_dstruct.h"
 #include "ZEF_matrix.h"
+#include "ZEF_rirove.h"
 #include "ZEF_zefcolors.h"
 
 namespace zef {

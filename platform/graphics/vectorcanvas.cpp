@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graphics/vectorshapes.h"
+
 namespace zef {
 
 namespace vs = vectorshapes;

@@ -3,17 +3,24 @@
 // coordinates, the clip rectangle within the picture, the pixel boxes and pen outlines of
 // shapes, the arcs and the placing of pictures as the raster canvas draws them, and the
 // calls a picture without pixels cannot record (FloodFill draws nothing, Pixels reads
-// clNone). A derived canvas records the resulting geometry (device pixels, see
-// vectorshapes.h) in its own format.
+// clNone). A derived canvas records the resulting geometry (device pixels) in its own format.
+// The types of that geometry are internal to the graphics layer (vectorshapes.h, not
+// installed): the recording steps are for the layer's own canvases, and a program uses the
+// canvases through TCanvas.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "graphics/canvas.h"
-#include "graphics/vectorshapes.h"
 
 namespace zef {
+
+namespace vectorshapes {
+struct TPointD;
+struct TArcGeometry;
+struct TImagePlacement;
+} // namespace vectorshapes
 
 class TVectorCanvas : public TCanvas {
 public:
