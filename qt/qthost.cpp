@@ -195,20 +195,12 @@ QCursor QtCursor(int32_t Cursor) {
 
 } // namespace
 
-// The host's QObject on Qt's loop: it receives the queued passes and is deleted with the
-// QApplication, which removes the host.
+// The host's QObject on Qt's loop: it receives the queued passes.
 class QtHost::TLoop : public QObject {
 public:
   static QEvent::Type PassEvent() {
     static const auto Type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return Type;
-  }
-  explicit TLoop(QObject* Parent) : QObject(Parent) {}
-  ~TLoop() override {
-    if (TheHost) {
-      TheHost->FLoop = nullptr;
-      delete TheHost;
-    }
   }
   bool event(QEvent* E) override {
     if (E->type() != PassEvent()) return QObject::event(E);
@@ -223,13 +215,18 @@ QtHost& QtHost::Instance() {
       throw std::logic_error("zef::QtHost needs a QApplication");
     TheHost = new QtHost;
     SetHost(TheHost);
+    // QApplication's destructor runs its post routines first, while its widgets still work;
+    // the children of the QApplication are deleted only after Qt has torn its widgets down.
+    qAddPostRoutine(&QtHost::Remove);
   }
   return *TheHost;
 }
 
 QtHost* QtHost::Existing() { return TheHost; }
 
-QtHost::QtHost() : FLoop(new TLoop(QCoreApplication::instance())), FTimer(new QTimer(FLoop)) {
+void QtHost::Remove() { delete TheHost; }
+
+QtHost::QtHost() : FLoop(new TLoop), FTimer(new QTimer(FLoop)) {
   FClock.start();
   FTimer->setSingleShot(true);
   FTimer->setTimerType(Qt::PreciseTimer);
@@ -237,15 +234,21 @@ QtHost::QtHost() : FLoop(new TLoop(QCoreApplication::instance())), FTimer(new QT
 }
 
 QtHost::~QtHost() {
-  // The windows made for forms shown on their own go first; their forms stay.
-  const auto Windows = FWindows;
-  for (const auto& W : Windows) {
-    W.second->FForm = nullptr;
-    delete W.second;
+  FRemoving = true;
+  // The forms shown in windows of ours are hidden (no window shows them any more) and their
+  // windows go; forms in ZefWidgets stay with their widgets.
+  while (!FWindows.empty()) {
+    auto* Form = const_cast<TForm*>(FWindows.begin()->first);
+    RetireWindow(*Form);
+    Application().Guarded(Form, [Form] { Form->Hide(); });
   }
+  // A window deleted with its Qt parent before its turn is null here.
+  for (const QPointer<ZefWidget>& W : FRetired) delete W.data();
+  FRetired.clear();
+  FWidgets.clear();
   if (&Host() == this) SetHost(nullptr);
   TheHost = nullptr;
-  delete FLoop;  // null when the QApplication deletes it
+  delete FLoop;
 }
 
 uint64_t QtHost::TickCount() { return static_cast<uint64_t>(FClock.elapsed()); }
@@ -311,10 +314,29 @@ ZefWidget* QtHost::WidgetOf(const TForm& Form) const {
 
 void QtHost::Attach(TForm& Form, ZefWidget* Widget) { FWidgets[&Form] = Widget; }
 
-void QtHost::Detach(const TForm& Form) { FWidgets.erase(&Form); }
+void QtHost::Detach(const TForm* Form) { FWidgets.erase(Form); }
+
+void QtHost::RetireWindow(const TForm& Form) {
+  const auto It = FWindows.find(&Form);
+  if (It == FWindows.end()) return;
+  ZefWidget* W = It->second;
+  FWindows.erase(It);
+  W->FForm = nullptr;
+  // Qt would delete the windows of other forms made while this one was active with it.
+  for (QObject* Child : W->children())
+    if (auto* Other = qobject_cast<ZefWidget*>(Child); Other && Other->FWindow && Other->FForm) {
+      const bool Shown = Other->isVisible();
+      Other->setParent(nullptr, Other->windowFlags());
+      if (Shown) Other->show();
+    }
+  W->hide();
+  W->deleteLater();
+  std::erase_if(FRetired, [](const QPointer<ZefWidget>& P) { return P.isNull(); });
+  FRetired.emplace_back(W);
+}
 
 void QtHost::ShowForm(TForm& Form) {
-  if (FWidgets.contains(&Form) || FWindows.contains(&Form)) return;
+  if (FRemoving || Form.Parent() || FWidgets.contains(&Form) || FWindows.contains(&Form)) return;
   Qt::WindowFlags Flags = Qt::Window;
   switch (Form.BorderStyle()) {
     case bsNone: Flags = Qt::Popup | Qt::FramelessWindowHint; break;
@@ -341,14 +363,7 @@ void QtHost::ShowForm(TForm& Form) {
 }
 
 void QtHost::HideForm(TForm& Form) {
-  const auto It = FWindows.find(&Form);
-  if (It != FWindows.end()) {
-    ZefWidget* W = It->second;
-    FWindows.erase(It);
-    W->FForm = nullptr;
-    W->hide();
-    W->deleteLater();
-  }
+  RetireWindow(Form);
   EndModalLoops();
 }
 

@@ -11,17 +11,24 @@
 // logical pixels), its surface is painted through one QImage that wraps the surface's pixels
 // without a copy, scaled by the device pixel ratio (each pixel of ours a 2 x 2 block at a ratio
 // of 2), and Qt's mouse, wheel, enter and leave, key and focus events become the form's
-// dispatch calls. Tab moves through our tab order and hands the focus back to Qt at its ends;
-// losing the focus to another Qt widget takes it from our focused control (OnExit runs), and
-// getting it back returns it there.
+// dispatch calls. A wheel turn that none of our controls handles is left to Qt, which offers it
+// to the widget's parents (a QScrollArea around the widget scrolls). Tab moves through our tab
+// order and hands the focus back to Qt at its ends; losing the focus to another Qt widget takes
+// it from our focused control (OnExit runs), and getting it back returns it there.
 //
 //   auto* View = new zef::ZefWidget;            // installs the Qt host on first use
 //   auto* Chart = new zef::TRIrove(&View->Form());
 //   View->SetControl(Chart);                    // the chart fills the widget
 //   Dock->setWidget(View);
+//
+// A program may end in any order: returning from main with forms of ours shown (the host
+// goes at the start of QApplication's destructor, while Qt's widgets still work),
+// QApplication::quit (Qt closes every window, which closes its form, a modal one with
+// mrCancel), or the user closing the last window.
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -44,8 +51,9 @@ class ZefWidget;
 class QtHost : public THost {
 public:
   // The process's Qt host, made and installed (SetHost) on first use; a QApplication must
-  // exist (std::logic_error otherwise). It is removed with the QApplication, after which the
-  // default host is current again.
+  // exist (std::logic_error otherwise). It is removed when the QApplication is destroyed, at
+  // the start of its destructor: the windows it made go, the forms they showed are hidden,
+  // and the default host is current again.
   static QtHost& Instance();
   ~QtHost() override;
   QtHost(const QtHost&) = delete;
@@ -63,8 +71,10 @@ public:
   // Where the form's widget is on the screen.
   TPoint FormScreenOrigin(const TForm& Form) override;
 
-  // Forms shown in a ZefWidget follow its visibility: showing or hiding them does nothing
-  // here. Any other form gets a top-level window of its own (a popup for bsNone).
+  // Forms shown in a ZefWidget follow its visibility, and a form placed on a control of ours
+  // is drawn by that control's form: showing or hiding them does nothing here. Any other form
+  // gets a top-level window of its own (a popup for bsNone); closing that window closes the
+  // form, and hiding the form removes the window.
   void ShowForm(TForm& Form) override;
   void HideForm(TForm& Form) override;
   // Runs a QEventLoop until the form is hidden or has its modal result; the other windows
@@ -99,8 +109,14 @@ private:
   QtHost();
   // The installed Qt host, or null (before the first use and after the QApplication ended).
   static QtHost* Existing();
+  // Deletes the host; a post routine of the QApplication.
+  static void Remove();
   void Attach(TForm& Form, ZefWidget* Widget);
-  void Detach(const TForm& Form);
+  void Detach(const TForm* Form);
+  // Takes the form out of the window the host made for it: the window is hidden and deleted
+  // on a later turn of Qt's loop (it may be handling the event that hid the form), or with
+  // the host. Windows of other forms standing on it stay, as top-level windows.
+  void RetireWindow(const TForm& Form);
   // Runs ProcessMessages, ends the modal loops whose forms are done and arms the timer.
   void Pass();
   void ArmTimer();
@@ -111,9 +127,13 @@ private:
   QTimer* FTimer;
   bool FPassQueued = false;
   bool FInPass = false;
+  // Set while the host is being deleted: no form gets a new window.
+  bool FRemoving = false;
   std::map<const TForm*, ZefWidget*> FWidgets;
   // The windows the host made for forms shown on their own.
   std::map<const TForm*, ZefWidget*> FWindows;
+  // Windows whose forms left them, until Qt deletes them.
+  std::vector<QPointer<ZefWidget>> FRetired;
   std::vector<TModal> FModal;
 };
 
@@ -124,12 +144,18 @@ public:
   // A widget with a form of its own (owned by the widget, sized with it); put our controls on
   // Form(). Installs the Qt host when it is not installed yet.
   explicit ZefWidget(QWidget* Parent = nullptr);
+  // A form given to SetControl leaves the widget hidden; it is not destroyed.
   ~ZefWidget() override;
 
-  // The form shown in the widget.
+  // The form shown in the widget: its own, or the form given to SetControl.
   TForm& Form() { return *FForm; }
-  // Places Control on the form, filling it (alClient), and proposes its present size as the
-  // widget's size hint.
+  // Places Control on the widget's own form, filling it (alClient), and proposes its present
+  // size as the widget's size hint. A form (one that exists already, made by the program) is
+  // shown instead in place of the widget's own form: it takes the widget's size, visibility
+  // and input, and has no window of its own meanwhile (a window it had goes, a parent
+  // control it had is left). It leaves the widget, hidden, when another control is set or
+  // the widget is destroyed; when the form is destroyed first, the widget shows its own form
+  // again.
   void SetControl(TControl* Control);
   QSize sizeHint() const override;
 
@@ -156,6 +182,7 @@ protected:
 
 private:
   friend class QtHost;
+  class TFormWatch;
   // The host's top-level window for a form shown on its own (the form is not owned).
   ZefWidget(TForm& AForm, QWidget* Parent, Qt::WindowFlags Flags);
   // Focus, mouse tracking and painting attributes shared by both kinds.
@@ -165,9 +192,19 @@ private:
   // Whether a key Qt would take as a shortcut goes to our focused control instead.
   bool TakesShortcutKey(const QKeyEvent& K) const;
   void SurfaceChanged();
+  // Shows Form (the widget's own form or a form given to SetControl) in place of the form
+  // shown so far.
+  void Present(TForm& Form);
+  // A form given to SetControl leaves the widget: nothing shows it now, so it is hidden; the
+  // widget's own form is current again (not yet shown).
+  void ReleaseGivenForm();
+  // The form given to SetControl is being destroyed: the widget shows its own form again.
+  void GivenFormDestroyed();
 
   std::unique_ptr<TForm> FOwnedForm;
   TForm* FForm;
+  // Tells the widget when a form given to SetControl is destroyed.
+  std::unique_ptr<TFormWatch> FWatch;
   bool FWindow = false;
   bool FPainting = false;
   QSize FHint;

@@ -104,7 +104,25 @@ std::vector<TWinControl*> TabStops(const TForm& Form) {
 
 } // namespace
 
-ZefWidget::ZefWidget(QWidget* Parent) : QWidget(Parent), FOwnedForm(std::make_unique<TForm>(nullptr)), FForm(FOwnedForm.get()) {
+// Calls the widget back when the form given to SetControl is destroyed (from the form's
+// TComponent destructor: nothing of the form may be used then but its address).
+class ZefWidget::TFormWatch : public TComponent {
+public:
+  explicit TFormWatch(ZefWidget& AWidget) : TComponent(nullptr), FWidget(AWidget) {}
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWidget.FForm) FWidget.GivenFormDestroyed();
+  }
+
+private:
+  ZefWidget& FWidget;
+};
+
+ZefWidget::ZefWidget(QWidget* Parent)
+    : QWidget(Parent), FOwnedForm(std::make_unique<TForm>(nullptr)), FForm(FOwnedForm.get()),
+      FWatch(std::make_unique<TFormWatch>(*this)) {
   FForm->SetBorderStyle(bsNone);
   Setup();
   QtHost::Instance().Attach(*FForm, this);
@@ -126,20 +144,73 @@ void ZefWidget::Setup() {
 ZefWidget::~ZefWidget() {
   QtHost* Host = QtHost::Existing();
   if (FOwnedForm) {
-    if (Host) Host->Detach(*FOwnedForm);
+    ReleaseGivenForm();
+    if (Host) Host->Detach(FOwnedForm.get());
     FOwnedForm.reset();
   } else if (Host && FForm && Host->WidgetOf(*FForm) == this) {
-    // A host window deleted with its Qt parent: the form stays, without a window.
+    // A host window deleted with its Qt parent, or by the program: no window shows the form
+    // any more, so it is hidden (a modal one ends with mrCancel).
     Host->FWindows.erase(FForm);
+    TForm* Form = FForm;
+    FForm = nullptr;
+    Application().Guarded(Form, [Form] { Form->Hide(); });
   }
 }
 
 void ZefWidget::SetControl(TControl* Control) {
   if (!FForm || !Control) return;
+  auto* Form = dynamic_cast<TForm*>(Control);
+  // The host's window shows its own form only.
+  if (FWindow && Form) return;
   FHint = QSize(Control->Width(), Control->Height());
-  Control->SetParent(FForm);
-  Control->SetAlign(alClient);
+  if (!FWindow) Present(Form ? *Form : *FOwnedForm);
+  if (!Form) {
+    Control->SetParent(FForm);
+    Control->SetAlign(alClient);
+  }
   updateGeometry();
+}
+
+void ZefWidget::ReleaseGivenForm() {
+  if (!FOwnedForm || FForm == FOwnedForm.get()) return;
+  TForm* Given = FForm;
+  FForm = FOwnedForm.get();
+  FLastActive = nullptr;
+  FWatch->RemoveFreeNotification(Given);
+  if (QtHost* Host = QtHost::Existing()) Host->Detach(Given);
+  Application().Guarded(Given, [Given] { Given->Hide(); });
+}
+
+void ZefWidget::Present(TForm& Form) {
+  if (&Form == FForm) return;
+  ReleaseGivenForm();
+  if (&Form != FOwnedForm.get()) {
+    QtHost& Host = QtHost::Instance();
+    // The widget's own form stays attached to the widget, hidden, so that nothing shows it
+    // in a window of its own.
+    Application().Guarded(FForm, [this] { FForm->Hide(); });
+    if (ZefWidget* Other = Host.WidgetOf(Form); Other && !Other->FWindow) Other->Present(*Other->FOwnedForm);
+    Host.RetireWindow(Form);
+    Form.SetParent(nullptr);
+    Host.Attach(Form, this);
+    FWatch->FreeNotification(&Form);
+    FForm = &Form;
+    FLastActive = nullptr;
+  }
+  FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height());
+  if (isVisible()) FForm->Show();
+  FForm->Invalidate();
+  update();
+}
+
+void ZefWidget::GivenFormDestroyed() {
+  if (QtHost* Host = QtHost::Existing()) Host->Detach(FForm);
+  FForm = FOwnedForm.get();
+  FLastActive = nullptr;
+  FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height());
+  if (isVisible()) Application().Guarded(FForm, [this] { FForm->Show(); });
+  FForm->Invalidate();
+  update();
 }
 
 QSize ZefWidget::sizeHint() const {
@@ -201,9 +272,11 @@ void ZefWidget::closeEvent(QCloseEvent* E) {
     QWidget::closeEvent(E);
     return;
   }
-  // The form decides: Close hides it, and hiding it removes this window.
-  E->ignore();
-  FForm->Close();
+  // The form closes (a modal one with mrCancel): hiding it takes it out of this window, and
+  // Qt goes on closing the window (the last window closed ends the application's loop).
+  TForm* Form = FForm;
+  Application().Guarded(Form, [Form] { Form->Close(); });
+  E->setAccepted(FForm == nullptr);
 }
 
 // ---- Mouse ----
@@ -238,12 +311,15 @@ void ZefWidget::mouseReleaseEvent(QMouseEvent* E) {
 }
 
 void ZefWidget::wheelEvent(QWheelEvent* E) {
-  // 120 per notch, as Qt counts; positive away from the user.
+  // 120 per notch, as Qt counts; positive away from the user. A turn our controls leave is
+  // ignored, so that Qt offers it to the parents, as with its own widgets.
   const int Delta = E->angleDelta().y();
-  if (!FForm || Delta == 0) return;
-  const TPoint P = Pixel(E->position());
-  FForm->DispatchMouseWheel(ModifierShift(E->modifiers()), Delta, P.X, P.Y);
-  E->accept();
+  bool Handled = false;
+  if (FForm && Delta != 0) {
+    const TPoint P = Pixel(E->position());
+    Handled = FForm->DispatchMouseWheel(ModifierShift(E->modifiers()), Delta, P.X, P.Y);
+  }
+  E->setAccepted(Handled);
 }
 
 void ZefWidget::enterEvent(QEnterEvent* E) {

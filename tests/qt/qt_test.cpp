@@ -1,8 +1,9 @@
 // Our controls inside Qt widgets on Qt's offscreen platform: Qt mouse events zoom a chart, Qt
-// key events reach a focused edit box and Tab crosses between our controls and Qt's, our
+// key events reach a focused edit box and Tab crosses between our controls and Qt's, the wheel
+// our controls leave goes on to Qt's parents, a widget shows a form that exists already, our
 // timers, posted work and modal forms run on Qt's event loop, menus, message boxes and the
-// common dialogs are Qt's, the clipboard goes through QClipboard, and the widget shows exactly
-// what we render.
+// common dialogs are Qt's, the clipboard goes through QClipboard, the widget shows exactly
+// what we render, and a program ends cleanly in every order (each ending in a child process).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,11 +22,25 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -271,6 +286,154 @@ TEST(QtWidget, OurEditClaimsItsEditingKeysFromQtShortcuts) {
     EXPECT_FALSE(Claimed(C.Key, C.Mods, QString::fromLatin1(C.Text))) << "button, key " << C.Key;
 }
 
+// Qt offers the wheel a widget leaves (ignores) to its parents, as a mouse delivers it: the
+// wheel our control uses stays with it, any other scrolls the QScrollArea around the widget.
+TEST(QtWidget, WheelOurControlsLeaveScrollsTheQtParent) {
+  QScrollArea Area;
+  Area.resize(200, 120);
+  auto* Content = new QWidget;
+  Content->setFixedSize(600, 600);
+  auto* View = new ZefWidget(Content);
+  View->setGeometry(0, 0, 160, 80);
+  auto* Panel = new TPanel(&View->Form());
+  Panel->SetParent(&View->Form());
+  Panel->SetBounds(0, 0, 80, 80);
+  bool Takes = false;
+  int Seen = 0;
+  Panel->OnMouseWheel = [&](TObject*, TShiftState, int32_t, TPoint, bool& Handled) {
+    ++Seen;
+    Handled = Takes;
+  };
+  Area.setWidget(Content);
+  Area.show();
+  Settle();
+
+  struct Case {
+    const char* What;
+    QPoint At;
+    QPoint Delta;
+    bool PanelTakes;
+    bool Scrolls;
+  };
+  const Case Cases[] = {
+      {"over a panel that takes it", {40, 40}, {0, -120}, true, false},
+      {"over a panel that leaves it", {40, 40}, {0, -120}, false, true},
+      {"over the bare form", {120, 40}, {0, -120}, false, true},
+      {"sideways over the bare form", {120, 40}, {-120, 0}, false, true},
+  };
+  for (const Case& C : Cases) {
+    Area.verticalScrollBar()->setValue(0);
+    Area.horizontalScrollBar()->setValue(0);
+    Takes = C.PanelTakes;
+    Seen = 0;
+    QWheelEvent Wheel{QPointF(C.At), QPointF(View->mapToGlobal(C.At)), QPoint(), C.Delta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false};
+    // As from the window system (sendEvent would mark it as sent by the program, which Qt
+    // does not propagate).
+    QSpontaneKeyEvent::setSpontaneous(&Wheel);
+    qApp->notify(View, &Wheel);
+    const bool Scrolled = Area.verticalScrollBar()->value() != 0 || Area.horizontalScrollBar()->value() != 0;
+    EXPECT_EQ(Scrolled, C.Scrolls) << C.What;
+    EXPECT_EQ(Seen, C.At.x() < 80 ? 1 : 0) << C.What;
+  }
+}
+
+// A form that exists already, given to a widget, is shown in that widget and nowhere else: no
+// window of its own, whether it was hidden or shown in a window before; it takes the widget's
+// size, input and painting, and leaves the widget cleanly whichever of the two goes first.
+TEST(QtWidget, ShowsAFormThatExistsInsideItAndNowhereElse) {
+  const auto Windows = [] {
+    int N = 0;
+    for (QWidget* W : QApplication::topLevelWidgets()) N += W->isVisible() ? 1 : 0;
+    return N;
+  };
+  for (const bool ShownBefore : {false, true}) {
+    SCOPED_TRACE(ShownBefore ? "the form had a window of its own" : "the form was hidden");
+    Window Win(QSize(214, 110));
+    auto* View = new ZefWidget;
+    Win.Layout->addWidget(View);
+    Win.Show();
+    auto Existing = std::make_unique<TForm>(nullptr);
+    Existing->SetCaption("Existing");
+    Existing->SetColor(clYellow);
+    auto* Panel = new TPanel(Existing.get());
+    Panel->SetParent(Existing.get());
+    Panel->SetBounds(10, 10, 50, 40);
+    Panel->SetColor(clBlue);
+    int Clicks = 0;
+    Panel->OnClick = [&](TObject*) { ++Clicks; };
+    if (ShownBefore) {
+      Existing->Show();
+      Settle();
+      ASSERT_EQ(Windows(), 2);
+    }
+
+    View->SetControl(Existing.get());
+    Settle();
+    EXPECT_EQ(&View->Form(), Existing.get());
+    EXPECT_TRUE(Existing->Visible());
+    EXPECT_EQ(QtHost::Instance().WidgetOf(*Existing), View);
+    EXPECT_EQ(Windows(), 1) << "no window of its own";
+    EXPECT_EQ(Existing->Width(), View->width());
+    EXPECT_EQ(Existing->Height(), View->height());
+    // Hiding and showing the form again opens no window either.
+    Existing->Hide();
+    Existing->Show();
+    Settle();
+    EXPECT_EQ(Windows(), 1);
+
+    TBitmap Expected;
+    Existing->PaintTo(Expected);
+    const QImage Shown = View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(Shown.width(), Expected.Width() * static_cast<int>(View->devicePixelRatio()));
+    const int Dpr = static_cast<int>(View->devicePixelRatio());
+    EXPECT_EQ(Shown.pixelColor(30 * Dpr, 30 * Dpr), QColor(0, 0, 255)) << "the panel";
+    EXPECT_EQ(Shown.pixelColor(150 * Dpr, 30 * Dpr), QColor(255, 255, 0)) << "the form";
+    SendMouse(*View, QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*View, QEvent::MouseButtonRelease, {30, 30}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Clicks, 1);
+
+    // The widget goes first: the form stays, hidden and free to be shown on its own.
+    delete View;
+    Settle();
+    EXPECT_FALSE(Existing->Visible());
+    EXPECT_EQ(QtHost::Instance().WidgetOf(*Existing), nullptr);
+    Existing->Show();
+    Settle();
+    EXPECT_EQ(Windows(), 2) << "shown on its own again";
+    Existing->Hide();
+    Settle();
+
+    // The form goes first: the widget shows its own form again.
+    auto* Again = new ZefWidget;
+    Win.Layout->addWidget(Again);
+    Again->SetControl(Existing.get());
+    Settle();
+    EXPECT_EQ(&Again->Form(), Existing.get());
+    Existing.reset();
+    Settle();
+    EXPECT_NE(QtHost::Instance().WidgetOf(Again->Form()), nullptr) << "its own form";
+    Again->resize(120, 60);
+    Again->grab();
+    SendMouse(*Again, QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*Again, QEvent::MouseButtonRelease, {30, 30}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Clicks, 1);
+  }
+
+  // A form placed on a control of ours is drawn by that control's form, in no window.
+  Window Win(QSize(214, 110));
+  auto* View = new ZefWidget;
+  Win.Layout->addWidget(View);
+  Win.Show();
+  auto* Inner = new TForm(&View->Form());
+  Inner->SetParent(&View->Form());
+  Inner->SetBounds(0, 0, 100, 50);
+  Inner->Show();
+  Settle();
+  EXPECT_EQ(QtHost::Instance().WidgetOf(*Inner), nullptr);
+  EXPECT_EQ(Windows(), 1);
+}
+
 TEST(QtHostLoop, TimersPostedWorkAndModalFormsRunOnQtsLoop) {
   ZefWidget View;  // installs the host
   QEventLoop Loop;
@@ -305,6 +468,46 @@ TEST(QtHostLoop, TimersPostedWorkAndModalFormsRunOnQtsLoop) {
   EXPECT_FALSE(Dialog.Visible());
   Settle();
   EXPECT_EQ(QtHost::Instance().WidgetOf(Dialog), nullptr);
+}
+
+// A form's window stands on the window active when it was shown. Hiding a form of ours leaves
+// the forms whose windows stand on it shown (Qt would delete child windows with theirs); a Qt
+// window deleted by the program takes the windows standing on it, and their forms are hidden,
+// free to be shown again.
+TEST(QtHostLoop, WindowsOfFormsStandingOnOthers) {
+  QtHost& Host = QtHost::Instance();
+  const auto DeleteLaterNow = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+  TForm First(nullptr), Second(nullptr);
+  First.Show();
+  const QPointer<QWidget> FirstWindow = Host.WidgetOf(First);
+  FirstWindow->activateWindow();
+  Settle();
+  Second.Show();
+  ASSERT_EQ(Host.WidgetOf(Second)->parentWidget(), FirstWindow);
+  First.Hide();
+  Settle();
+  DeleteLaterNow();
+  EXPECT_TRUE(FirstWindow.isNull());
+  EXPECT_TRUE(Second.Visible());
+  ASSERT_NE(Host.WidgetOf(Second), nullptr);
+  EXPECT_TRUE(Host.WidgetOf(Second)->isVisible());
+
+  auto* Theirs = new QWidget;
+  Theirs->show();
+  Theirs->activateWindow();
+  Settle();
+  TForm Third(nullptr);
+  Third.Show();
+  ASSERT_EQ(Host.WidgetOf(Third)->parentWidget(), Theirs);
+  delete Theirs;
+  EXPECT_FALSE(Third.Visible());
+  EXPECT_EQ(Host.WidgetOf(Third), nullptr);
+  Third.Show();
+  ASSERT_NE(Host.WidgetOf(Third), nullptr);
+  EXPECT_TRUE(Host.WidgetOf(Third)->isVisible());
+  Third.Hide();
+  Second.Hide();
+  DeleteLaterNow();
 }
 
 TEST(QtHostLoop, OurOwnWaitingLoopsTakeQtsInput) {
@@ -525,11 +728,223 @@ TEST(QtWidget, GrabEqualsOurRenderingAndScreenPositionsComeFromQt) {
   EXPECT_EQ(View->cursor().shape(), Qt::PointingHandCursor);
 }
 
+// ---- How a program ends ----
+//
+// Each ending is a program of its own (below), run as this test program started again with
+// "--ending Name": it makes its own QApplication, shows forms, ends one way and returns from
+// main. It must exit with 0: a fault, a failed check or a leak (the sanitizers) gives another
+// code, a hang is killed after a while. A failing ending takes down only its child.
+
+int CheckFailed(const char* What) {
+  std::fprintf(stderr, "check failed: %s\n", What);
+  return 1;
+}
+
+// Runs Qt's loop for a while in a loop of its own (the application is not told to quit).
+void RunFor(int Ms) {
+  QEventLoop Loop;
+  QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+  Loop.exec();
+}
+
+std::unique_ptr<TForm> ShownForm(TFormBorderStyle Style) {
+  auto Form = std::make_unique<TForm>(nullptr);
+  Form->SetBorderStyle(Style);
+  Form->SetBounds(20, 20, 160, 100);
+  Form->Show();
+  return Form;
+}
+
+bool HasWindow(const TForm& Form) { return QtHost::Instance().WidgetOf(Form) != nullptr; }
+
+// main returns while forms are shown in their windows: forms made before the application
+// outlive it (and are hidden with it), a form on main's stack goes before it (without Qt's
+// loop running again).
+int FormsShownWhenMainReturns(int& Argc, char** Argv) {
+  std::unique_ptr<TForm> Outliving[2];
+  {
+    QApplication App(Argc, Argv);
+    QtHost::Instance();
+    Outliving[0] = ShownForm(bsSizeable);
+    Outliving[1] = ShownForm(bsDialog);
+    const std::unique_ptr<TForm> Dying = ShownForm(bsSizeable);
+    RunFor(100);
+    for (const TForm* Form : {Outliving[0].get(), Outliving[1].get(), Dying.get()})
+      if (!HasWindow(*Form)) return CheckFailed("the forms have windows");
+  }
+  if (Outliving[0]->Visible() || Outliving[1]->Visible()) return CheckFailed("no window shows the forms now");
+  return 0;
+}
+
+// Many Qt programs never delete their main window.
+ZefWidget* KeptMainWindow = nullptr;
+
+// main returns while ZefWidgets are the main windows, each with a form of ours in a window
+// that stands on it: one widget on main's stack, one never deleted.
+int ZefWidgetMainWindowsWhenMainReturns(int& Argc, char** Argv) {
+  std::unique_ptr<TForm> Forms[2];
+  QApplication App(Argc, Argv);
+  ZefWidget OnStack;
+  KeptMainWindow = new ZefWidget;
+  ZefWidget* const Mains[] = {&OnStack, KeptMainWindow};
+  for (int I = 0; I < 2; ++I) {
+    Mains[I]->SetControl(new TRIrove(&Mains[I]->Form()));
+    Mains[I]->resize(300, 200);
+    Mains[I]->show();
+    Mains[I]->activateWindow();
+    RunFor(50);
+    Forms[I] = ShownForm(bsSizeable);
+    if (QtHost::Instance().WidgetOf(*Forms[I])->parentWidget() != Mains[I])
+      return CheckFailed("the form's window stands on the main window");
+  }
+  RunFor(100);
+  return 0;
+}
+
+// QApplication::quit while two forms are shown in their windows, the second's standing on the
+// first's: Qt closes the windows, which closes the forms, and the loop ends.
+int QuitWithTwoFormsShown(int& Argc, char** Argv) {
+  QApplication App(Argc, Argv);
+  QtHost::Instance();
+  const std::unique_ptr<TForm> First = ShownForm(bsSizeable);
+  QWidget* FirstWindow = QtHost::Instance().WidgetOf(*First);
+  FirstWindow->activateWindow();
+  RunFor(50);
+  const std::unique_ptr<TForm> Second = ShownForm(bsSizeable);
+  if (QtHost::Instance().WidgetOf(*Second)->parentWidget() != FirstWindow)
+    return CheckFailed("the second window stands on the first");
+  QTimer::singleShot(100, &App, &QCoreApplication::quit);
+  App.exec();
+  if (First->Visible() || Second->Visible()) return CheckFailed("the forms were closed");
+  return 0;
+}
+
+// The user closes the window of our only form: the form closes and, as the last window has
+// gone, the loop ends.
+int ClosingTheOnlyFormsWindow(int& Argc, char** Argv) {
+  QApplication App(Argc, Argv);
+  QtHost::Instance();
+  const std::unique_ptr<TForm> Form = ShownForm(bsSizeable);
+  int Hidden = 0;
+  Form->OnHide = [&](TObject*) { ++Hidden; };
+  QTimer::singleShot(100, &App, [&] { QtHost::Instance().WidgetOf(*Form)->windowHandle()->close(); });
+  App.exec();
+  if (Form->Visible() || Hidden != 1) return CheckFailed("the form was closed once");
+  return HasWindow(*Form) ? CheckFailed("its window went") : 0;
+}
+
+// QApplication::quit while a form is modal: the modal form ends with mrCancel, then the loop.
+int QuitWhileAFormIsModal(int& Argc, char** Argv) {
+  QApplication App(Argc, Argv);
+  QtHost::Instance();
+  TForm Owner(nullptr);  // the main form, shown
+  Owner.Show();
+  TForm Dialog(nullptr);
+  Dialog.SetBorderStyle(bsDialog);
+  int Result = -1;
+  QTimer::singleShot(0, &App, [&] {
+    QTimer::singleShot(150, &App, &QCoreApplication::quit);
+    Result = Dialog.ShowModal();
+  });
+  App.exec();
+  if (Result != mrCancel) return CheckFailed("the modal form ended with mrCancel");
+  return Dialog.Visible() ? CheckFailed("the modal form was hidden") : 0;
+}
+
+struct TEnding {
+  const char* Name;
+  int (*Run)(int& Argc, char** Argv);
+};
+
+const TEnding Endings[] = {
+    {"FormsShownWhenMainReturns", FormsShownWhenMainReturns},
+    {"ZefWidgetMainWindowsWhenMainReturns", ZefWidgetMainWindowsWhenMainReturns},
+    {"QuitWithTwoFormsShown", QuitWithTwoFormsShown},
+    {"ClosingTheOnlyFormsWindow", ClosingTheOnlyFormsWindow},
+    {"QuitWhileAFormIsModal", QuitWhileAFormIsModal},
+};
+
+void PrintTo(const TEnding& E, std::ostream* Out) { *Out << E.Name; }
+
+struct TChildEnd {
+  int Status = 0;
+  bool Hung = false;
+  std::string Output;
+  bool Clean() const { return !Hung && WIFEXITED(Status) && WEXITSTATUS(Status) == 0; }
+  std::string How() const {
+    if (Hung) return "hung";
+    if (WIFSIGNALED(Status)) return "killed by signal " + std::to_string(WTERMSIG(Status));
+    return "exited with " + std::to_string(WEXITSTATUS(Status));
+  }
+};
+
+// Runs this program again with "--ending Name", collecting what it writes; a child still
+// running after TimeoutMs is killed and counts as hung.
+TChildEnd RunEnding(const char* Name, int TimeoutMs) {
+  TChildEnd End;
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) {
+    End.Output = "no pipe";
+    End.Status = 1 << 8;
+    return End;
+  }
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // no orphan if this program is killed
+    ::dup2(Pipe[1], STDOUT_FILENO);
+    ::dup2(Pipe[1], STDERR_FILENO);
+    ::close(Pipe[0]);
+    ::close(Pipe[1]);
+    ::execl("/proc/self/exe", "zef_qt_tests", "--ending", Name, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(Pipe[1]);
+  ::fcntl(Pipe[0], F_SETFL, O_NONBLOCK);
+  QElapsedTimer Clock;
+  Clock.start();
+  const auto Drain = [&] {
+    char Buffer[4096];
+    ssize_t N;
+    while ((N = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0) End.Output.append(Buffer, static_cast<std::size_t>(N));
+  };
+  for (;;) {
+    pollfd P{Pipe[0], POLLIN, 0};
+    ::poll(&P, 1, 50);
+    Drain();
+    if (::waitpid(Child, &End.Status, WNOHANG) == Child) break;
+    if (Clock.elapsed() > TimeoutMs) {
+      ::kill(Child, SIGKILL);
+      ::waitpid(Child, &End.Status, 0);
+      End.Hung = true;
+      break;
+    }
+  }
+  Drain();
+  ::close(Pipe[0]);
+  return End;
+}
+
+class QtEnding : public ::testing::TestWithParam<TEnding> {};
+
+TEST_P(QtEnding, EndsWithoutFaultHangOrLeak) {
+  const TChildEnd End = RunEnding(GetParam().Name, 30000);
+  EXPECT_TRUE(End.Clean()) << GetParam().Name << " " << End.How() << ":\n" << End.Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, QtEnding, ::testing::ValuesIn(Endings),
+                         [](const ::testing::TestParamInfo<TEnding>& Info) { return std::string(Info.param.Name); });
+
 } // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ::setenv("ZEF_HOST", "headless", 0);
+  if (argc == 3 && std::strcmp(argv[1], "--ending") == 0) {
+    for (const TEnding& E : Endings)
+      if (std::strcmp(argv[2], E.Name) == 0) return E.Run(argc, argv);
+    std::fprintf(stderr, "no ending %s\n", argv[2]);
+    return 2;
+  }
   ::testing::InitGoogleTest(&argc, argv);
   QApplication App(argc, argv);
   return RUN_ALL_TESTS();
