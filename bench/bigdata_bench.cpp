@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_rirove.h"
 
 #ifdef ZEF_BENCH_WITH_QWT
@@ -78,19 +79,16 @@ void WindowRange(zef::TRIrove& C, int64_t N, int Step) {
 }
 
 // Filling: a copied series from the arrays (extremes and pyramid included), or a borrowed one.
+// One fill a run, into a new chart and fresh memory, as a program's first fill finds them.
 void ZefFill(benchmark::State& State, bool Borrow) {
   const int64_t N = State.range(0);
   const TSignal& D = Signal(N);
   auto C = MakeChart();
-  int64_t Bytes = 0;
-  for (auto _ : State) {
-    const int32_t Id = Borrow ? C->AddSeriesView(D.xs, D.ys) : C->AddSeries(D.xs, D.ys);
-    State.PauseTiming();
-    Bytes = C->SeriesBytes(Id);
-    C->ClearGraf();
-    State.ResumeTiming();
-  }
-  State.counters["bytes_per_point"] = static_cast<double>(Bytes) / static_cast<double>(N);
+  zefbench::FreshMemory();
+  int32_t Id = 0;
+  for (auto _ : State) Id = Borrow ? C->AddSeriesView(D.xs, D.ys) : C->AddSeries(D.xs, D.ys);
+  State.counters["bytes_per_point"] =
+      static_cast<double>(C->SeriesBytes(Id)) / static_cast<double>(N);
   State.SetItemsProcessed(State.iterations() * N);
 }
 
@@ -158,19 +156,17 @@ void ZefLiveFrame(benchmark::State& State) {
 }
 
 #ifdef ZEF_BENCH_WITH_QWT
+// One curve a run, in fresh memory.
 void QwtFill(benchmark::State& State, bool Raw) {
   const int64_t N = State.range(0);
   const TSignal& D = Signal(N);
-  std::size_t Bytes = 0;
-  for (auto _ : State) {
-    auto Peer = std::make_unique<TQwtBigPeer>(D.xs.data(), D.ys.data(), static_cast<std::size_t>(N),
-                                              Raw, kW, kH);
-    State.PauseTiming();
-    Bytes = Peer->OwnedBytes();
-    Peer.reset();
-    State.ResumeTiming();
-  }
-  State.counters["bytes_per_point"] = static_cast<double>(Bytes) / static_cast<double>(N);
+  zefbench::FreshMemory();
+  std::unique_ptr<TQwtBigPeer> Peer;
+  for (auto _ : State)
+    Peer = std::make_unique<TQwtBigPeer>(D.xs.data(), D.ys.data(), static_cast<std::size_t>(N), Raw,
+                                         kW, kH);
+  State.counters["bytes_per_point"] =
+      static_cast<double>(Peer->OwnedBytes()) / static_cast<double>(N);
 }
 
 void QwtRedraw(benchmark::State& State, bool Raw, bool Window) {
@@ -228,22 +224,24 @@ void QwtRedrawWindowSamples(benchmark::State& S) { QwtRedraw(S, false, true); }
 void Sizes(benchmark::internal::Benchmark* B) {
   B->Arg(1000000)->Arg(10000000)->Arg(100000000)->Unit(benchmark::kMillisecond);
 }
+#ifdef ZEF_BENCH_WITH_QWT
 // Qwt's copy of 10^8 points and its drawing of them take seconds a run: 10^8 is drawn once,
 // borrowed only.
 void PeerSizes(benchmark::internal::Benchmark* B) {
   B->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 }
+#endif
 
 } // namespace
 
-BENCHMARK(ZefFillCopy)->Apply(Sizes);
-BENCHMARK(ZefFillBorrow)->Apply(Sizes);
+BENCHMARK(ZefFillCopy)->Apply(Sizes)->Apply(zefbench::OneRunEach);
+BENCHMARK(ZefFillBorrow)->Apply(Sizes)->Apply(zefbench::OneRunEach);
 BENCHMARK(ZefRedrawFull)->Apply(Sizes);
 BENCHMARK(ZefRedrawWindow)->Apply(Sizes);
 BENCHMARK(ZefLiveFrame)->Unit(benchmark::kMillisecond);
 #ifdef ZEF_BENCH_WITH_QWT
-BENCHMARK(QwtFillRaw)->Apply(PeerSizes);
-BENCHMARK(QwtFillSamples)->Apply(PeerSizes);
+BENCHMARK(QwtFillRaw)->Apply(PeerSizes)->Apply(zefbench::OneRunEach);
+BENCHMARK(QwtFillSamples)->Apply(PeerSizes)->Apply(zefbench::OneRunEach);
 BENCHMARK(QwtRedrawFullRaw)->Apply(PeerSizes);
 BENCHMARK(QwtRedrawFullRaw)->Arg(100000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(QwtRedrawFullSamples)->Apply(PeerSizes);
@@ -253,4 +251,4 @@ BENCHMARK(QwtRedrawWindowSamples)->Apply(PeerSizes);
 BENCHMARK(QwtLiveFrame)->Unit(benchmark::kMillisecond);
 #endif
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

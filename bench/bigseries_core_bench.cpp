@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_rirove.h"
 
 namespace {
@@ -45,25 +46,25 @@ std::unique_ptr<zef::TRIrove> MakeChart() {
   return C;
 }
 
+// One fill a run, into a new chart and fresh memory.
 void BM_FillFromArrays(benchmark::State& St) {
   const TSignal& S = Signal(St.range(0));
-  double Bytes = 0;
+  zefbench::FreshMemory();
+  std::unique_ptr<zef::TRIrove> C;
+  int32_t Id = 0;
   for (auto _ : St) {
-    auto C = MakeChart();
-    const int32_t Id = C->AddSeries(S.X, S.Y);
-    Bytes = static_cast<double>(C->SeriesBytes(Id)) / static_cast<double>(S.X.size());
-    St.PauseTiming();
-    C.reset();
-    St.ResumeTiming();
+    C = MakeChart();
+    Id = C->AddSeries(S.X, S.Y);
   }
-  St.counters["bytes_per_point"] = Bytes;
+  St.counters["bytes_per_point"] =
+      static_cast<double>(C->SeriesBytes(Id)) / static_cast<double>(S.X.size());
 }
 BENCHMARK(BM_FillFromArrays)
     ->Arg(1000000)
     ->Arg(10000000)
     ->Arg(100000000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Apply(zefbench::OneRunEach);
 
 // ShowGraf after the range changed: the whole series (Percent 100) or a window of 1%.
 void Redraw(benchmark::State& St, double Percent) {
@@ -139,4 +140,4 @@ BENCHMARK(BM_LiveFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

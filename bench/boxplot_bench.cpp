@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_main.h"
 #include "ZEF_boxplot.h"
 #include "ZEF_datatable.h"
 
@@ -70,4 +71,4 @@ BENCHMARK(TableBlockStatistics)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

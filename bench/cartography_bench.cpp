@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_GeoDB.h"
 #include "ZEF_geobasics.h"
 
@@ -198,4 +199,4 @@ BENCHMARK(BM_Zef_GeoDBClosestLatLow);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench_main.h"
 #include "ZEF_rirove.h"
 #include "controls/forms.h"
 #include "host/headless.h"
@@ -81,4 +82,4 @@ BENCHMARK(ContourPanRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContourSampling)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContourDrawing)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

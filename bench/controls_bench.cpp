@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_main.h"
 #include "controls/forms.h"
 #include "controls/grids.h"
 #include "graphics/colors.h"
@@ -74,4 +75,4 @@ BENCHMARK(GridScrollStep)->Arg(1000)->Arg(10'000'000)->Unit(benchmark::kMillisec
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_dstruct.h"
 
 namespace {
@@ -59,13 +60,15 @@ void BM_SHA1_openssl(benchmark::State& State) {
                           static_cast<int64_t>(B.size()));
 }
 
-// The stream encoders, for reference (no peer). Both streams are made once, so that the
-// figure is the coder's and not the growth of the output stream.
+// The stream encoders, for reference (no peer). Both streams are made once, and the output
+// stream is grown by one encoding before the timed ones, so that the figure is the coder's and
+// not the growth of the output stream, the same in every run.
 template <void (*Encode)(zef::TStream&, zef::TStream&, bool)>
 void BM_Encode(benchmark::State& State) {
   const auto& B = Buffer();
   zef::TStringStream I(std::string(B.begin(), B.begin() + (16u << 20)));
   zef::TStringStream O;
+  Encode(I, O, true);
   for (auto _ : State) {
     I.SetPosition(0);
     O.SetPosition(0);
@@ -84,4 +87,4 @@ BENCHMARK(BM_SHA1_openssl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode<zef::EncodeBase64>)->Name("BM_Base64_zef")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode<zef::EncodeASCII85>)->Name("BM_ASCII85_zef")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

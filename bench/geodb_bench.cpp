@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_GeoDB.h"
 
 namespace {
@@ -378,9 +379,18 @@ void BM_Sqlite_BoxSearch(benchmark::State& State) {
   OverWindows(State, [](const TBox& W) { return SqliteBoxCount(SqliteDB(), W); });
 }
 
-BENCHMARK(BM_Zef_LoadLazy)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Zef_LoadWriteThrough)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sqlite_Load)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Zef_LoadLazy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(zefbench::OneRunEach);
+BENCHMARK(BM_Zef_LoadWriteThrough)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(zefbench::OneRunEach);
+BENCHMARK(BM_Sqlite_Load)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(zefbench::OneRunEach);
 BENCHMARK(BM_Zef_ById);
 BENCHMARK(BM_Sqlite_ById);
 // Window sides in tenths of a degree.
@@ -390,4 +400,4 @@ BENCHMARK(BM_Sqlite_BoxSearch)->Arg(1)->Arg(10)->Arg(100);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_main.h"
 #include "graphics/canvas.h"
 #include "graphics/fonts.h"
 
@@ -158,4 +159,4 @@ BENCHMARK(ZefPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoPolygons)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefText)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoText)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

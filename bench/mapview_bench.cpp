@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "bench_main.h"
 #include "ZEF_geomap.h"
 #include "controls/forms.h"
 #include "host/headless.h"
@@ -101,4 +102,4 @@ BENCHMARK(PanStep)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ZoomThroughMagnifications)->Arg(1)->Arg(0)->Iterations(14)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

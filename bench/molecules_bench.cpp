@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_cstruct.h"
 #include "molecule_builder.h"
 
@@ -112,4 +113,4 @@ BENCHMARK_CAPTURE(SelfMatch, cubane, "C*8", test::kCubaneBonds);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench_main.h"
 #include "ZEF_plot3d.h"
 #include "controls/forms.h"
 #include "host/headless.h"
@@ -71,4 +72,4 @@ void SurfaceRotateRedrawNoMesh(benchmark::State& State) { Rotate(State, false); 
 
 BENCHMARK(SurfaceRotateRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(SurfaceRotateRedrawNoMesh)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ZEF_rirove.h"
+#include "bench_main.h"
 #include "controls/forms.h"
 #include "host/headless.h"
 
@@ -193,7 +194,8 @@ void ZefPanStep(benchmark::State& State) {
 }
 
 // Appending a series of N points to an empty chart with container growth step Alloc:
-// point by point (MoveTo/DrawTo or MarkAt) or at once (PlotLine or PlotMarks).
+// point by point (MoveTo/DrawTo or MarkAt) or at once (PlotLine or PlotMarks). One series a
+// run, into a new chart and fresh memory (a cleared chart would keep the room of the last).
 void AppendSeries(benchmark::State& State, bool Marks, bool AtOnce) {
   const int N = static_cast<int>(State.range(0));
   const std::vector<double>& Y = Signal(N);
@@ -201,8 +203,8 @@ void AppendSeries(benchmark::State& State, bool Marks, bool AtOnce) {
   for (int I = 0; I < N; ++I) X[static_cast<std::size_t>(I)] = 10.0 * I / N;
   zef::TRIrove C(nullptr);
   C.SetAllocSize(static_cast<int32_t>(State.range(1)));
+  zefbench::FreshMemory();
   for (auto _ : State) {
-    C.ClearGraf();
     if (AtOnce && Marks) {
       C.PlotMarks(X, Y, zef::mkCircleFilled);
     } else if (AtOnce) {
@@ -222,7 +224,7 @@ void AppendSeries(benchmark::State& State, bool Marks, bool AtOnce) {
 // Arguments: points, container growth step (the default 1000, or the whole series).
 void AppendArgs(benchmark::internal::Benchmark* B) {
   B->Args({100000, 1000})->Args({100000, 100000})->Args({1000000, 1000000});
-  B->Unit(benchmark::kMillisecond);
+  B->Unit(benchmark::kMillisecond)->Apply(zefbench::OneRunEach);
 }
 
 void LinePointByPoint(benchmark::State& S) { AppendSeries(S, false, false); }
@@ -260,4 +262,4 @@ BENCHMARK(MarksPointByPoint)->Apply(AppendArgs);
 BENCHMARK(MarksAtOnce)->Apply(AppendArgs);
 BENCHMARK(ZefPanStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The report list with 1,000,000 rows: sorting by a text column and by a column of numbers
-// (the store sorts the texts through its order table), each beside std::sort of the same
-// strings or numbers; and the first paint of a 1280 x 800 view of the list, which should cost
-// what the rows on screen cost and fit in a frame.
+// (sort kind rskNumber; the store sorts through its order table), each beside std::sort of the
+// same strings or numbers; and the first paint of a 1280 x 800 view of the list, which should
+// cost what the rows on screen cost and fit in a frame. Every sort starts from the rows in
+// their stored (random) order.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ZEF_replist.h"
+#include "bench_main.h"
 #include "controls/forms.h"
 #include "host/headless.h"
 #include "host/host.h"
@@ -48,6 +50,7 @@ struct TSample {
       Store.SetElem(2, r, NumberTexts.back());
       Store.SetElem(3, r, "T-" + std::to_string(r % 977));
     }
+    Store.SetColumnSortKind(2, rskNumber);
   }
 };
 
@@ -58,12 +61,9 @@ TSample& Sample() {
 
 void StoreSort(benchmark::State& State, int32_t Col) {
   TRLData& D = Sample().Store;
-  for (auto _ : State) {
-    State.PauseTiming();
-    D.UnSort();
-    State.ResumeTiming();
-    D.Sort(Col, -1, true);
-  }
+  D.UnSort();
+  zefbench::FreshMemory();
+  for (auto _ : State) D.Sort(Col, -1, true);
   State.SetItemsProcessed(State.iterations() * Rows);
 }
 
@@ -73,10 +73,8 @@ void SortNumberColumn(benchmark::State& State) { StoreSort(State, 2); }
 // The peers: the same keys sorted by the standard library (the strings lower-cased first, as
 // the store compares them).
 void StdSortStrings(benchmark::State& State) {
+  std::vector<std::string> V = Sample().Words;
   for (auto _ : State) {
-    State.PauseTiming();
-    std::vector<std::string> V = Sample().Words;
-    State.ResumeTiming();
     for (std::string& S : V) S = LowerCase(S);
     std::sort(V.begin(), V.end());
     benchmark::DoNotOptimize(V.data());
@@ -85,10 +83,8 @@ void StdSortStrings(benchmark::State& State) {
 }
 
 void StdSortNumbers(benchmark::State& State) {
+  std::vector<double> V = Sample().Numbers;
   for (auto _ : State) {
-    State.PauseTiming();
-    std::vector<double> V = Sample().Numbers;
-    State.ResumeTiming();
     std::sort(V.begin(), V.end());
     benchmark::DoNotOptimize(V.data());
   }
@@ -121,9 +117,10 @@ void FirstPaint(benchmark::State& State) {
 
 } // namespace
 
-BENCHMARK(SortTextColumn)->Unit(benchmark::kMillisecond);
-BENCHMARK(StdSortStrings)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortNumberColumn)->Unit(benchmark::kMillisecond);
-BENCHMARK(StdSortNumbers)->Unit(benchmark::kMillisecond);
+// One sort a run: each run (a new call) starts from the unsorted order and fresh memory.
+BENCHMARK(SortTextColumn)->Unit(benchmark::kMillisecond)->Apply(zefbench::OneRunEach);
+BENCHMARK(StdSortStrings)->Unit(benchmark::kMillisecond)->Apply(zefbench::OneRunEach);
+BENCHMARK(SortNumberColumn)->Unit(benchmark::kMillisecond)->Apply(zefbench::OneRunEach);
+BENCHMARK(StdSortNumbers)->Unit(benchmark::kMillisecond)->Apply(zefbench::OneRunEach);
 BENCHMARK(FirstPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

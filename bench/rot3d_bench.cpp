@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "bench_main.h"
 #include "ZEF_Rot3D.h"
 #include "controls/forms.h"
 #include "host/headless.h"
@@ -66,4 +67,4 @@ BENCHMARK(Rot3DRotateRepaint)
     ->Arg(zef::mkCircleFilledSmall)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

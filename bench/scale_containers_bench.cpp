@@ -18,14 +18,17 @@
 #include "ZEF_rirove.h"
 #include "ZEF_vector.h"
 #include "ZEF_zefcolors.h"
+#include "bench_main.h"
 #include "classes/stringlist.h"
 
 namespace {
 
 using namespace zef;
 
+// One build a run, each from fresh memory.
 void Sizes(benchmark::internal::Benchmark* B) {
-  B->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+  B->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+  zefbench::OneRunEach(B);
 }
 
 // Grows a container made by Make to N lines, one call of Step (container, new count) at a
@@ -53,9 +56,34 @@ BENCHMARK_CAPTURE(GrowByOne, DataTable_InsertRowAtEnd, NewTable(5), [](TDataTabl
 BENCHMARK_CAPTURE(GrowByOne, DataTable_ResizeByOneRow, NewTable(5), [](TDataTable& T, int32_t N) {
   T.Resize(5, N);
 })->Apply(Sizes);
-BENCHMARK_CAPTURE(GrowByOne, DataTable_InsertColumnAtEnd, NewTable(1),
-                  [](TDataTable& T, int32_t N) { T.InsertColumn(N); })
-    ->Apply(Sizes);
+
+// Columns added one at a time at the end of a table of some rows, by InsertColumn or by
+// Resize(columns + 1, rows), up to the column count. Items are the cells of the final table.
+void BM_DataTable_AddColumns(benchmark::State& State, bool ByResize) {
+  const auto N = static_cast<int32_t>(State.range(0));
+  const auto Rows = static_cast<int32_t>(State.range(1));
+  for (auto _ : State) {
+    TDataTable T(1, Rows);
+    for (int32_t C = 2; C <= N; ++C) {
+      if (ByResize)
+        T.Resize(C, Rows);
+      else
+        T.InsertColumn(C);
+    }
+    benchmark::DoNotOptimize(T.GetElem(N, Rows));
+  }
+  State.SetItemsProcessed(State.iterations() * int64_t{N} * Rows);
+}
+// Columns x rows: a decade of columns for one, ten and a thousand rows.
+void ColumnSizes(benchmark::internal::Benchmark* B) {
+  B->ArgNames({"cols", "rows"});
+  for (const int64_t Rows : {1, 10, 1000})
+    for (const int64_t Cols : {1000, 10000, 100000})
+      B->Args({Rows == 10 ? 2 * Cols : Rows == 1000 ? Cols / 10 : Cols, Rows});
+  B->Unit(benchmark::kMillisecond)->Apply(zefbench::OneRunEach);
+}
+BENCHMARK_CAPTURE(BM_DataTable_AddColumns, insert_at_end, false)->Apply(ColumnSizes);
+BENCHMARK_CAPTURE(BM_DataTable_AddColumns, resize_by_one, true)->Apply(ColumnSizes);
 
 void BM_DataTable_RemoveFirstRow(benchmark::State& State) {
   const auto N = static_cast<int32_t>(State.range(0));
@@ -269,4 +297,4 @@ BENCHMARK(BM_StringList_SortedAddAscending)->Apply(Sizes)->Arg(1000000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_rirove.h"
 #include "classes/stringlist.h"
 #include "graphics/bitmap.h"
@@ -175,6 +176,9 @@ void FloodFillSmall(benchmark::State& State) {
 }
 
 // ---- Caches ------------------------------------------------------------------------------
+// The font, glyph and mark caches live as long as the process: the first run of a row fills
+// them and the later runs find them filled, so the report's first run is the cold figure and
+// the median the warm one (the caches have no call that empties them).
 
 // N texts, each in one of Sizes font sizes drawn at random.
 void TextInManySizes(benchmark::State& State) {
@@ -244,83 +248,83 @@ void MarksInManyColours(benchmark::State& State) {
 
 } // namespace
 
-BENCHMARK(SortedAdd)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(
+BENCHMARK(SortedAdd)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(zefbench::OneRunEach)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(SortedAddStrings)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(SortedLoadFromFile)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertAtFront)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteAtFront)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(NameValuesUnsorted)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(NameValuesSorted)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ThickPolyline)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ThickPolygon)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FloodFillComb)
     ->Arg(1000)
     ->Arg(3162)
     ->Arg(10000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FloodFillSmall)->Arg(1000)->Arg(3162)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextInManySizes)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(TextSizesInTurn)
     ->ArgsProduct({{1000, 10000, 100000}, {65, 200}})
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ManyGlyphs)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(MarksInManyColours)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();

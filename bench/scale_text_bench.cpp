@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "ZEF_dstruct.h"
 #include "ZEF_filesys.h"
 #include "ZEF_htmlsupport.h"
@@ -232,9 +233,10 @@ void BM_FileDetectSiblings(benchmark::State& State) {
   fs::remove_all(Root);
 }
 
+// One build or walk a run, each from fresh memory.
 void Decades(benchmark::internal::Benchmark* B, int64_t Low, int64_t High) {
   for (int64_t n = Low; n <= High; n *= 10) B->Arg(n);
-  B->Iterations(1)->Unit(benchmark::kMillisecond);
+  B->Unit(benchmark::kMillisecond)->Apply(zefbench::OneRunEach);
 }
 
 #define ZEF_SCALE(Fn, Low, High) \
@@ -245,7 +247,7 @@ ZEF_SCALE(BM_AssocArrayReadXML, 1000, 100000);
 ZEF_SCALE(BM_StringAccuAdd, 1000, 100000);
 BENCHMARK(BM_StringArrayAddRow)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 100000}})
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 ZEF_SCALE(BM_StringArrayAddColumn, 1000, 100000);
 ZEF_SCALE(BM_StringArrayInsertRemoveFront, 1000, 100000);
@@ -257,7 +259,7 @@ ZEF_SCALE(BM_ExtractSubStringsOnePass, 1000, 1000000);
 ZEF_SCALE(BM_ExtractParamsOnePass, 1000, 1000000);
 BENCHMARK(BM_NumberedPosWalk)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
-    ->Iterations(1)
+    ->Apply(zefbench::OneRunEach)
     ->Unit(benchmark::kMillisecond);
 ZEF_SCALE(BM_GrepEveryMatch, 10000, 1000000);
 ZEF_SCALE(BM_ConvertHTMLBodyNoTags, 10000, 1000000);
@@ -267,4 +269,4 @@ ZEF_SCALE(BM_FileDetectSiblings, 1000, 100000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZEF_BENCHMARK_MAIN();
