@@ -73,8 +73,10 @@ public:
 
   // Forms shown in a ZefWidget follow its visibility, and a form placed on a control of ours
   // is drawn by that control's form: showing or hiding them does nothing here. Any other form
-  // gets a top-level window of its own (a popup for bsNone); closing that window closes the
-  // form, and hiding the form removes the window.
+  // gets a top-level window of its own (a popup for bsNone), standing on the window active at
+  // the time (Qt keeps it above that one); closing that window closes the form, and hiding the
+  // form removes the window. Hiding a form leaves the windows of other forms standing on it;
+  // a Qt window the program deletes takes those standing on it, and their forms are hidden.
   void ShowForm(TForm& Form) override;
   void HideForm(TForm& Form) override;
   // Runs a QEventLoop until the form is hidden or has its modal result; the other windows
@@ -123,7 +125,7 @@ private:
   void EndModalLoops();
 
   QElapsedTimer FClock;
-  TLoop* FLoop;  // a child of the QApplication
+  TLoop* FLoop;  // owned; the timer is its child
   QTimer* FTimer;
   bool FPassQueued = false;
   bool FInPass = false;
