@@ -451,9 +451,9 @@ void TRLData::SortEnabledState(int32_t SortColumn1, int32_t SortColumn2, bool As
 void TRLData::SortRows(int32_t Col, int32_t ColSec, bool Ascending, bool EnabledFirst) {
   if (FNrOfRows < 2) return;
   if (OnPercentDone) OnPercentDone(this, 0);
-  // The keys are formed once per row, and the rows are ordered by sorting an index table
-  // with the row number as the last key: equal keys keep their present order, and sorting a
-  // million rows costs about what sorting their keys costs.
+  // The keys are formed once per row, and the rows are ordered by a stable sort of an index
+  // table: equal keys keep their present order, and sorting a million rows costs about what
+  // sorting their keys costs.
   const auto N = static_cast<std::size_t>(FNrOfRows);
   const bool HasSec = ColSec >= 1;
   struct TKeys {
@@ -522,14 +522,22 @@ void TRLData::SortRows(int32_t Col, int32_t ColSec, bool Ascending, bool Enabled
       }
       return Ascending ? C : -C;
     };
+    // A merge sort: stable, and fewer comparisons of texts than a quicksort makes.
     Order.resize(N);
     std::iota(Order.begin(), Order.end(), uint32_t(0));
-    std::sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
-      if (EnabledFirst && Disabled[A] != Disabled[B]) return Disabled[A] < Disabled[B];
-      int C = Compare(K1, A, B);
-      if (C == 0 && HasSec) C = Compare(K2, A, B);
-      return C != 0 ? C < 0 : A < B;
-    });
+    if (K1.Kind == rskText && !HasSec && !EnabledFirst) {
+      const std::vector<std::string>& T = K1.Texts;
+      std::stable_sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
+        return Ascending ? T[A] < T[B] : T[B] < T[A];
+      });
+    } else {
+      std::stable_sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
+        if (EnabledFirst && Disabled[A] != Disabled[B]) return Disabled[A] < Disabled[B];
+        int C = Compare(K1, A, B);
+        if (C == 0 && HasSec) C = Compare(K2, A, B);
+        return C < 0;
+      });
+    }
   }
   for (std::size_t i = 0; i < N; ++i)
     FCells->SetSortOrder(static_cast<int32_t>(i + 1), Phys[Order[i]]);
