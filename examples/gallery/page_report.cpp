@@ -54,12 +54,8 @@ void FillReadings(TReportListView& V) {
     V.SetElem(7, r, r % 9 == 0 ? "no" : "yes");
     V.SetElem(9, r, r % 23 == 0 ? "recalibrate" : "");
   }
-  // Readings sort by value: the sort key of a number is its text shifted right so that the
-  // decimal points line up.
-  V.OnBeforeSortExchange = [](TObject*, const std::string& In, std::string& Out) {
-    double X = 0;
-    if (TryStrToFloat(In, X)) Out = SortableNumericString(In, '.', 12);
-  };
+  // Readings sort by value ("9.5" before "10.2"), the other columns by their text.
+  V.SetColumnSortKind(5, rskNumber);
   V.SetColumnCheckMode(7, cmBox);
   V.SetColumnCheckMode(8, cmRadio);
   for (int32_t r = 1; r <= 300; ++r) V.SetElemChecked(7, r, r % 9 != 0);
