@@ -39,8 +39,16 @@
 //     the shape's outline blended by coverage.
 //   - The clip rectangle and the origin apply as aliased. Shapes reaching more than about
 //     4 million pixels from the bitmap are drawn aliased; lines and polygons are cut there.
-//   - Consecutive LineTo calls are kept and drawn as one path (so a run's joins are drawn
-//     once and a million segments cost one stroke); they are drawn before any other drawing,
+//   - Solid one-pixel lines are not stroked by cairo (a million crossing segments take it
+//     seconds) but by coverage of our own, as Wu's lines are: every pixel column (row for
+//     steep lines) gets the cover of the line's band across the column's middle, the band
+//     1 / cos(angle) thick, the ends cut square to the major axis. Against cairo's stroke of
+//     the same path a pixel differs by up to 8 % of full coverage along a straight line and
+//     up to 20 % at a sharp vertex (cairo mitres it); the line's weight agrees within 1 %.
+//     The coverage of a run is summed before it is blended, so a vertex is covered once and
+//     crossing lines of one run are not blended twice. Dashed and wider pens go to cairo.
+//   - Consecutive LineTo calls are kept and drawn together (so a run's joins are drawn once
+//     and a million segments cost one pass); they are drawn before any other drawing,
 //     any access to the bitmap's pixels, size or format, a change of target, turning the
 //     setting off and the canvas's destruction, and by Flush().
 // What stays aliased with the setting on: the pen modes other than pmCopy, pmBlack and pmWhite

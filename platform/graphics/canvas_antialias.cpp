@@ -87,7 +87,8 @@ void TCanvas::SmoothLineTo(TPoint From, TPoint To) {
     FTarget->FPendingCanvas = this;
   }
   P.AddLine(A, B, S, Clip, FSmoothPhase);
-  FSmoothPhase += std::hypot(double(B.X - A.X), double(B.Y - A.Y));
+  const double Dx = double(B.X - A.X), Dy = double(B.Y - A.Y);
+  FSmoothPhase += std::sqrt(Dx * Dx + Dy * Dy);
 }
 
 // A pen wider than one pixel (one-pixel polylines are LineTo calls).

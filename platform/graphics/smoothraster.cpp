@@ -42,6 +42,128 @@ void Stroke(cairo_t* Cr, const TSmoothStroke& S, double Phase) {
 
 bool Dashed(const TSmoothStroke& S) { return !vs::DashLengths(S.Style).empty(); }
 
+// floor(X) for the finite values of the coverage grid, without a library call.
+inline int64_t Floor(double X) {
+  const auto F = static_cast<int64_t>(X);
+  return double(F) > X ? F - 1 : F;
+}
+
+} // namespace
+
+// ---- One-pixel lines by coverage ------------------------------------------------------------------
+//
+// cairo strokes a path of a million crossing segments in many seconds (every scan line meets
+// thousands of its edges) and a million separate one-segment paths in about 1.5 s; a chart
+// redraws such lines in a tenth of that aliased. Solid one-pixel lines are therefore drawn by
+// coverage here, in the manner of Wu's lines: each segment adds, for each pixel column (row for
+// steep segments) it crosses, the exact area its one-pixel-wide band covers in each pixel of
+// that column, the band's ends cut square to its major axis. The coverage of a whole run is
+// summed in a grid and blended once, so a vertex split between two segments is covered once
+// and crossings are not blended twice (the sum is held at full coverage). Against cairo's
+// stroke of the same path the pixels differ where cairo's butt ends and mitres differ from
+// the square cuts: at the ends and the vertices of a run (canvas.h gives the figures).
+class TSmoothPainter::TCoverage {
+public:
+  // Starts an empty grid over Box (device pixels, not empty).
+  void Reset(const TRect& Box) {
+    FBox = Box;
+    FWidth = int64_t(Box.Right) - Box.Left;
+    FHeight = int64_t(Box.Bottom) - Box.Top;
+    FCover.assign(std::size_t(FWidth * FHeight), 0);
+  }
+
+  // Adds the band of the segment A-B (device pixels).
+  void AddSegment(vs::TPointD A, vs::TPointD B) {
+    // Cut to a square around the grid with a margin, so that far segments cost nothing.
+    const double Cx = FWidth / 2.0, Cy = FHeight / 2.0, R = std::max(Cx, Cy) + 2;
+    const vs::TPointD P{A.X - FBox.Left - Cx, A.Y - FBox.Top - Cy};
+    const vs::TPointD Q{B.X - FBox.Left - Cx, B.Y - FBox.Top - Cy};
+    const double Dx = Q.X - P.X, Dy = Q.Y - P.Y;
+    double T0 = 0, T1 = 1;
+    const auto Near = [R](const vs::TPointD& Z) { return std::fabs(Z.X) <= R && std::fabs(Z.Y) <= R; };
+    if (!(Near(P) && Near(Q)) && !cp::ClipSegment(P, Q, R, T0, T1)) return;
+    const double X0 = Cx + P.X + T0 * Dx, Y0 = Cy + P.Y + T0 * Dy;
+    const double X1 = Cx + P.X + T1 * Dx, Y1 = Cy + P.Y + T1 * Dy;
+    if (std::fabs(Dx) >= std::fabs(Dy)) Band(X0, Y0, X1, Y1, 1, FWidth, FWidth, FHeight);
+    else Band(Y0, X0, Y1, X1, FWidth, 1, FHeight, FWidth);
+  }
+
+  // Blends Ink into the pixels by the coverage.
+  void Blend(uint32_t* Bits, int32_t Stride, TColor Ink, TPixelFormat Format) const {
+    const bool Quantize = FormatQuantizes(Format);
+    const uint32_t Ir = GetRValue(Ink), Ig = GetGValue(Ink), Ib = GetBValue(Ink);
+    for (int64_t Y = 0; Y < FHeight; ++Y) {
+      const uint16_t* C = FCover.data() + Y * FWidth;
+      uint32_t* Row = Bits + (Y + FBox.Top) * Stride + FBox.Left;
+      for (int64_t X = 0; X < FWidth; ++X) {
+        if (C[X] == 0) continue;
+        const uint32_t A = std::min<uint32_t>(C[X], kFull), Keep = kFull - A;
+        const uint32_t P = Row[X];
+        const uint32_t Rr = ((P & 0xFF) * Keep + Ir * A + kFull / 2) / kFull;
+        const uint32_t Gg = (((P >> 8) & 0xFF) * Keep + Ig * A + kFull / 2) / kFull;
+        const uint32_t Bb = (((P >> 16) & 0xFF) * Keep + Ib * A + kFull / 2) / kFull;
+        const uint32_t V = Rr | (Gg << 8) | (Bb << 16);
+        Row[X] = Quantize ? QuantizeColor(V, Format) : V;
+      }
+    }
+  }
+
+private:
+  static constexpr uint32_t kFull = 256;  // full coverage in the grid
+
+  // The band along the major axis u from (U0, V0) to (U1, V1), |dv| <= |du|; a step of u or v
+  // moves USize or VSize cells in the grid, which has ULimit by VLimit cells.
+  void Band(double U0, double V0, double U1, double V1, int64_t USize, int64_t VSize,
+            int64_t ULimit, int64_t VLimit) {
+    if (U1 < U0) {
+      std::swap(U0, U1);
+      std::swap(V0, V1);
+    }
+    if (!(U1 > U0)) return;
+    const double Slope = (V1 - V0) / (U1 - U0);
+    // A one-pixel band is 1 / cos(angle) thick across its major axis.
+    const double Half = 0.5 * std::sqrt(1 + Slope * Slope);
+    uint16_t* const Cells = FCover.data();
+    // Adds Area (0..1) to the cell V steps along v from grid index Base, when V lies in the grid.
+    const auto Add = [Cells, VSize, VLimit](int64_t Base, int64_t V, double Area) {
+      if (V < 0 || V >= VLimit) return;
+      uint16_t& Cell = Cells[Base + V * VSize];
+      Cell = static_cast<uint16_t>(std::min<uint32_t>(65535, Cell + uint32_t(Area * kFull + 0.5)));
+    };
+    // Column U's part of the band is W wide; Mid is the band's centre across its middle.
+    const auto Column = [&](int64_t U, double W, double Mid) {
+      if (U < 0 || U >= ULimit) return;
+      const double Lo = Mid - Half, Hi = Mid + Half;
+      const int64_t VFirst = Floor(Lo), VLast = Floor(Hi);
+      if (VFirst == VLast) {
+        Add(U * USize, VFirst, W * (Hi - Lo));
+        return;
+      }
+      Add(U * USize, VFirst, W * (double(VFirst + 1) - Lo));
+      for (int64_t V = VFirst + 1; V < VLast; ++V) Add(U * USize, V, W);
+      Add(U * USize, VLast, W * (Hi - double(VLast)));
+    };
+    const auto MidAt = [&](double U) { return V0 + Slope * (U - U0); };
+    const int64_t First = Floor(U0), Last = -Floor(-U1) - 1;
+    if (First == Last) {
+      Column(First, U1 - U0, MidAt(0.5 * (U0 + U1)));
+      return;
+    }
+    Column(First, double(First + 1) - U0, MidAt(0.5 * (U0 + double(First + 1))));
+    // Whole columns: the centre moves by Slope from one to the next.
+    const int64_t From = std::max<int64_t>(First + 1, 0), To = std::min<int64_t>(Last - 1, ULimit - 1);
+    double Mid = MidAt(double(From) + 0.5);
+    for (int64_t U = From; U <= To; ++U, Mid += Slope) Column(U, 1.0, Mid);
+    Column(Last, U1 - double(Last), MidAt(0.5 * (double(Last) + U1)));
+  }
+
+  TRect FBox;
+  int64_t FWidth = 0, FHeight = 0;
+  std::vector<uint16_t> FCover;
+};
+
+namespace {
+
 // Adds the line of a pen through the device points P to the path. A solid pen's lines are
 // stroked together afterwards (where they cross, their union is covered once); a dashed pen's
 // pieces are stroked here, each from its own dash position.
@@ -53,6 +175,7 @@ void TraceLine(cairo_t* Cr, const std::vector<TDevicePoint>& P, const TSmoothStr
 
 } // namespace
 
+TSmoothPainter::TSmoothPainter() = default;
 TSmoothPainter::~TSmoothPainter() { Release(); }
 
 void TSmoothPainter::Release() {
@@ -161,7 +284,9 @@ void TSmoothPainter::AddLine(TDevicePoint A, TDevicePoint B, const TSmoothStroke
 }
 
 void TSmoothPainter::DrawLines(TBitmap* Target) {
-  if (cairo_t* Cr = Begin(Target, FLinesClip)) {
+  if (FStroke.Width <= 1 && !Dashed(FStroke)) {
+    CoverLines(Target);
+  } else if (cairo_t* Cr = Begin(Target, FLinesClip)) {
     std::vector<TDevicePoint> Run;
     for (std::size_t K = 0; K < FSubpaths.size(); ++K) {
       const std::size_t First = FSubpaths[K].First;
@@ -176,6 +301,36 @@ void TSmoothPainter::DrawLines(TBitmap* Target) {
   }
   FPoints.clear();
   FSubpaths.clear();
+}
+
+void TSmoothPainter::CoverLines(TBitmap* Target) {
+  if (!CanDraw(Target)) return;
+  TRect Box = FLinesClip;
+  Box.Left = std::max<int32_t>({Box.Left, 0, int32_t(std::clamp<int64_t>(FMinX - 2, INT32_MIN, INT32_MAX))});
+  Box.Top = std::max<int32_t>({Box.Top, 0, int32_t(std::clamp<int64_t>(FMinY - 2, INT32_MIN, INT32_MAX))});
+  Box.Right = std::min<int32_t>({Box.Right, Target->Width(), int32_t(std::clamp<int64_t>(FMaxX + 3, INT32_MIN, INT32_MAX))});
+  Box.Bottom = std::min<int32_t>({Box.Bottom, Target->Height(), int32_t(std::clamp<int64_t>(FMaxY + 3, INT32_MIN, INT32_MAX))});
+  if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return;
+  if (!FCoverage) FCoverage = std::make_unique<TCoverage>();
+  FCoverage->Reset(Box);
+  // The centre line vectorshapes::PenPath gives a one-pixel pen, segment by segment: through
+  // the pixel centres, the ends of each subpath half a step short of them.
+  for (std::size_t K = 0; K < FSubpaths.size(); ++K) {
+    const std::size_t First = FSubpaths[K].First;
+    const std::size_t Last = (K + 1 < FSubpaths.size() ? FSubpaths[K + 1].First : FPoints.size()) - 1;
+    for (std::size_t I = First; I < Last; ++I) {
+      const TDevicePoint A = FPoints[I], B = FPoints[I + 1];
+      vs::TPointD P{double(A.X) + 0.5, double(A.Y) + 0.5}, Q{double(B.X) + 0.5, double(B.Y) + 0.5};
+      if (I == First || I + 1 == Last) {
+        const double Steps = double(std::max(std::llabs(B.X - A.X), std::llabs(B.Y - A.Y)));
+        const double Hx = 0.5 * double(B.X - A.X) / Steps, Hy = 0.5 * double(B.Y - A.Y) / Steps;
+        if (I == First) P = {P.X - Hx, P.Y - Hy};
+        if (I + 1 == Last) Q = {Q.X - Hx, Q.Y - Hy};
+      }
+      FCoverage->AddSegment(P, Q);
+    }
+  }
+  FCoverage->Blend(Target->Bits(), Target->Width(), FStroke.Color, Target->PixelFormat());
 }
 
 void TSmoothPainter::Polyline(TBitmap* Target, const TRect& Clip, const std::vector<TDevicePoint>& P,

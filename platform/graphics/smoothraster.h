@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/bitmap.h"
@@ -56,7 +57,7 @@ inline constexpr double kSmoothReach = 4194304;
 
 class TSmoothPainter {
 public:
-  TSmoothPainter() = default;
+  TSmoothPainter();
   ~TSmoothPainter();
   TSmoothPainter(const TSmoothPainter&) = delete;
   TSmoothPainter& operator=(const TSmoothPainter&) = delete;
@@ -105,6 +106,10 @@ private:
   // Ends a drawing that touched at most the pixels of L..R by T..B (before the clip).
   void End(TBitmap* Target, double L, double T, double R, double B);
   void Release();
+  // Draws the kept lines of a solid one-pixel pen by coverage (see the .cpp).
+  void CoverLines(TBitmap* Target);
+  class TCoverage;
+  std::unique_ptr<TCoverage> FCoverage;
   // Fills the current path by Rule and strokes it, wide pens turning Corners.
   void FillAndStroke(cairo_t* Cr, int Rule, uint8_t Corners, const TSmoothFill* Fill,
                      const TSmoothStroke* Pen);

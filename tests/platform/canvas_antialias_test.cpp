@@ -20,10 +20,18 @@ constexpr TColor kInk = RGB(200, 30, 60);  // red and blue differ, so a swapped 
 constexpr TColor kFill = RGB(40, 160, 90);
 
 // The worst difference of any channel of any pixel (0..255) accepted between the canvas and
-// cairo's rendering of the same path: one level, for a rounding of another route through
-// cairo (the canvas builds ellipses from four quarter arcs where the reference draws one
-// whole). Every case below agrees exactly on this machine's cairo 1.16.
+// cairo's rendering of the same path, for shapes cairo draws: one level, for a rounding of
+// another route through cairo (the canvas builds ellipses from four quarter arcs where the
+// reference draws one whole). Every such case agrees exactly with this machine's cairo 1.16.
 constexpr int kTolerance = 1;
+// Solid one-pixel lines are drawn by coverage of our own: each pixel column (row) takes the
+// band's cover across the column's middle, and a segment's ends are cut square to its major
+// axis where cairo cuts them square to the line and mitres the joins. Along a straight line
+// that differs from cairo's exact area by up to 17 levels here (8 % of the 210 levels between
+// ink and background); at the sharp vertices of a zigzag (60 degrees) by up to 42 (20 %).
+// The line's weight stays within 1 % of cairo's either way.
+constexpr int kLineTolerance = 20;
+constexpr int kJoinTolerance = 45;
 
 // A kW x kH cairo picture on kBack, drawn as the canvas's header says our shapes map.
 struct TReference {
@@ -143,6 +151,7 @@ struct TCase {
   std::function<void(TCanvas&)> Draw;
   std::function<void(TReference&)> Reference;
   bool PixelAligned;  // nothing to blend: the anti-aliased pixels are the aliased ones
+  int Tolerance = kTolerance;
 };
 
 const std::vector<TPoint> kZigzag{{5, 40}, {20, 8}, {35, 38}, {55, 10}};
@@ -160,10 +169,13 @@ const std::vector<TCase>& Cases() {
   static const std::vector<TCase> Table{
       {"line, width 1",
        [](TCanvas& C) { C.MoveTo(3, 4); C.LineTo(50, 21); },
-       [](TReference& R) { R.ThinPath({{3, 4}, {50, 21}}); R.Stroke(1); }, false},
+       [](TReference& R) { R.ThinPath({{3, 4}, {50, 21}}); R.Stroke(1); }, false, kLineTolerance},
+      {"steep line, width 1",
+       [](TCanvas& C) { C.MoveTo(40, 2); C.LineTo(27, 45); },
+       [](TReference& R) { R.ThinPath({{40, 2}, {27, 45}}); R.Stroke(1); }, false, kLineTolerance},
       {"LineTo run, width 1, mitred joins",
        [](TCanvas& C) { C.MoveTo(5, 40); for (TPoint P : kZigzag) C.LineTo(P.X, P.Y); },
-       [](TReference& R) { R.ThinPath(kZigzag); R.Stroke(1); }, false},
+       [](TReference& R) { R.ThinPath(kZigzag); R.Stroke(1); }, false, kJoinTolerance},
       {"polyline, width 3, round joins and caps",
        [](TCanvas& C) { Pen(C, 3); C.Polyline(kZigzag); },
        [](TReference& R) { R.WidePath(kZigzag, 3); R.Stroke(3); }, false},
@@ -265,7 +277,16 @@ TEST(CanvasAntialias, PrimitivesMatchCairosRenderingOfTheMappedPaths) {
         Blended += P != kBack && P != kInk && P != kFill;
         Different += P != Aliased.Bmp.GetPixel(X, Y);
       }
-    EXPECT_LE(CaseWorst, kTolerance);
+    EXPECT_LE(CaseWorst, K.Tolerance);
+    // The line weight: the ink of all pixels (how much darker than the background they are)
+    // within 1 % of the reference's.
+    long InkOurs = 0, InkRef = 0;
+    for (int Y = 0; Y < kH; ++Y)
+      for (int X = 0; X < kW; ++X) {
+        InkOurs += GetGValue(kBack) - GetGValue(Smooth.Bmp.GetPixel(X, Y));
+        InkRef += GetGValue(kBack) - GetGValue(Ref.Pixel(X, Y));
+      }
+    EXPECT_LE(std::abs(InkOurs - InkRef), InkRef / 100);
     Worst = std::max(Worst, CaseWorst);
     if (K.PixelAligned) {
       EXPECT_EQ(Different, 0);
@@ -323,27 +344,32 @@ TEST(CanvasAntialias, WhatMustHitExactPixelsStaysAliased) {
 
 TEST(CanvasAntialias, ClipAndOriginApply) {
   const auto Whole = [](TCanvas& C) {
+    C.Polyline(kZigzag);
     C.Pen().SetWidth(3);
     C.Ellipse(kBox);
-    C.Polyline(kZigzag);
+    C.Polyline(kWide);
   };
   const TDrawing Full(true, Whole);
   const TRect Clip{15, 10, 40, 30};
   const TDrawing Clipped(true, [&](TCanvas& C) {
     C.SetOrigin({4, -3});
     C.SetClipRect({Clip.Left - 4, Clip.Top + 3, Clip.Right - 4, Clip.Bottom + 3});
+    const auto Shifted = [](const std::vector<TPoint>& Points) {
+      std::vector<TPoint> R;
+      for (TPoint P : Points) R.push_back({P.X - 4, P.Y + 3});
+      return R;
+    };
+    C.Polyline(Shifted(kZigzag));
     C.Pen().SetWidth(3);
     C.Ellipse(kBox.Left - 4, kBox.Top + 3, kBox.Right - 4, kBox.Bottom + 3);
-    std::vector<TPoint> Shifted;
-    for (TPoint P : kZigzag) Shifted.push_back({P.X - 4, P.Y + 3});
-    C.Polyline(Shifted);
+    C.Polyline(Shifted(kWide));
   });
   for (int Y = 0; Y < kH; ++Y)
     for (int X = 0; X < kW; ++X) {
       const bool Inside = X >= Clip.Left && X < Clip.Right && Y >= Clip.Top && Y < Clip.Bottom;
-      // cairo blends a clipped drawing by another route, which may round each of the three
-      // layers here (fill, outline, polyline) a level differently.
-      if (Inside) ASSERT_LE(ChannelDifference(Clipped.Bmp.GetPixel(X, Y), Full.Bmp.GetPixel(X, Y)), 3) << X << "," << Y;
+      // cairo blends a clipped drawing by another route, which may round each of the four
+      // layers here (thin line, fill, outline, wide line) a level differently.
+      if (Inside) ASSERT_LE(ChannelDifference(Clipped.Bmp.GetPixel(X, Y), Full.Bmp.GetPixel(X, Y)), 4) << X << "," << Y;
       else ASSERT_EQ(Clipped.Bmp.GetPixel(X, Y), kBack) << X << "," << Y;
     }
 }
