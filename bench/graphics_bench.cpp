@@ -159,13 +159,19 @@ void CairoText(benchmark::State& State) {
   cairo_surface_destroy(S);
 }
 
-// One run (one iteration) from a new white picture: the walk drawn with the canvas aliased
-// or anti-aliased (Arg 1), as a million LineTo calls or one Polyline; the time includes
-// drawing the lines the anti-aliased canvas holds back (reading the pixels does that).
+// One run (one iteration): the walk drawn on a picture cleared to white, with the canvas
+// aliased or anti-aliased (Arg 1), as a million LineTo calls or one Polyline. The picture and
+// its canvas stay from run to run, as a chart's do from redraw to redraw, so the first run
+// also pays for what the canvas allocates once. The time includes drawing the lines the
+// anti-aliased canvas holds back (reading the pixels does that).
 void WalkRun(benchmark::State& State, bool AsPolyline) {
   const auto& Walk = Figures().Walk;
-  zef::TBitmap B(kW, kH);
+  static zef::TBitmap Pictures[2] = {zef::TBitmap(kW, kH), zef::TBitmap(kW, kH)};
+  zef::TBitmap& B = Pictures[State.range(0) != 0];
   zef::TCanvas& C = B.Canvas();
+  C.SetAntialiasing(false);
+  C.Brush().SetColor(zef::clWhite);
+  C.FillRect({0, 0, kW, kH});
   C.Pen().SetColor(zef::clNavy);
   C.SetAntialiasing(State.range(0) != 0);
   for (auto _ : State) {
@@ -185,8 +191,8 @@ void WalkPolyline(benchmark::State& State) { WalkRun(State, true); }
 
 } // namespace
 
-BENCHMARK(WalkLineTo)->Arg(0)->Arg(1)->Apply(zefbench::OneRunEach)->Unit(benchmark::kMillisecond);
-BENCHMARK(WalkPolyline)->Arg(0)->Arg(1)->Apply(zefbench::OneRunEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkLineTo)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkPolyline)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefPolygons)->Unit(benchmark::kMillisecond);
