@@ -124,10 +124,7 @@ private:
     // A one-pixel band is 1 / cos(angle) thick across its major axis.
     const double Half = 0.5 * std::sqrt(1 + Slope * Slope);
     uint16_t* const Cells = FCover.data();
-    // Adds Area (0..1) to the cell V steps along v from grid index Base, when V lies in the grid.
-    const auto Add = [Cells, VSize, VLimit](int64_t Base, int64_t V, double Area) {
-      if (V < 0 || V >= VLimit) return;
-      uint16_t& Cell = Cells[Base + V * VSize];
+    const auto Put = [](uint16_t& Cell, double Area) {
       Cell = static_cast<uint16_t>(std::min<uint32_t>(65535, Cell + uint32_t(Area * kFull + 0.5)));
     };
     // Column U's part of the band is W wide; Mid is the band's centre across its middle.
@@ -135,13 +132,19 @@ private:
       if (U < 0 || U >= ULimit) return;
       const double Lo = Mid - Half, Hi = Mid + Half;
       const int64_t VFirst = Floor(Lo), VLast = Floor(Hi);
-      if (VFirst == VLast) {
-        Add(U * USize, VFirst, W * (Hi - Lo));
+      uint16_t* const Base = Cells + U * USize;
+      if (VFirst >= 0 && VLast < VLimit) {  // the usual case: the whole column in the grid
+        if (VFirst == VLast) {
+          Put(Base[VFirst * VSize], W * (Hi - Lo));
+          return;
+        }
+        Put(Base[VFirst * VSize], W * (double(VFirst + 1) - Lo));
+        for (int64_t V = VFirst + 1; V < VLast; ++V) Put(Base[V * VSize], W);
+        Put(Base[VLast * VSize], W * (Hi - double(VLast)));
         return;
       }
-      Add(U * USize, VFirst, W * (double(VFirst + 1) - Lo));
-      for (int64_t V = VFirst + 1; V < VLast; ++V) Add(U * USize, V, W);
-      Add(U * USize, VLast, W * (Hi - double(VLast)));
+      for (int64_t V = std::max<int64_t>(VFirst, 0); V <= std::min(VLast, VLimit - 1); ++V)
+        Put(Base[V * VSize], W * (std::min(Hi, double(V + 1)) - std::max(Lo, double(V))));
     };
     const auto MidAt = [&](double U) { return V0 + Slope * (U - U0); };
     const int64_t First = Floor(U0), Last = -Floor(-U1) - 1;
