@@ -374,6 +374,28 @@ TEST(CanvasAntialias, ClipAndOriginApply) {
     }
 }
 
+TEST(CanvasAntialias, FarGeometryIsCutNotWrapped) {
+  // cairo's fixed-point coordinates would wrap these around; the lines are cut to the picture
+  // and keep their direction, the far shapes are drawn aliased.
+  const auto Far = [](TCanvas& C) {
+    C.MoveTo(-2000000000, 10);
+    C.LineTo(2000000000, 10);
+    C.Pen().SetWidth(3);
+    const TPoint Wide[] = {{-2000000000, 30}, {2000000000, 30}};
+    C.Polyline(Wide, 2);
+    C.Pen().SetWidth(1);
+    C.Brush().SetStyle(bsClear);
+    C.Ellipse(-2000000000, -2000000000, 2000000000, 40);
+  };
+  const TDrawing Smooth(true, Far), Aliased(false, Far);
+  for (int X = 0; X < kW; ++X) {
+    ASSERT_EQ(Smooth.Bmp.GetPixel(X, 10), kInk) << X;
+    ASSERT_EQ(Smooth.Bmp.GetPixel(X, 9), kBack) << X;
+    ASSERT_EQ(Smooth.Bmp.GetPixel(X, 30), kInk) << X;
+    ASSERT_EQ(Smooth.Bmp.GetPixel(X, 39), Aliased.Bmp.GetPixel(X, 39)) << X;
+  }
+}
+
 TEST(CanvasAntialias, HeldBackLinesAreDrawnBeforeAnyoneSeesThePixels) {
   TBitmap Bmp(kW, kH);
   TCanvas& C = Bmp.Canvas();
