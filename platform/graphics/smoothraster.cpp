@@ -308,11 +308,13 @@ void TSmoothPainter::DrawLines(TBitmap* Target) {
 
 void TSmoothPainter::CoverLines(TBitmap* Target) {
   if (!CanDraw(Target)) return;
+  // The lines' bounds with a margin for the band, within the clip (itself within the picture).
   TRect Box = FLinesClip;
-  Box.Left = std::max<int32_t>({Box.Left, 0, int32_t(std::clamp<int64_t>(FMinX - 2, INT32_MIN, INT32_MAX))});
-  Box.Top = std::max<int32_t>({Box.Top, 0, int32_t(std::clamp<int64_t>(FMinY - 2, INT32_MIN, INT32_MAX))});
-  Box.Right = std::min<int32_t>({Box.Right, Target->Width(), int32_t(std::clamp<int64_t>(FMaxX + 3, INT32_MIN, INT32_MAX))});
-  Box.Bottom = std::min<int32_t>({Box.Bottom, Target->Height(), int32_t(std::clamp<int64_t>(FMaxY + 3, INT32_MIN, INT32_MAX))});
+  const auto Within = [](int64_t V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp<int64_t>(V, Lo, Hi)); };
+  Box.Left = Within(FMinX - 2, Box.Left, Box.Right);
+  Box.Top = Within(FMinY - 2, Box.Top, Box.Bottom);
+  Box.Right = Within(FMaxX + 3, Box.Left, Box.Right);
+  Box.Bottom = Within(FMaxY + 3, Box.Top, Box.Bottom);
   if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return;
   if (!FCoverage) FCoverage = std::make_unique<TCoverage>();
   FCoverage->Reset(Box);

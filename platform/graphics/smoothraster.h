@@ -1,7 +1,8 @@
 // Internal to the graphics layer, not part of its API: anti-aliased drawing on a bitmap's own
-// pixels through a cairo image surface, behind TCanvas's Antialiasing setting. TCanvas works
-// out the geometry (device pixels, by the mapping canvas.h describes); this painter turns it
-// into cairo paths and keeps the bitmap's pixel rules afterwards.
+// pixels, behind TCanvas's Antialiasing setting: through a cairo image surface, and solid
+// one-pixel lines by coverage of our own (the .cpp says why). TCanvas works out the geometry
+// (device pixels, by the mapping canvas.h describes); this painter turns it into cairo paths
+// (cairopaths.h) or coverage and keeps the bitmap's pixel rules afterwards.
 //
 // The bitmap's pixels ($00BBGGRR in a uint32_t, rows of Width pixels) are what cairo's
 // CAIRO_FORMAT_RGB24 holds with red and blue exchanged; cairo blends each channel alike, so
