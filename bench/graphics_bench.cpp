@@ -1,8 +1,10 @@
-// Aliased drawing into a 1000 x 700 picture: our raster canvas beside cairo (antialiasing
-// off), on the same pseudo-random figures.
+// Drawing into a 1000 x 700 picture: our raster canvas beside cairo (antialiasing off), on
+// the same pseudo-random figures; and our canvas's one-pixel lines aliased beside
+// anti-aliased, on a random walk of a million connected segments.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct TFigures {
   std::vector<zef::TPoint> Segments;               // pairs of points
   std::vector<std::array<zef::TPoint, 5>> Polygons;
   std::vector<zef::TPoint> TextAt;
+  std::vector<zef::TPoint> Walk;  // steps of up to 10 pixels each way, kept inside the picture
   TFigures() {
     uint64_t S = 12345;
     const auto Next = [&S](int Range) {
@@ -34,6 +37,11 @@ struct TFigures {
       Polygons.push_back({{{X, Y}, {X + 25, Y + 3}, {X + 28, Y + 20}, {X + 10, Y + 27}, {X + 2, Y + 15}}});
     }
     for (int I = 0; I < 10000; ++I) TextAt.push_back({Next(kW - 80), Next(kH - 16)});
+    zef::TPoint P{kW / 2, kH / 2};
+    for (int I = 0; I <= 1000000; ++I) {
+      Walk.push_back(P);
+      P = {std::clamp(P.X + Next(21) - 10, 0, kW - 1), std::clamp(P.Y + Next(21) - 10, 0, kH - 1)};
+    }
   }
 };
 
@@ -151,8 +159,40 @@ void CairoText(benchmark::State& State) {
   cairo_surface_destroy(S);
 }
 
+// One run (one iteration): the walk drawn on a picture cleared to white, with the canvas
+// aliased or anti-aliased (Arg 1), as a million LineTo calls or one Polyline. The picture and
+// its canvas stay from run to run, as a chart's do from redraw to redraw, so the first run
+// also pays for what the canvas allocates once. The time includes drawing the lines the
+// anti-aliased canvas holds back (reading the pixels does that).
+void WalkRun(benchmark::State& State, bool AsPolyline) {
+  const auto& Walk = Figures().Walk;
+  static zef::TBitmap Pictures[2] = {zef::TBitmap(kW, kH), zef::TBitmap(kW, kH)};
+  zef::TBitmap& B = Pictures[State.range(0) != 0];
+  zef::TCanvas& C = B.Canvas();
+  C.SetAntialiasing(false);
+  C.Brush().SetColor(zef::clWhite);
+  C.FillRect({0, 0, kW, kH});
+  C.Pen().SetColor(zef::clNavy);
+  C.SetAntialiasing(State.range(0) != 0);
+  for (auto _ : State) {
+    if (AsPolyline) {
+      C.Polyline(Walk);
+    } else {
+      C.MoveTo(Walk[0].X, Walk[0].Y);
+      for (std::size_t I = 1; I < Walk.size(); ++I) C.LineTo(Walk[I].X, Walk[I].Y);
+    }
+    benchmark::DoNotOptimize(B.Bits());
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Walk.size() - 1));
+  State.SetLabel(State.range(0) != 0 ? "anti-aliased" : "aliased");
+}
+void WalkLineTo(benchmark::State& State) { WalkRun(State, false); }
+void WalkPolyline(benchmark::State& State) { WalkRun(State, true); }
+
 } // namespace
 
+BENCHMARK(WalkLineTo)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkPolyline)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefPolygons)->Unit(benchmark::kMillisecond);

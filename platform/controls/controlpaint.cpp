@@ -17,6 +17,9 @@ bool EmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
 // just inside R.
 void Frame3D(TCanvas& C, const TRect& R, TColor TopLeft, TColor BottomRight) {
   if (EmptyRect(R)) return;
+  // Bevels hit exact pixels whatever the canvas's anti-aliasing.
+  const bool Smooth = C.Antialiasing();
+  C.SetAntialiasing(false);
   C.Pen().SetStyle(psSolid);
   C.Pen().SetMode(pmCopy);
   C.Pen().SetWidth(1);
@@ -28,6 +31,7 @@ void Frame3D(TCanvas& C, const TRect& R, TColor TopLeft, TColor BottomRight) {
   C.MoveTo(R.Right - 1, R.Top);
   C.LineTo(R.Right - 1, R.Bottom - 1);
   C.LineTo(R.Left - 1, R.Bottom - 1);
+  C.SetAntialiasing(Smooth);
 }
 
 TRect Shrunk(const TRect& R, int32_t By) { return {R.Left + By, R.Top + By, R.Right - By, R.Bottom - By}; }

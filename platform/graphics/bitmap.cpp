@@ -11,7 +11,9 @@ TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int32_t AWidth, int32_t AHeight) { SetSize(AWidth, AHeight); }
 
-TBitmap::~TBitmap() = default;
+TBitmap::~TBitmap() { DrawPending(); }
+
+void TBitmap::DrawPendingCanvas() const { FPendingCanvas->Flush(); }
 
 TCanvas& TBitmap::Canvas() {
   if (!FCanvas) FCanvas = std::make_unique<TCanvas>(this);
@@ -31,6 +33,7 @@ void CheckSize(int32_t W, int32_t H) {
 } // namespace
 
 void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
+  DrawPending();
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   if (AWidth == FWidth && AHeight == FHeight) return;
@@ -49,6 +52,7 @@ void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
 }
 
 void TBitmap::AdoptPixels(int32_t AWidth, int32_t AHeight, std::vector<uint32_t>&& Pixels) {
+  DrawPending();
   CheckSize(AWidth, AHeight);
   if (AWidth < 0 || AHeight < 0 ||
       Pixels.size() != static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight))
@@ -63,6 +67,7 @@ void TBitmap::AdoptPixels(int32_t AWidth, int32_t AHeight, std::vector<uint32_t>
 
 void TBitmap::SetPixelFormat(TPixelFormat Value) {
   if (Value == FPixelFormat) return;
+  DrawPending();
   FPixelFormat = Value;
   if (FormatQuantizes(Value))
     for (auto& P : FPixels) P = QuantizeColor(P, Value);
@@ -71,6 +76,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
 
 uint32_t* TBitmap::ScanLine(int32_t Y) {
   if (Y < 0 || Y >= FHeight) throw ERangeError("Scan line index out of range (" + std::to_string(Y) + ")");
+  DrawPending();
   return FPixels.data() + static_cast<std::ptrdiff_t>(Y) * FWidth;
 }
 
@@ -80,11 +86,13 @@ const uint32_t* TBitmap::ScanLine(int32_t Y) const {
 
 TColor TBitmap::GetPixel(int32_t X, int32_t Y) const {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return clNone;
+  DrawPending();
   return FPixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWidth) + static_cast<std::size_t>(X)];
 }
 
 void TBitmap::SetPixel(int32_t X, int32_t Y, TColor Color) {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return;
+  DrawPending();
   FPixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(FWidth) + static_cast<std::size_t>(X)] =
       QuantizeColor(ColorToRGB(Color), FPixelFormat);
 }
@@ -105,6 +113,8 @@ void TBitmap::SetJPEGQuality(int32_t Value) { FJPEGQuality = std::clamp(Value, 1
 void TBitmap::Assign(const TPersistent& Source) {
   if (const auto* S = dynamic_cast<const TBitmap*>(&Source)) {
     if (S == this) return;
+    DrawPending();
+    S->DrawPending();
     FPixels = S->FPixels;
     FWidth = S->FWidth;
     FHeight = S->FHeight;

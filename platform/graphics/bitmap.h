@@ -78,8 +78,14 @@ public:
   uint32_t* ScanLine(int32_t Y);
   const uint32_t* ScanLine(int32_t Y) const;
   // All pixels, row by row (Width * Height values).
-  uint32_t* Bits() { return FPixels.data(); }
-  const uint32_t* Bits() const { return FPixels.data(); }
+  uint32_t* Bits() {
+    DrawPending();
+    return FPixels.data();
+  }
+  const uint32_t* Bits() const {
+    DrawPending();
+    return FPixels.data();
+  }
 
   // The pixel at (X, Y), or clNone outside; writes outside are ignored. Writes quantise.
   TColor GetPixel(int32_t X, int32_t Y) const;
@@ -118,8 +124,17 @@ public:
   void AdoptPixels(int32_t AWidth, int32_t AHeight, std::vector<uint32_t>&& Pixels);
 
 private:
+  friend class TCanvas;
   void Changed();
+  // A canvas may hold drawing back (anti-aliased LineTo calls collected into one path); it
+  // registers itself here, and every access to the pixels, the size or the format has it
+  // drawn first, so that nobody sees the pixels without it.
+  void DrawPending() const {
+    if (FPendingCanvas != nullptr) DrawPendingCanvas();
+  }
+  void DrawPendingCanvas() const;
 
+  TCanvas* FPendingCanvas = nullptr;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   std::vector<uint32_t> FPixels;

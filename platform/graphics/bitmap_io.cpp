@@ -131,6 +131,7 @@ void TBitmap::SaveToFile(const std::string& FileName) {
 
 void TBitmap::SaveToStream(TStream& Stream, TImageFormat Format) {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
+  DrawPending();
   switch (Format) {
   case ifPNG: imaging::WritePNG(Stream, FPixels.data(), FWidth, FHeight, FPixelFormat); break;
   case ifJPEG: imaging::WriteJPEG(Stream, FPixels.data(), FWidth, FHeight, FJPEGQuality); break;

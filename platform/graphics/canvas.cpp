@@ -7,6 +7,7 @@
 
 #include "graphics/fonts.h"
 #include "graphics/raster.h"
+#include "graphics/smoothraster.h"
 #include "rtl/strings.h"
 
 namespace zef {
@@ -150,7 +151,12 @@ std::pair<int64_t, int64_t> RowRange(const TRect& Clip, int64_t From, int64_t To
 // ---- State -----------------------------------------------------------------------------------
 
 TCanvas::TCanvas(TBitmap* Target) : FTarget(Target) {}
-TCanvas::~TCanvas() = default;
+TCanvas::~TCanvas() { Flush(); }
+
+void TCanvas::SetTarget(TBitmap* Target) {
+  Flush();
+  FTarget = Target;
+}
 
 TRect TCanvas::DeviceClip() const {
   if (FTarget == nullptr) return TRect{};
@@ -185,6 +191,7 @@ void TCanvas::Assign(const TPersistent& Source) {
     FFont.Assign(S->FFont);
     FCopyMode = S->FCopyMode;
     FStretchMode = S->FStretchMode;
+    SetAntialiasing(S->FAntialiasing);
     return;
   }
   TPersistent::Assign(Source);
@@ -215,12 +222,17 @@ TShapePaints PaintsOf(const TPen& Pen, const TBrush& Brush) {
 void TCanvas::MoveTo(int32_t X, int32_t Y) {
   FPenPos = {X, Y};
   FDashPhase = 0;
+  FSmoothPhase = 0;
 }
 
 void TCanvas::LineTo(int32_t X, int32_t Y) {
   const TPoint From = FPenPos;
   FPenPos = {X, Y};
   if (FPen.Style() == psClear) return;
+  if (Smooth()) {
+    SmoothLineTo(From, FPenPos);
+    return;
+  }
   TSurface S(FTarget, DeviceClip());
   const TShapePaints P = PaintsOf(FPen, FBrush);
   const int64_t X0 = int64_t(From.X) + FOrigin.X, Y0 = int64_t(From.Y) + FOrigin.Y;
@@ -243,10 +255,16 @@ void TCanvas::Polyline(const TPoint* Points, std::size_t Count) {
   if (FPen.Width() <= 1) {
     const TPoint Saved = FPenPos;
     const int64_t SavedPhase = FDashPhase;
+    const double SavedSmoothPhase = FSmoothPhase;
     MoveTo(Points[0].X, Points[0].Y);
     for (std::size_t I = 1; I < Count; ++I) LineTo(Points[I].X, Points[I].Y);
     FPenPos = Saved;
     FDashPhase = SavedPhase;
+    FSmoothPhase = SavedSmoothPhase;
+    return;
+  }
+  if (Smooth()) {
+    SmoothPolyline(Points, Count);
     return;
   }
   TSurface S(FTarget, DeviceClip());
@@ -277,6 +295,10 @@ void TCanvas::PaintShape(TRowSet& Outline, TRowSet& Fill, bool DashedOutline) {
 
 void TCanvas::Polygon(const TPoint* Points, std::size_t Count) {
   if (Count < 2) return;
+  if (Smooth()) {
+    SmoothPolygon(Points, Count);
+    return;
+  }
   TSurface S(FTarget, DeviceClip());
   if (S.Empty()) return;
   const TPoint O = FOrigin;
@@ -347,8 +369,9 @@ void TCanvas::DrawClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TS
   if (X2 < X1) std::swap(X1, X2);
   if (Y2 < Y1) std::swap(Y1, Y2);
   X1 += FOrigin.X; X2 += FOrigin.X; Y1 += FOrigin.Y; Y2 += FOrigin.Y;
+  if (X1 >= X2 || Y1 >= Y2 || (Smooth() && SmoothClosedShape(X1, Y1, X2, Y2, Kind, EW, EH))) return;
   TSurface S(FTarget, DeviceClip());
-  if (S.Empty() || X1 >= X2 || Y1 >= Y2) return;
+  if (S.Empty()) return;
   const TRect& C = S.Clip();
   const bool HasPen = FPen.Style() != psClear;
   const int64_t W = FPen.Width();
@@ -432,6 +455,10 @@ void TCanvas::DrawArcShape(TArcKind Kind, int32_t X1, int32_t Y1, int32_t X2, in
                            int32_t X4, int32_t Y4) {
   int64_t L = std::min(X1, X2), R = std::max(X1, X2), T = std::min(Y1, Y2), B = std::max(Y1, Y2);
   L += FOrigin.X; R += FOrigin.X; T += FOrigin.Y; B += FOrigin.Y;
+  if (L < R && T < B && Smooth() &&
+      SmoothArcShape(Kind, L, T, R, B, int64_t(X3) + FOrigin.X, int64_t(Y3) + FOrigin.Y, int64_t(X4) + FOrigin.X,
+                     int64_t(Y4) + FOrigin.Y))
+    return;
   TSurface S(FTarget, DeviceClip());
   if (S.Empty() || L >= R || T >= B) return;
   const TRect& C = S.Clip();

@@ -1,5 +1,6 @@
 // TCanvas: the drawing state (pen, brush, font, pen position, copy mode, clip rectangle,
-// origin) and the drawing operations, rasterised exactly onto a TBitmap.
+// origin) and the drawing operations, rasterised onto a TBitmap: exactly (aliased) by default,
+// with sub-pixel coverage when Antialiasing is on.
 //
 // Pixel rules (every primitive touches each pixel at most once, so xor drawing twice
 // restores the picture):
@@ -8,9 +9,54 @@
 //   - Rectangle, Ellipse, RoundRect, Pie and Chord cover x1..x2-1 by y1..y2-1: the outline in
 //     the pen, the inside in the brush. FillRect covers the same pixels with the brush only.
 //   - Polygon closes itself and fills by the alternate (even-odd) rule.
-//   - Lines and fills are aliased. A pen wider than one pixel draws solid whatever its style.
+//   - Lines and fills are aliased (unless anti-aliased, below). A pen wider than one pixel
+//     draws solid whatever its style.
 //   - Coordinates are logical: the origin is added to give surface pixels. Everything is
 //     clipped to the clip rectangle and the surface; nothing is drawn outside.
+//
+// Anti-aliasing (SetAntialiasing(true); off by default, and with it off every rule above holds
+// exactly). Lines, polylines, polygons, rectangles, rounded rectangles, ellipses, arcs, pies
+// and chords, outlines and fills, are drawn onto the bitmap's own pixels (with cairo, solid
+// one-pixel lines by coverage of our own, below), each pixel blended with the colour by the
+// part of it the shape covers. The integer coordinates map onto continuous ones so that every
+// shape keeps its aliased place and extent: pixel (x, y) is the square [x, x+1) x [y, y+1).
+//   - A one-pixel line runs through the pixel centres (x + 0.5, y + 0.5), from the edge of its
+//     first pixel to the edge of its left-out end pixel, with butt ends and mitred joins (limit 4):
+//     a horizontal or vertical one covers exactly the pixels the aliased line sets. A wider pen's
+//     centre line runs through the centres too (half a pixel right and down for even widths, as the
+//     aliased pen lies), with round caps and joins. Pen width 0 or 1 is one pixel.
+//   - Rectangle, Ellipse and RoundRect in x1..x2-1 by y1..y2-1 fill the area between the pixel
+//     edges x1..x2 and y1..y2; the pen is stroked on the outline pixels (a wide pen centred on them
+//     as the aliased one is, psInsideFrame inside the box), so the shape keeps its extent.
+//     Rectangles (square corners) come out as the aliased ones. Arcs, pies and chords lie on the
+//     same ellipse, from the ray towards (X3, Y3) to the ray towards (X4, Y4) through their pixel
+//     centres, and take the pen's width (the aliased ones draw a one-pixel outline).
+//   - Polygon vertices are pixel centres; the inside is filled even-odd.
+//   - Styled one-pixel pens (dash, dot, dash-dot, dash-dot-dot) draw the aliased run lengths
+//     measured along the line, over a solid brush's colour; the position in the pattern is carried
+//     from LineTo to LineTo until MoveTo, as aliased. Ellipses, rounded rectangles and arcs draw
+//     styled pens solid, as aliased.
+//   - Hatched brushes fill with the same 8 x 8 cells aligned to the bitmap, their edges along the
+//     shape's outline blended by coverage.
+//   - The clip rectangle and the origin apply as aliased. Shapes reaching more than about 4 million
+//     pixels from the bitmap are drawn aliased; lines and polygons are cut there.
+//   - Solid one-pixel lines are not stroked by cairo (a million crossing segments take it seconds)
+//     but by coverage of our own, as Wu's lines are: every pixel column (row for steep lines) gets
+//     the cover of the line's band across the column's middle, the band 1 / cos(angle) thick, the
+//     ends cut square to the major axis. Against cairo's stroke of the same path a pixel differs by
+//     up to 8 % of full coverage along a straight line and up to 20 % at a sharp vertex (cairo
+//     mitres it); the line's weight agrees within 1 %. The coverage of a run is summed before it is
+//     blended, so a vertex is covered once and crossing lines of one run are not blended twice.
+//     Dashed and wider pens go to cairo.
+//   - Consecutive LineTo calls are kept and drawn together (so a run's joins are drawn once and a
+//     million segments cost one pass); they are drawn before any other drawing, any access to the
+//     bitmap's pixels, size or format, a change of target, turning the setting off and the canvas's
+//     destruction, and by Flush().
+// What stays aliased with the setting on: the pen modes other than pmCopy, pmBlack and pmWhite
+// (xor, not-xor, not, merge, mask, nop), FillRect and FrameRect (the controls' one-pixel
+// frames), FloodFill, Pixels, text, Draw, StretchDraw and CopyRect, and bitmaps of more than
+// 32767 pixels a side. The controls' bevels turn the setting off while they draw.
+//
 // A derived canvas (the vector recorder) overrides the virtual operations.
 #pragma once
 
@@ -26,7 +72,10 @@
 
 namespace zef {
 
-namespace raster { struct TRowSet; }
+namespace raster {
+struct TRowSet;
+class TSmoothPainter;
+} // namespace raster
 
 // Raster operations of CopyRect and Draw (ternary raster-operation codes).
 using TCopyMode = uint32_t;
@@ -93,10 +142,21 @@ public:
   bool HasClipRect() const { return FHasClip; }
 
   TBitmap* Target() const { return FTarget; }
-  void SetTarget(TBitmap* Target) { FTarget = Target; }
+  // Draws what the canvas holds back on the old target first.
+  void SetTarget(TBitmap* Target);
   // Whether this canvas draws printer pages (marks and frames draw their printer forms).
   virtual bool IsPrinterCanvas() const { return FIsPrinter; }
   void SetPrinterCanvas(bool Value) { FIsPrinter = Value; }
+
+  // ---- Anti-aliasing ----
+  // Whether lines, shapes and their fills are drawn with coverage (see the header comment);
+  // off by default. Turning it off draws what the canvas holds back.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value);
+  // Draws the anti-aliased lines the canvas holds back now. Not needed by callers of the
+  // canvas or the bitmap: every other drawing, every access to the bitmap's pixels, a change
+  // of target and the canvas's destruction do it first.
+  void Flush();
 
   // ---- Lines and shapes ----
   virtual void MoveTo(int32_t X, int32_t Y);
@@ -163,10 +223,24 @@ private:
   void DrawClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TShapeKind Kind, int64_t EW, int64_t EH);
   void DrawArcShape(TArcKind Kind, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,
                     int32_t X4, int32_t Y4);
+  // Anti-aliased drawing (canvas_antialias.cpp): whether it applies now, and the primitives in
+  // device pixels; the shapes return false when they reach too far for it.
+  bool Smooth() const;
+  void SmoothLineTo(TPoint From, TPoint To);
+  void SmoothPolyline(const TPoint* Points, std::size_t Count);
+  void SmoothPolygon(const TPoint* Points, std::size_t Count);
+  bool SmoothClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TShapeKind Kind,
+                         int64_t EW, int64_t EH);
+  bool SmoothArcShape(TArcKind Kind, int64_t L, int64_t T, int64_t R, int64_t B, int64_t X3,
+                      int64_t Y3, int64_t X4, int64_t Y4);
+  raster::TSmoothPainter& Painter();
   void Blit(const TBitmap& Src, int64_t SL, int64_t ST, int64_t SW, int64_t SH, int64_t DL, int64_t DT,
             int64_t DW, int64_t DH, TCopyMode Rop, bool Average, bool UseTransparency);
 
   int64_t FDashPhase = 0;  // position in the pen's dash pattern, carried from LineTo to LineTo
+  double FSmoothPhase = 0; // the same along anti-aliased lines, in pixels of their length
+  bool FAntialiasing = false;
+  std::unique_ptr<raster::TSmoothPainter> FSmooth;
   TBitmap* FTarget;
   TPen FPen;
   TBrush FBrush;

@@ -16,6 +16,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "graphics/cairopaths.h"
 #include "graphics/fonts.h"
 #include "graphics/vectorshapes.h"
 #include "rtl/streams.h"
@@ -24,6 +25,7 @@
 namespace zef {
 
 namespace vs = vectorshapes;
+namespace cp = cairopaths;
 
 // The document: cairo's surface and context, writing through a TStream. An error the stream
 // raised inside cairo's write callback is kept and raised again once cairo returns.
@@ -91,57 +93,6 @@ std::string DrawnText(std::string_view Text) {
     AppendUtf8(R, C);
   }
   return R;
-}
-
-// The part T0..T1 (0 <= T0 <= T1 <= 1) of the segment A-B within [-R, R] x [-R, R]; false
-// when none of it is.
-bool ClipSegment(vs::TPointD A, vs::TPointD B, double R, double& T0, double& T1) {
-  T0 = 0;
-  T1 = 1;
-  const double From[2] = {A.X, A.Y}, Step[2] = {B.X - A.X, B.Y - A.Y};
-  for (int K = 0; K < 2; ++K)
-    for (const double Sign : {-1.0, 1.0}) {
-      // Inside while Sign * (From + T Step) <= R.
-      const double Room = R - Sign * From[K], Rate = Sign * Step[K];
-      if (Rate == 0) {
-        if (Room < 0) return false;
-      } else if (Rate > 0) {
-        T1 = std::min(T1, Room / Rate);
-      } else {
-        T0 = std::max(T0, Room / Rate);
-      }
-    }
-  return T0 <= T1;
-}
-
-// The polygon P cut to [-R, R] x [-R, R] (Sutherland-Hodgman). The cut keeps what either fill
-// rule paints inside the square, the square being convex.
-std::vector<vs::TPointD> ClipPolygon(std::vector<vs::TPointD> P, double R) {
-  for (int Edge = 0; Edge < 4 && !P.empty(); ++Edge) {
-    const bool OnX = Edge < 2;
-    const double Limit = Edge % 2 == 0 ? -R : R;
-    const auto Inside = [&](const vs::TPointD& Q) {
-      const double V = OnX ? Q.X : Q.Y;
-      return Edge % 2 == 0 ? V >= Limit : V <= Limit;
-    };
-    const auto Cross = [&](const vs::TPointD& A, const vs::TPointD& B) {
-      const double T = OnX ? (Limit - A.X) / (B.X - A.X) : (Limit - A.Y) / (B.Y - A.Y);
-      return vs::TPointD{A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y)};
-    };
-    std::vector<vs::TPointD> Out;
-    for (std::size_t I = 0; I < P.size(); ++I) {
-      const vs::TPointD& Prev = P[(I + P.size() - 1) % P.size()];
-      const vs::TPointD& Cur = P[I];
-      if (Inside(Cur)) {
-        if (!Inside(Prev)) Out.push_back(Cross(Prev, Cur));
-        Out.push_back(Cur);
-      } else if (Inside(Prev)) {
-        Out.push_back(Cross(Prev, Cur));
-      }
-    }
-    P = std::move(Out);
-  }
-  return P;
 }
 
 // The outline fonts text is drawn in: fontconfig's choice for a family and style, and for
@@ -380,46 +331,13 @@ void TPdfCanvas::SetBrushSource(bool UsePenMode) {
     SetColor(Cr, Color);
     return;
   }
-  cairo_surface_t* Cells = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_surface_flush(Cells);
-  unsigned char* Data = cairo_image_surface_get_data(Cells);
-  const int Stride = cairo_image_surface_get_stride(Cells);
-  if (Data != nullptr) {
-    const uint32_t Ink = CairoPixel(ColorToRGB(Color));
-    for (int Y = 0; Y < 8; ++Y) {
-      auto* Row = reinterpret_cast<uint32_t*>(Data + Y * Stride);
-      for (int X = 0; X < 8; ++X) Row[X] = vs::HatchCell(Brush().Style(), X, Y) ? Ink : 0;
-    }
-  }
-  cairo_surface_mark_dirty(Cells);
-  cairo_pattern_t* Pattern = cairo_pattern_create_for_surface(Cells);
-  cairo_pattern_set_extend(Pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(Pattern, CAIRO_FILTER_NEAREST);
+  cairo_pattern_t* Pattern = cp::HatchPattern(Brush().Style(), CairoPixel(ColorToRGB(Color)));
   cairo_set_source(Cr, Pattern);
   cairo_pattern_destroy(Pattern);
-  cairo_surface_destroy(Cells);
 }
 
 void TPdfCanvas::StrokePath(const TStroke& S, double Phase) {
-  cairo_t* Cr = FDocument->Cr;
-  cairo_set_line_width(Cr, S.Width);
-  if (S.Width <= 1) {
-    cairo_set_line_cap(Cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(Cr, CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(Cr, 4);
-  } else {
-    cairo_set_line_cap(Cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(Cr, CAIRO_LINE_JOIN_ROUND);
-  }
-  const auto Dash = vs::DashLengths(S.Style);
-  if (!Dash.empty() && S.Gap != clNone) {
-    SetColor(Cr, S.Gap);
-    cairo_stroke_preserve(Cr);
-  }
-  SetColor(Cr, S.Color);
-  cairo_set_dash(Cr, Dash.data(), static_cast<int>(Dash.size()), Phase);
-  cairo_stroke_preserve(Cr);
-  cairo_set_dash(Cr, nullptr, 0, 0);
+  cp::StrokePath(FDocument->Cr, SetColor, S.Color, S.Gap, S.Width, S.Style, Phase);
 }
 
 // A box filled in the pen colour: the outline of a shape too small to have an inside.
@@ -434,33 +352,10 @@ void TPdfCanvas::RecordPenBox(int64_t L, int64_t T, int64_t R, int64_t B) {
 // reach, each with the dash position where it starts.
 void TPdfCanvas::StrokeLine(const std::vector<vs::TPointD>& P, const TStroke& S, double Phase) {
   cairo_t* Cr = FDocument->Cr;
-  const double Far = Reach();
-  double PiecePhase = Phase;
-  bool Open = false;
-  const auto EndPiece = [&] {
+  cp::LinePieces(Cr, P, Reach(), Phase, [&](double PiecePhase) {
     StrokePath(S, PiecePhase);
     cairo_new_path(Cr);
-    Open = false;
-  };
-  for (std::size_t I = 0; I + 1 < P.size(); ++I) {
-    const vs::TPointD A = P[I], B = P[I + 1];
-    const double Length = std::hypot(B.X - A.X, B.Y - A.Y);
-    double T0, T1;
-    if (!ClipSegment(A, B, Far, T0, T1)) {
-      if (Open) EndPiece();
-    } else {
-      if (!Open || T0 > 0) {
-        if (Open) EndPiece();
-        cairo_move_to(Cr, A.X + T0 * (B.X - A.X), A.Y + T0 * (B.Y - A.Y));
-        PiecePhase = Phase + T0 * Length;
-        Open = true;
-      }
-      cairo_line_to(Cr, A.X + T1 * (B.X - A.X), A.Y + T1 * (B.Y - A.Y));
-      if (T1 < 1) EndPiece();
-    }
-    Phase += Length;
-  }
-  if (Open) EndPiece();
+  });
 }
 
 // Fills the current path with the brush (when Fill) and strokes it with the pen (when
@@ -533,7 +428,7 @@ void TPdfCanvas::Polygon(const TPoint* Points, std::size_t Count) {
   const double Far = Reach();
   if (std::any_of(P.begin(), P.end(),
                   [Far](const vs::TPointD& Q) { return std::fabs(Q.X) > Far || std::fabs(Q.Y) > Far; }))
-    P = ClipPolygon(std::move(P), Far);
+    P = cp::ClipPolygon(std::move(P), Far);
   cairo_t* Cr = FDocument->Cr;
   for (const vs::TPointD& Q : P) cairo_line_to(Cr, Q.X, Q.Y);
   cairo_close_path(Cr);
@@ -547,26 +442,7 @@ void TPdfCanvas::RecordBox(const TBoxShape& Shape) {
   const double Far = Reach();
   TBoxShape S = Shape;
   for (double* V : {&S.L, &S.T, &S.R, &S.B}) *V = std::clamp(*V, -Far, Far);
-  if (S.IsEllipse || S.Rx > 0) {
-    // An ellipse, or a rectangle with elliptic corners: unit-circle arcs scaled by the radii.
-    const double Rx = S.IsEllipse ? (S.R - S.L) / 2 : S.Rx;
-    const double Ry = S.IsEllipse ? (S.B - S.T) / 2 : S.Ry;
-    const double Pi = std::numbers::pi;
-    const struct {
-      double Cx, Cy, From;
-    } Corners[] = {{S.R - Rx, S.T + Ry, -Pi / 2}, {S.R - Rx, S.B - Ry, 0},
-                   {S.L + Rx, S.B - Ry, Pi / 2}, {S.L + Rx, S.T + Ry, Pi}};
-    for (const auto& C : Corners) {
-      cairo_save(Cr);
-      cairo_translate(Cr, C.Cx, C.Cy);
-      cairo_scale(Cr, Rx, Ry);
-      cairo_arc(Cr, 0, 0, 1, C.From, C.From + Pi / 2);
-      cairo_restore(Cr);
-    }
-    cairo_close_path(Cr);
-  } else {
-    cairo_rectangle(Cr, S.L, S.T, S.R - S.L, S.B - S.T);
-  }
+  cp::BoxPath(Cr, S.L, S.T, S.R, S.B, S.Rx, S.Ry, S.IsEllipse);
   PaintPath(S.HasFill, S.HasPen, false);
 }
 
@@ -598,16 +474,7 @@ void TPdfCanvas::RecordArc(TArcKind Kind, const vectorshapes::TArcGeometry& A, b
                            bool HasFill) {
   const double Far = Reach();
   if (std::fabs(A.Cx) + A.Rx > Far || std::fabs(A.Cy) + A.Ry > Far) return;
-  cairo_t* Cr = FDocument->Cr;
-  if (Kind == akPie) cairo_move_to(Cr, A.Cx, A.Cy);
-  // Counter-clockwise on the screen (y down) is cairo's negative direction.
-  const double From = A.StartAngle();
-  cairo_save(Cr);
-  cairo_translate(Cr, A.Cx, A.Cy);
-  cairo_scale(Cr, A.Rx, A.Ry);
-  cairo_arc_negative(Cr, 0, 0, 1, From, From - A.Span);
-  cairo_restore(Cr);
-  if (Kind != akArc) cairo_close_path(Cr);
+  cp::ArcPath(FDocument->Cr, A, Kind == akPie, Kind != akArc);
   PaintPath(HasFill, HasPen, false);
 }
 

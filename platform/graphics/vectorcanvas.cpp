@@ -91,33 +91,21 @@ void TVectorCanvas::DrawBox(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int6
   if (X2 < X1) std::swap(X1, X2);
   if (Y2 < Y1) std::swap(Y1, Y2);
   if (X1 >= X2 || Y1 >= Y2) return;
-  TBoxShape S{double(X1), double(Y1), double(X2), double(Y2), 0, 0, IsEllipse, PenVisible(),
-              BrushVisible()};
+  TBoxShape S{0, 0, 0, 0, 0, 0, IsEllipse, PenVisible(), BrushVisible()};
   if ((!S.HasPen && !S.HasFill) || !BeginElement()) return;
-  EW = std::clamp<int64_t>(EW, 0, X2 - X1);
-  EH = std::clamp<int64_t>(EH, 0, Y2 - Y1);
-  const bool Round = !IsEllipse && EW >= 2 && EH >= 2;
-  double Rx = EW / 2.0, Ry = EH / 2.0;
-  if (S.HasPen) {
-    // The stroke's centre line: the pen covers the outline pixels and, when wide, lies
-    // centred on them (inside the box for psInsideFrame).
-    const int32_t W = Pen().Width();
-    const auto O = vs::PenOutline(X1, Y1, X2, Y2, W, Pen().Style() == psInsideFrame);
-    if (O.Solid) {
-      RecordPenBox(O.CoverLeft, O.CoverTop, O.CoverRight, O.CoverBottom);
-      return;
-    }
-    S.L = O.Left;
-    S.T = O.Top;
-    S.R = O.Right;
-    S.B = O.Bottom;
-    Rx = std::max(0.0, (EW - W) / 2.0);
-    Ry = std::max(0.0, (EH - W) / 2.0);
+  vs::TBoxGeometry G;
+  vs::TPenOutline O;
+  if (!vs::BoxGeometry(X1, Y1, X2, Y2, EW, EH, IsEllipse, S.HasPen ? Pen().Width() : 0,
+                       Pen().Style() == psInsideFrame, G, O)) {
+    RecordPenBox(O.CoverLeft, O.CoverTop, O.CoverRight, O.CoverBottom);
+    return;
   }
-  if (Round && Rx > 0 && Ry > 0) {
-    S.Rx = Rx;
-    S.Ry = Ry;
-  }
+  S.L = G.L;
+  S.T = G.T;
+  S.R = G.R;
+  S.B = G.B;
+  S.Rx = G.Rx;
+  S.Ry = G.Ry;
   RecordBox(S);
 }
 
@@ -149,23 +137,15 @@ void TVectorCanvas::DrawArc(TArcKind Kind, int32_t X1, int32_t Y1, int32_t X2, i
   const bool HasPen = PenVisible();
   const bool HasFill = Kind != akArc && BrushVisible();
   if ((!HasPen && !HasFill) || !BeginElement()) return;
-  // The ellipse the stroke runs on (see DrawBox), or the pixel box's own without a pen.
-  double El = double(L), Et = double(T), Er = double(R), Eb = double(B);
-  if (HasPen) {
-    const auto Ol = vs::PenOutline(L, T, R, B, Pen().Width(), Pen().Style() == psInsideFrame);
-    if (Ol.Solid) {
-      RecordPenBox(Ol.CoverLeft, Ol.CoverTop, Ol.CoverRight, Ol.CoverBottom);
-      return;
-    }
-    El = Ol.Left;
-    Et = Ol.Top;
-    Er = Ol.Right;
-    Eb = Ol.Bottom;
+  vs::TArcGeometry A;
+  vs::TPenOutline Ol;
+  if (!vs::ArcShape(L, T, R, B, int64_t(X3) + O.X, int64_t(Y3) + O.Y, int64_t(X4) + O.X,
+                    int64_t(Y4) + O.Y, HasPen ? Pen().Width() : 0, Pen().Style() == psInsideFrame,
+                    A, Ol)) {
+    RecordPenBox(Ol.CoverLeft, Ol.CoverTop, Ol.CoverRight, Ol.CoverBottom);
+    return;
   }
-  RecordArc(Kind,
-            vs::ArcGeometry(El, Et, Er, Eb, L, T, R, B, int64_t(X3) + O.X, int64_t(Y3) + O.Y,
-                            int64_t(X4) + O.X, int64_t(Y4) + O.Y),
-            HasPen, HasFill);
+  RecordArc(Kind, A, HasPen, HasFill);
 }
 
 void TVectorCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3,

@@ -50,6 +50,50 @@ TPenOutline PenOutline(int64_t L, int64_t T, int64_t R, int64_t B, int32_t Width
   return O;
 }
 
+bool BoxGeometry(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t EW, int64_t EH,
+                 bool IsEllipse, int32_t PenWidth, bool InsideFrame, TBoxGeometry& Box,
+                 TPenOutline& Outline) {
+  Box = {double(X1), double(Y1), double(X2), double(Y2), 0, 0};
+  EW = std::clamp<int64_t>(EW, 0, X2 - X1);
+  EH = std::clamp<int64_t>(EH, 0, Y2 - Y1);
+  const bool Round = !IsEllipse && EW >= 2 && EH >= 2;
+  double Rx = EW / 2.0, Ry = EH / 2.0;
+  if (PenWidth > 0) {
+    // The pen covers the outline pixels and, when wide, lies centred on them (inside the box
+    // for psInsideFrame).
+    Outline = PenOutline(X1, Y1, X2, Y2, PenWidth, InsideFrame);
+    if (Outline.Solid) return false;
+    Box.L = Outline.Left;
+    Box.T = Outline.Top;
+    Box.R = Outline.Right;
+    Box.B = Outline.Bottom;
+    Rx = std::max(0.0, (EW - PenWidth) / 2.0);
+    Ry = std::max(0.0, (EH - PenWidth) / 2.0);
+  }
+  if (Round && Rx > 0 && Ry > 0) {
+    Box.Rx = Rx;
+    Box.Ry = Ry;
+  }
+  return true;
+}
+
+bool ArcShape(int64_t L, int64_t T, int64_t R, int64_t B, int64_t X3, int64_t Y3, int64_t X4,
+              int64_t Y4, int32_t PenWidth, bool InsideFrame, TArcGeometry& Arc,
+              TPenOutline& Outline) {
+  // The ellipse the stroke runs on (see BoxGeometry), or the pixel box's own without a pen.
+  double El = double(L), Et = double(T), Er = double(R), Eb = double(B);
+  if (PenWidth > 0) {
+    Outline = PenOutline(L, T, R, B, PenWidth, InsideFrame);
+    if (Outline.Solid) return false;
+    El = Outline.Left;
+    Et = Outline.Top;
+    Er = Outline.Right;
+    Eb = Outline.Bottom;
+  }
+  Arc = ArcGeometry(El, Et, Er, Eb, L, T, R, B, X3, Y3, X4, Y4);
+  return true;
+}
+
 double TArcGeometry::StartAngle() const {
   return std::atan2((Start.Y - Cy) / Ry, (Start.X - Cx) / Rx);
 }

@@ -69,6 +69,18 @@ struct TPenOutline {
 };
 TPenOutline PenOutline(int64_t L, int64_t T, int64_t R, int64_t B, int32_t Width, bool Inside);
 
+// The path a Rectangle, RoundRect or Ellipse of the pixel box X1..X2-1 by Y1..Y2-1 (X1 < X2,
+// Y1 < Y2) takes, with corner ellipses of EW x EH pixels for a rounded box (IsEllipse false):
+// the stroke's centre line for a pen of PenWidth (0: no pen), the pixel box itself without a
+// pen; Rx and Ry are the corner radii of a rounded box (both positive) or 0. False when the
+// pen is too wide for the box to keep an inside: Outline's cover box is then all pen.
+struct TBoxGeometry {
+  double L, T, R, B, Rx, Ry;
+};
+bool BoxGeometry(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, int64_t EW, int64_t EH,
+                 bool IsEllipse, int32_t PenWidth, bool InsideFrame, TBoxGeometry& Box,
+                 TPenOutline& Outline);
+
 // An arc of the ellipse with centre (Cx, Cy) and radii Rx, Ry from Start counter-clockwise
 // on the screen through Span radians (0 < Span <= 2 pi) to End. Full arcs (Span = 2 pi)
 // start and end at the same point.
@@ -86,6 +98,14 @@ struct TArcGeometry {
 // a radial point at the centre, or both rays alike, give the full ellipse.
 TArcGeometry ArcGeometry(double El, double Et, double Er, double Eb, int64_t L, int64_t T,
                          int64_t R, int64_t B, int64_t X3, int64_t Y3, int64_t X4, int64_t Y4);
+
+// The arc, pie or chord the raster canvas draws in the pixel box L..R-1 by T..B-1 (L < R,
+// T < B) towards the radial points (X3, Y3) and (X4, Y4), on the stroke's centre line for a
+// pen of PenWidth (0: no pen). False when the pen is too wide for the box to keep an inside:
+// Outline's cover box is then all pen.
+bool ArcShape(int64_t L, int64_t T, int64_t R, int64_t B, int64_t X3, int64_t Y3, int64_t X4,
+              int64_t Y4, int32_t PenWidth, bool InsideFrame, TArcGeometry& Arc,
+              TPenOutline& Outline);
 
 // Where a picture goes: source pixels SL..SR-1 by ST..SB-1 stretched from (X0, Y0) to
 // (X1, Y1) in device pixels (a far corner left of or above the near one mirrors it), with

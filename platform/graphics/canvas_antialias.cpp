@@ -1,0 +1,158 @@
+// TCanvas: anti-aliased lines, shapes and fills, drawn through cairo (smoothraster.h) on the
+// geometry the vector canvases use (vectorshapes.h).
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/canvas.h"
+#include "graphics/smoothraster.h"
+#include "graphics/vectorshapes.h"
+
+namespace zef {
+
+namespace vs = vectorshapes;
+using raster::TDevicePoint;
+using raster::TSmoothFill;
+using raster::TSmoothStroke;
+
+namespace {
+
+// The colour a pen mode draws: black and white for those modes, else the tool's colour.
+TColor ModeColor(TPenMode Mode, TColor C) {
+  if (Mode == pmBlack) return clBlack;
+  if (Mode == pmWhite) return clWhite;
+  return ColorToRGB(C);
+}
+
+// The pen's stroke; Dashed when the shape draws a styled one-pixel pen dashed (over a solid
+// brush's colour), as the aliased canvas does for lines, polygons and rectangles.
+TSmoothStroke StrokeOf(const TPen& Pen, const TBrush& Brush, bool Dashed) {
+  TSmoothStroke S;
+  S.Color = ModeColor(Pen.Mode(), Pen.Color());
+  S.Width = std::max<int32_t>(1, Pen.Width());
+  S.Style = Dashed && S.Width <= 1 && !vs::DashLengths(Pen.Style()).empty() ? Pen.Style() : psSolid;
+  S.Gap = S.Style != psSolid && Brush.Style() == bsSolid ? ModeColor(Pen.Mode(), Brush.Color()) : clNone;
+  return S;
+}
+
+TSmoothFill FillOf(const TPen& Pen, const TBrush& Brush) {
+  return {ModeColor(Pen.Mode(), Brush.Color()), Brush.Style()};
+}
+
+bool WithinReach(std::initializer_list<int64_t> Values, int32_t PenWidth) {
+  return std::all_of(Values.begin(), Values.end(), [PenWidth](int64_t V) {
+    return std::fabs(double(V)) + PenWidth <= raster::kSmoothReach;
+  });
+}
+
+} // namespace
+
+bool TCanvas::Smooth() const {
+  if (!FAntialiasing) return false;
+  const TPenMode M = FPen.Mode();
+  return (M == pmCopy || M == pmBlack || M == pmWhite) && raster::TSmoothPainter::CanDraw(FTarget);
+}
+
+void TCanvas::SetAntialiasing(bool Value) {
+  if (Value == FAntialiasing) return;
+  Flush();
+  FAntialiasing = Value;
+}
+
+// Kept lines and the bitmap's note of this canvas go together (the note is made with the first
+// line, and a bitmap or another canvas that sees it has the lines drawn), so a canvas without
+// lines touches its target not at all: it may outlive the bitmap.
+void TCanvas::Flush() {
+  if (!FSmooth || !FSmooth->HasLines()) return;
+  if (FTarget->FPendingCanvas == this) FTarget->FPendingCanvas = nullptr;
+  FSmooth->DrawLines(FTarget);
+}
+
+raster::TSmoothPainter& TCanvas::Painter() {
+  if (!FSmooth) FSmooth = std::make_unique<raster::TSmoothPainter>();
+  return *FSmooth;
+}
+
+// Segments are kept and drawn together (see TSmoothPainter); the bitmap learns that this
+// canvas holds drawing back, so that nothing reads its pixels without it.
+void TCanvas::SmoothLineTo(TPoint From, TPoint To) {
+  const TDevicePoint A{int64_t(From.X) + FOrigin.X, int64_t(From.Y) + FOrigin.Y};
+  const TDevicePoint B{int64_t(To.X) + FOrigin.X, int64_t(To.Y) + FOrigin.Y};
+  if (A == B) return;
+  const TSmoothStroke S = StrokeOf(FPen, FBrush, true);
+  const TRect Clip = DeviceClip();
+  raster::TSmoothPainter& P = Painter();
+  if (P.HasLines() && !P.Continues(A, S, Clip)) Flush();
+  if (FTarget->FPendingCanvas != this) {
+    FTarget->DrawPending();  // another canvas's lines go first
+    FTarget->FPendingCanvas = this;
+  }
+  P.AddLine(A, B, S, Clip, FSmoothPhase);
+  const double Dx = double(B.X - A.X), Dy = double(B.Y - A.Y);
+  FSmoothPhase += std::sqrt(Dx * Dx + Dy * Dy);
+}
+
+// A pen wider than one pixel (one-pixel polylines are LineTo calls).
+void TCanvas::SmoothPolyline(const TPoint* Points, std::size_t Count) {
+  Flush();
+  std::vector<TDevicePoint> P;
+  P.reserve(Count);
+  for (std::size_t I = 0; I < Count; ++I) {
+    const TDevicePoint Q{int64_t(Points[I].X) + FOrigin.X, int64_t(Points[I].Y) + FOrigin.Y};
+    if (P.empty() || !(P.back() == Q)) P.push_back(Q);
+  }
+  if (P.size() >= 2) Painter().Polyline(FTarget, DeviceClip(), P, StrokeOf(FPen, FBrush, true), 0);
+}
+
+void TCanvas::SmoothPolygon(const TPoint* Points, std::size_t Count) {
+  Flush();
+  const bool HasPen = FPen.Style() != psClear, HasFill = FBrush.Style() != bsClear;
+  if (!HasPen && !HasFill) return;
+  // The vertices are pixel centres, shifted with the pen's centre line for even widths.
+  const double Offset = HasPen ? vs::PenOffset(FPen.Width()) : 0.5;
+  std::vector<vs::TPointD> P(Count);
+  for (std::size_t I = 0; I < Count; ++I)
+    P[I] = {double(int64_t(Points[I].X) + FOrigin.X) + Offset, double(int64_t(Points[I].Y) + FOrigin.Y) + Offset};
+  const TSmoothStroke S = StrokeOf(FPen, FBrush, true);
+  const TSmoothFill F = FillOf(FPen, FBrush);
+  Painter().Polygon(FTarget, DeviceClip(), std::move(P), HasFill ? &F : nullptr, HasPen ? &S : nullptr);
+}
+
+// Device box X1..X2-1 by Y1..Y2-1 (not empty). False when the shape reaches too far for cairo:
+// the aliased canvas draws it then.
+bool TCanvas::SmoothClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TShapeKind Kind, int64_t EW,
+                                int64_t EH) {
+  if (!WithinReach({X1, Y1, X2, Y2}, FPen.Width())) return false;
+  Flush();
+  const bool HasPen = FPen.Style() != psClear, HasFill = FBrush.Style() != bsClear;
+  if (!HasPen && !HasFill) return true;
+  const TSmoothStroke S = StrokeOf(FPen, FBrush, Kind == skBox);
+  const TSmoothFill F = FillOf(FPen, FBrush);
+  vs::TBoxGeometry G;
+  vs::TPenOutline O;
+  if (!vs::BoxGeometry(X1, Y1, X2, Y2, Kind == skRoundRect ? EW : 0, Kind == skRoundRect ? EH : 0, Kind == skEllipse,
+                       HasPen ? S.Width : 0, FPen.Style() == psInsideFrame, G, O))
+    Painter().PenBox(FTarget, DeviceClip(), O.CoverLeft, O.CoverTop, O.CoverRight, O.CoverBottom, S.Color);
+  else
+    Painter().Box(FTarget, DeviceClip(), G, Kind == skEllipse, HasFill ? &F : nullptr, HasPen ? &S : nullptr);
+  return true;
+}
+
+bool TCanvas::SmoothArcShape(TArcKind Kind, int64_t L, int64_t T, int64_t R, int64_t B, int64_t X3, int64_t Y3,
+                             int64_t X4, int64_t Y4) {
+  if (!WithinReach({L, T, R, B}, FPen.Width())) return false;
+  Flush();
+  const bool HasPen = FPen.Style() != psClear, HasFill = Kind != akArc && FBrush.Style() != bsClear;
+  if (!HasPen && !HasFill) return true;
+  const TSmoothStroke S = StrokeOf(FPen, FBrush, false);
+  const TSmoothFill F = FillOf(FPen, FBrush);
+  vs::TArcGeometry A;
+  vs::TPenOutline O;
+  if (!vs::ArcShape(L, T, R, B, X3, Y3, X4, Y4, HasPen ? S.Width : 0, FPen.Style() == psInsideFrame, A, O))
+    Painter().PenBox(FTarget, DeviceClip(), O.CoverLeft, O.CoverTop, O.CoverRight, O.CoverBottom, S.Color);
+  else
+    Painter().Arc(FTarget, DeviceClip(), A, Kind == akPie, Kind != akArc, HasFill ? &F : nullptr,
+                  HasPen ? &S : nullptr);
+  return true;
+}
+
+} // namespace zef

@@ -1,0 +1,131 @@
+// Internal to the graphics layer, not part of its API: anti-aliased drawing on a bitmap's own
+// pixels, behind TCanvas's Antialiasing setting: through a cairo image surface, and solid
+// one-pixel lines by coverage of our own (the .cpp says why). TCanvas works out the geometry
+// (device pixels, by the mapping canvas.h describes); this painter turns it into cairo paths
+// (cairopaths.h) or coverage and keeps the bitmap's pixel rules afterwards.
+//
+// The bitmap's pixels ($00BBGGRR in a uint32_t, rows of Width pixels) are what cairo's
+// CAIRO_FORMAT_RGB24 holds with red and blue exchanged; cairo blends each channel alike, so
+// colours are handed to cairo with red and blue exchanged and the pixels need no conversion.
+// cairo may leave its alpha byte set in RGB24 pixels and does not know our lower pixel
+// formats: after each drawing the pixels it may have touched get their high byte cleared and
+// are quantised to the bitmap's format.
+//
+// One cairo surface and context are kept per painter and made again whenever the bitmap's
+// pixel memory or size has changed (a resize reallocates it), so none outlives the pixels it
+// was made for.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/bitmap.h"
+#include "graphics/drawtools.h"
+#include "graphics/vectorshapes.h"
+#include "rtl/types.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace zef::raster {
+
+// A pen stroke: colour (resolved, $00BBGGRR), the colour under dash gaps (or clNone), width in
+// pixels and the dash style of a one-pixel pen (psSolid when it draws solid).
+struct TSmoothStroke {
+  TColor Color = clBlack;
+  TColor Gap = clNone;
+  int32_t Width = 1;
+  TPenStyle Style = psSolid;
+  friend bool operator==(const TSmoothStroke&, const TSmoothStroke&) = default;
+};
+
+// A fill: colour (resolved) and style (bsSolid or a hatch aligned to the bitmap).
+struct TSmoothFill {
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+};
+
+struct TDevicePoint {
+  int64_t X, Y;
+  friend bool operator==(const TDevicePoint&, const TDevicePoint&) = default;
+};
+
+// cairo holds coordinates in 24.8 fixed point (about +-8 million): geometry is kept within
+// this many pixels of the bitmap's corner. Lines and polygons are cut there exactly; the canvas
+// draws boxes, ellipses and arcs that reach farther aliased.
+inline constexpr double kSmoothReach = 4194304;
+
+class TSmoothPainter {
+public:
+  TSmoothPainter();
+  ~TSmoothPainter();
+  TSmoothPainter(const TSmoothPainter&) = delete;
+  TSmoothPainter& operator=(const TSmoothPainter&) = delete;
+
+  // Whether cairo can draw on Target: its image surfaces hold at most 32767 pixels a side.
+  static bool CanDraw(const TBitmap* Target);
+
+  // ---- Lines collected from LineTo ----
+  // Consecutive segments are kept and drawn as one path, each connected run a subpath, so
+  // that a million LineTo calls cost one stroke and the joins of a run are drawn once.
+  bool HasLines() const { return !FPoints.empty(); }
+  // Whether a segment from A with Stroke within Clip may join the kept lines (which hold at
+  // most kMaxKeptPoints points; a longer run is drawn in parts).
+  static constexpr std::size_t kMaxKeptPoints = std::size_t(1) << 20;
+  bool Continues(TDevicePoint A, const TSmoothStroke& Stroke, const TRect& Clip) const;
+  // Keeps the segment A-B (A != B); Phase is the dash position at A, used when A starts a
+  // new subpath.
+  void AddLine(TDevicePoint A, TDevicePoint B, const TSmoothStroke& Stroke, const TRect& Clip,
+               double Phase);
+  // Draws the kept lines on Target and forgets them.
+  void DrawLines(TBitmap* Target);
+
+  // ---- Shapes, drawn at once; Clip in device pixels ----
+  // A line of a pen through P (neighbours differ), dashes from Phase.
+  void Polyline(TBitmap* Target, const TRect& Clip, const std::vector<TDevicePoint>& P,
+                const TSmoothStroke& Stroke, double Phase);
+  // A polygon through P (closed, even-odd fill); Fill or Pen may be null.
+  void Polygon(TBitmap* Target, const TRect& Clip, std::vector<vectorshapes::TPointD> P,
+               const TSmoothFill* Fill, const TSmoothStroke* Pen);
+  // A rectangle (square corners), rounded rectangle or ellipse.
+  void Box(TBitmap* Target, const TRect& Clip, const vectorshapes::TBoxGeometry& Box,
+           bool IsEllipse, const TSmoothFill* Fill, const TSmoothStroke* Pen);
+  void Arc(TBitmap* Target, const TRect& Clip, const vectorshapes::TArcGeometry& Arc, bool Pie,
+           bool Close, const TSmoothFill* Fill, const TSmoothStroke* Pen);
+  // The box L..R by T..B in Color (a shape whose pen leaves no inside).
+  void PenBox(TBitmap* Target, const TRect& Clip, int64_t L, int64_t T, int64_t R, int64_t B,
+              TColor Color);
+
+private:
+  struct TSubpath {
+    std::size_t First;  // index into FPoints
+    double Phase;       // dash position at its start
+  };
+  // The context for drawing on Target within Clip, or null when cairo cannot draw there.
+  cairo_t* Begin(TBitmap* Target, const TRect& Clip);
+  // Ends a drawing that touched at most the pixels of L..R by T..B (before the clip).
+  void End(TBitmap* Target, double L, double T, double R, double B);
+  void Release();
+  // Draws the kept lines of a solid one-pixel pen by coverage (see the .cpp).
+  void CoverLines(TBitmap* Target);
+  class TCoverage;
+  std::unique_ptr<TCoverage> FCoverage;
+  // Fills the current path by Rule and strokes it, wide pens turning Corners.
+  void FillAndStroke(cairo_t* Cr, int Rule, uint8_t Corners, const TSmoothFill* Fill,
+                     const TSmoothStroke* Pen);
+
+  cairo_surface_t* FSurface = nullptr;
+  cairo_t* FCr = nullptr;
+  const uint32_t* FBits = nullptr;  // the pixels FSurface was made for
+  int32_t FWidth = 0, FHeight = 0;
+  TRect FClip{0, 0, -1, -1};        // the clip FCr holds
+
+  std::vector<TDevicePoint> FPoints;
+  std::vector<TSubpath> FSubpaths;
+  TSmoothStroke FStroke;
+  TRect FLinesClip;
+  int64_t FMinX = 0, FMinY = 0, FMaxX = 0, FMaxY = 0;  // bounds of FPoints
+};
+
+} // namespace zef::raster
