@@ -148,12 +148,70 @@ private:
     };
     const auto MidAt = [&](double U) { return V0 + Slope * (U - U0); };
     const int64_t First = Floor(U0), Last = -Floor(-U1) - 1;
+    // The centres of the columns lie between V0 and V1 (give or take the rounding of the sum
+    // below, which the margin of a cell covers). When the band stays a cell inside the grid,
+    // its columns are written without bounds checks and without a branch on the number of
+    // cells: a column is 2 Half (1 to 1.42) cells tall, so it meets two or three cells (one
+    // when rounding leaves it a hair short of a cell), and the three cells from its first are
+    // all written, the third with nothing when the column ends in the second.
+    if (First >= 0 && Last < ULimit && std::min(V0, V1) - Half >= 1.0 &&
+        std::max(V0, V1) + Half < double(VLimit - 1)) {
+      const auto Add = [](uint16_t& Cell, uint32_t Area) {
+        Cell = static_cast<uint16_t>(std::min<uint32_t>(65535, Cell + Area));
+      };
+      const auto Inner = [&](uint16_t* Col, double W, double Mid) {
+        const double Lo = Mid - Half, Hi = Mid + Half;
+        const int64_t VFirst = Floor(Lo), VLast = Floor(Hi);
+        uint16_t* const Cell = Col + VFirst * VSize;
+        if (VFirst == VLast) {
+          Put(*Cell, W * (Hi - Lo));
+          return;
+        }
+        const uint32_t Head = uint32_t(W * (double(VFirst + 1) - Lo) * kFull + 0.5);
+        const uint32_t Whole = uint32_t(W * kFull + 0.5);
+        const uint32_t Tail = uint32_t(W * (Hi - double(VLast)) * kFull + 0.5);
+        // 1 when the column meets three cells, 0 for two; multiplied in, as a branch on it
+        // would be mispredicted for lines near the diagonal.
+        const auto Three = static_cast<uint32_t>(VLast - VFirst - 1);
+        Add(Cell[0], Head);
+        Add(Cell[VSize], Tail + Three * (Whole - Tail));
+        Add(Cell[2 * VSize], Three * Tail);
+      };
+      if (First == Last) {
+        Inner(Cells + First * USize, U1 - U0, MidAt(0.5 * (U0 + U1)));
+        return;
+      }
+      Inner(Cells + First * USize, double(First + 1) - U0, MidAt(0.5 * (U0 + double(First + 1))));
+      // Whole columns: the centre moves by Slope from one to the next. They are stepped in
+      // fixed point with 32 fraction bits (the band lies within 32767 cells, so the values fit
+      // easily), which spares each column four conversions between integers and doubles. A
+      // cell's share rounds to 1/256 as with doubles, except where it lies within the fixed
+      // point's error (well under 2^-16 of a cell) of a rounding tie: then by 1/256 either way.
+      constexpr double kOne = 4294967296.0;
+      const int64_t HalfF = std::llrint(Half * kOne), SlopeF = std::llrint(Slope * kOne);
+      int64_t MidF = std::llrint(MidAt(double(First + 1) + 0.5) * kOne);
+      uint16_t* Col = Cells + (First + 1) * USize;
+      for (int64_t U = First + 1; U < Last; ++U, MidF += SlopeF, Col += USize) {
+        const int64_t LoF = MidF - HalfF, HiF = MidF + HalfF;
+        const int64_t VFirst = LoF >> 32;
+        // HiF - LoF is at least one cell (Half >= 0.5), at most 1.42: two or three cells.
+        const auto Three = static_cast<uint32_t>((HiF >> 32) - VFirst - 1);
+        const auto Head =
+            static_cast<uint32_t>(((int64_t(1) << 32) - (LoF & 0xFFFFFFFF) + (1 << 23)) >> 24);
+        const auto Tail = static_cast<uint32_t>(((HiF & 0xFFFFFFFF) + (1 << 23)) >> 24);
+        uint16_t* const Cell = Col + VFirst * VSize;
+        Add(Cell[0], Head);
+        Add(Cell[VSize], Tail + Three * (kFull - Tail));
+        Add(Cell[2 * VSize], Three * Tail);
+      }
+      Inner(Cells + Last * USize, U1 - double(Last), MidAt(0.5 * (double(Last) + U1)));
+      return;
+    }
     if (First == Last) {
       Column(First, U1 - U0, MidAt(0.5 * (U0 + U1)));
       return;
     }
     Column(First, double(First + 1) - U0, MidAt(0.5 * (U0 + double(First + 1))));
-    // Whole columns: the centre moves by Slope from one to the next.
     const int64_t From = std::max<int64_t>(First + 1, 0), To = std::min<int64_t>(Last - 1, ULimit - 1);
     double Mid = MidAt(double(From) + 0.5);
     for (int64_t U = From; U <= To; ++U, Mid += Slope) Column(U, 1.0, Mid);
