@@ -124,9 +124,17 @@ void TForm::SurfaceDrawn() {
   Host().WakeUp();
 }
 
+void TForm::SetPixelRatio(double Value) {
+  CheckPixelRatio(Value);
+  if (Value == FPixelRatio) return;
+  FPixelRatio = Value;
+  InvalidateFormRect(ClientRect());
+}
+
 void TForm::UpdateSurface() {
-  if (FSurface.Width() != ClientWidth() || FSurface.Height() != ClientHeight()) {
-    FSurface.SetSize(ClientWidth(), ClientHeight());
+  if (FSurface.PixelRatio() != FPixelRatio || FSurface.Width() != DevicePixels(ClientWidth(), FPixelRatio) ||
+      FSurface.Height() != DevicePixels(ClientHeight(), FPixelRatio)) {
+    FSurface.SetLogicalSize(ClientWidth(), ClientHeight(), FPixelRatio);
     FInvalid = ClientRect();
   }
   const bool Drawn = FSurfaceDrawn;
@@ -142,7 +150,7 @@ void TForm::UpdateSurface() {
 }
 
 void TForm::PaintTo(TBitmap& Target) {
-  Target.SetSize(ClientWidth(), ClientHeight());
+  Target.SetLogicalSize(ClientWidth(), ClientHeight(), Target.PixelRatio());
   PaintControl(Target, {0, 0}, ClientRect());
 }
 

@@ -73,8 +73,15 @@ public:
   void UpdateCursor();
 
   // ---- Surface and painting ----
-  // The form's pixels as last painted (client size).
+  // The form's pixels as last painted: the client size in units, times the pixel ratio.
   TBitmap& Surface() { return FSurface; }
+  // Pixels per unit of the surface along each axis: the device pixel ratio of the screen the
+  // host shows the form on (1 by default). Controls, their sizes, their drawing coordinates
+  // and the input stay in units; the canvas maps them (canvas.h), so text and lines are drawn
+  // at the screen's own resolution. A ratio that is not a number or outside
+  // kMinPixelRatio..kMaxPixelRatio raises EArgumentError; a change repaints the whole form.
+  double PixelRatio() const { return FPixelRatio; }
+  void SetPixelRatio(double Value);
   // The invalid area in client coordinates (empty when everything is painted).
   const TRect& InvalidRect() const { return FInvalid; }
   void InvalidateFormRect(const TRect& R);
@@ -84,7 +91,7 @@ public:
   // Drawing outside a paint cycle happened on the surface: the next loop turn shows it.
   void SurfaceDrawn();
   bool SurfaceDrawnPending() const { return FSurfaceDrawn; }
-  // Paints the whole form into Target, resized to the client size.
+  // Paints the whole form into Target, resized to the client size at Target's pixel ratio.
   void PaintTo(TBitmap& Target);
 
   // ---- Input, in the form's client coordinates ----
@@ -130,6 +137,7 @@ private:
   bool FDoublePress = false;
   int32_t FShownCursor = 0;
   TBitmap FSurface;
+  double FPixelRatio = 1;
   TRect FInvalid;
   bool FSurfaceDrawn = false;
 };

@@ -1,9 +1,11 @@
 #include "graphics/bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/canvas.h"
 #include "rtl/exceptions.h"
+#include "rtl/numconv.h"
 
 namespace zef {
 
@@ -110,6 +112,40 @@ void TBitmap::SetTransparentColor(TColor Value) {
 
 void TBitmap::SetJPEGQuality(int32_t Value) { FJPEGQuality = std::clamp(Value, 1, 100); }
 
+int64_t DevicePixels(int64_t Units, double Ratio) noexcept {
+  if (Ratio == 1) return Units;
+  return static_cast<int64_t>(std::floor(static_cast<long double>(Units) * Ratio + 0.5L));
+}
+
+void CheckPixelRatio(double Ratio) {
+  if (std::isnan(Ratio) || !(Ratio >= kMinPixelRatio && Ratio <= kMaxPixelRatio))
+    throw EArgumentError("Pixel ratio " + FloatToStr(Ratio) + " is not a number from 1/16 to 64");
+}
+
+void TBitmap::SetPixelRatio(double Value) {
+  CheckPixelRatio(Value);
+  if (Value == FPixelRatio) return;
+  DrawPending();
+  FPixelRatio = Value;
+}
+
+void TBitmap::SetLogicalSize(int32_t AWidth, int32_t AHeight, double Ratio) {
+  CheckPixelRatio(Ratio);
+  const int64_t W = DevicePixels(std::max(AWidth, 0), Ratio), H = DevicePixels(std::max(AHeight, 0), Ratio);
+  if (W > kMaxImageSide || H > kMaxImageSide)
+    throw EInvalidGraphic("Bitmap size " + std::to_string(W) + " x " + std::to_string(H) + " is too large");
+  SetPixelRatio(Ratio);
+  SetSize(static_cast<int32_t>(W), static_cast<int32_t>(H));
+}
+
+int32_t TBitmap::LogicalWidth() const {
+  return FPixelRatio == 1 ? FWidth : static_cast<int32_t>(std::ceil(FWidth / FPixelRatio - 1e-9));
+}
+
+int32_t TBitmap::LogicalHeight() const {
+  return FPixelRatio == 1 ? FHeight : static_cast<int32_t>(std::ceil(FHeight / FPixelRatio - 1e-9));
+}
+
 void TBitmap::Assign(const TPersistent& Source) {
   if (const auto* S = dynamic_cast<const TBitmap*>(&Source)) {
     if (S == this) return;
@@ -123,6 +159,7 @@ void TBitmap::Assign(const TPersistent& Source) {
     FTransparentMode = S->FTransparentMode;
     FTransparentColor = S->FTransparentColor;
     FJPEGQuality = S->FJPEGQuality;
+    FPixelRatio = S->FPixelRatio;
     Changed();
     return;
   }

@@ -35,6 +35,10 @@ ZEF_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 inline constexpr int64_t kMaxImagePixels = int64_t(1) << 28;
 inline constexpr int32_t kMaxImageSide = 65535;
 
+// Pixel ratios a bitmap accepts (see TBitmap::SetPixelRatio).
+inline constexpr double kMinPixelRatio = 1.0 / 16;
+inline constexpr double kMaxPixelRatio = 64;
+
 // Decompression-bomb guard of the PNG reader. Deflate lets a file of 32 KiB declare and
 // truly hold 2^28 one-bit pixels, which take 1 GiB as a bitmap. A picture of more than
 // kImageBombFloorPixels pixels (64 MiB of storage) is therefore refused when its file has
@@ -48,6 +52,12 @@ inline constexpr int64_t kDefaultMaxImagePixelsPerByte = 1024;
 int64_t MaxImagePixelsPerByte() noexcept;
 // Sets the limit for every thread; values below 1 count as 1.
 void SetMaxImagePixelsPerByte(int64_t Value) noexcept;
+
+// The pixels that Units logical units take at Ratio: the edge of unit Units, rounded to the
+// nearest pixel edge (halves up), as the canvas maps coordinates.
+int64_t DevicePixels(int64_t Units, double Ratio) noexcept;
+// Raises EArgumentError unless Ratio is a usable pixel ratio (see TBitmap::SetPixelRatio).
+void CheckPixelRatio(double Ratio);
 
 class TBitmap : public TPersistent {
 public:
@@ -66,6 +76,23 @@ public:
   void SetSize(int32_t AWidth, int32_t AHeight);
   void SetWidth(int32_t Value) { SetSize(Value, FHeight); }
   void SetHeight(int32_t Value) { SetSize(FWidth, Value); }
+
+  // ---- Pixel ratio ----
+  // How many of the bitmap's pixels make one unit of the coordinates its canvas takes, along
+  // each axis: 1 by default; 2 for a screen with twice as many pixels each way as the logical
+  // units the controls are laid out in, 300 / 96 for a print at 300 dots per inch. The canvas
+  // maps its coordinates by it (canvas.h); Width, Height, ScanLine and GetPixel stay in pixels.
+  // A ratio that is not a number, not above zero or outside kMinPixelRatio..kMaxPixelRatio
+  // raises EArgumentError naming it. The pixels are kept; it is the meaning of the canvas's
+  // coordinates that changes.
+  double PixelRatio() const { return FPixelRatio; }
+  void SetPixelRatio(double Value);
+  // Sets the ratio and a size of AWidth x AHeight units: DevicePixels(AWidth, Ratio) pixels
+  // wide, and the same for the height.
+  void SetLogicalSize(int32_t AWidth, int32_t AHeight, double Ratio);
+  // The size in units: the pixels divided by the ratio, rounded up.
+  int32_t LogicalWidth() const;
+  int32_t LogicalHeight() const;
 
   TPixelFormat PixelFormat() const { return FPixelFormat; }
   // Setting a lower format quantises the present pixels.
@@ -103,7 +130,7 @@ public:
   int32_t JPEGQuality() const { return FJPEGQuality; }
   void SetJPEGQuality(int32_t Value);
 
-  // Copies size, pixels, pixel format and transparency from another TBitmap.
+  // Copies size, pixels, pixel ratio, pixel format and transparency from another TBitmap.
   void Assign(const TPersistent& Source) override;
 
   // Files: the format comes from the extension on saving (".bmp", ".png", ".jpg"/".jpeg";
@@ -143,6 +170,7 @@ private:
   TTransparentMode FTransparentMode = tmAuto;
   TColor FTransparentColor = clDefault;
   int32_t FJPEGQuality = 90;
+  double FPixelRatio = 1;
   std::unique_ptr<TCanvas> FCanvas;
 };
 

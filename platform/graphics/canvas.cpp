@@ -38,6 +38,39 @@ const TDash* DashOf(TPenStyle Style) {
   }
 }
 
+// A dash pattern with its runs scaled by a pixel ratio.
+struct TScaledDash {
+  std::array<uint8_t, 6> Runs{};
+  TDash Dash;
+};
+
+const TDash* DashOf(TPenStyle Style, double Ratio, TScaledDash& Buffer) {
+  const TDash* D = DashOf(Style);
+  if (D == nullptr || Ratio == 1) return D;
+  int Length = 0;
+  for (int I = 0; I < D->Count; ++I) {
+    Buffer.Runs[std::size_t(I)] = static_cast<uint8_t>(std::clamp<long>(std::lround(D->Pattern[I] * Ratio), 1, 255));
+    Length += Buffer.Runs[std::size_t(I)];
+  }
+  Buffer.Dash = TDash{Buffer.Runs.data(), D->Count, Length};
+  return &Buffer.Dash;
+}
+
+// Calls Line for each of the Width one-pixel lines side by side that make a pen Width pixels
+// wide along L: offset across the major axis, the middle one unshifted and an even pen
+// reaching a pixel further right or down.
+template <class F>
+void ForEachRow(const TDevLine& L, int32_t Width, F&& Line) {
+  for (int64_t K = -(Width - 1) / 2; K <= Width / 2; ++K) {
+    if (L.Steep) Line(L.X0 + K, L.Y0, L.X1 + K, L.Y1);
+    else Line(L.X0, L.Y0 + K, L.X1, L.Y1 + K);
+  }
+}
+
+TDevLine PixelLine(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) {
+  return {X0, Y0, X1, Y1, std::llabs(Y1 - Y0) > std::llabs(X1 - X0)};
+}
+
 // Row extents of a shape, inclusive; empty rows give first > second.
 using TRowFn = std::function<std::pair<int64_t, int64_t>(int64_t)>;
 
@@ -158,12 +191,65 @@ void TCanvas::SetTarget(TBitmap* Target) {
   FTarget = Target;
 }
 
+TDevLine TCanvas::DevLine(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) const {
+  TDevLine L{X0, Y0, X1, Y1, std::llabs(Y1 - Y0) > std::llabs(X1 - X0)};
+  if (PixelRatio() == 1) return L;
+  // Along the major axis from the edge of the first unit to the edge of the left-out last one
+  // (the far edges when it runs left or up); across it through the units' middle pixels.
+  const auto Major = [this](int64_t A, int64_t B, int64_t& DA, int64_t& DB) {
+    if (A <= B) DA = DevEdge(A), DB = DevEdge(B);
+    else DA = DevEdge(A + 1) - 1, DB = DevEdge(B + 1) - 1;
+  };
+  if (L.Steep) {
+    Major(Y0, Y1, L.Y0, L.Y1);
+    L.X0 = DevPoint(X0), L.X1 = DevPoint(X1);
+  } else {
+    Major(X0, X1, L.X0, L.X1);
+    L.Y0 = DevPoint(Y0), L.Y1 = DevPoint(Y1);
+  }
+  return L;
+}
+
+int64_t TCanvas::DevWideCentre(int64_t V, int32_t Width) const {
+  const double R = PixelRatio();
+  if (R == 1) return V;
+  // The pen's centre line in units, scaled, and the pixel a pen of DevPen pixels centres on.
+  const int32_t W = DevPen(Width);
+  const long double Centre = (static_cast<long double>(V) + 0.5L + (std::max(Width, 1) % 2 == 0 ? 0.5L : 0)) * R;
+  return static_cast<int64_t>(std::floor(Centre - (W % 2 == 0 ? 1.0L : 0.5L) + 0.5L));
+}
+
+int64_t TCanvas::DevPoint(int64_t V) const {
+  const double R = PixelRatio();
+  if (R == 1) return V;
+  const int64_t A = DevicePixels(V, R);
+  return A + std::max<int64_t>(DevicePixels(V + 1, R) - A - 1, 0) / 2;
+}
+
+int32_t TCanvas::DevPen(int32_t Width) const {
+  const int32_t W = std::max(Width, 1);
+  const double R = PixelRatio();
+  if (R == 1) return W;
+  return static_cast<int32_t>(std::clamp<int64_t>(DevicePixels(W, R), 1, INT32_MAX));
+}
+
+const TFont& TCanvas::DeviceFont(TFont& Scratch) const {
+  const double R = PixelRatio();
+  if (R == 1) return FFont;
+  TFont& Font = Scratch;
+  Font.Assign(FFont);
+  const int32_t H = FFont.Height() == 0 ? -11 : FFont.Height();
+  const int64_t Scaled = std::clamp<int64_t>(DevicePixels(std::abs(int64_t(H)), R), 1, kMaxFontPixels);
+  Font.SetHeight(static_cast<int32_t>(H < 0 ? -Scaled : Scaled));
+  return Font;
+}
+
 TRect TCanvas::DeviceClip() const {
   if (FTarget == nullptr) return TRect{};
   TRect R{0, 0, FTarget->Width(), FTarget->Height()};
   if (FHasClip) {
-    const int64_t L = int64_t(FClip.Left) + FOrigin.X, T = int64_t(FClip.Top) + FOrigin.Y;
-    const int64_t Ri = int64_t(FClip.Right) + FOrigin.X, B = int64_t(FClip.Bottom) + FOrigin.Y;
+    const int64_t L = DevEdge(int64_t(FClip.Left) + FOrigin.X), T = DevEdge(int64_t(FClip.Top) + FOrigin.Y);
+    const int64_t Ri = DevEdge(int64_t(FClip.Right) + FOrigin.X), B = DevEdge(int64_t(FClip.Bottom) + FOrigin.Y);
     R.Left = static_cast<int32_t>(std::clamp<int64_t>(L, R.Left, R.Right));
     R.Top = static_cast<int32_t>(std::clamp<int64_t>(T, R.Top, R.Bottom));
     R.Right = static_cast<int32_t>(std::clamp<int64_t>(Ri, R.Left, R.Right));
@@ -174,7 +260,13 @@ TRect TCanvas::DeviceClip() const {
 
 TRect TCanvas::ClipRect() const {
   const TRect D = DeviceClip();
-  return {D.Left - FOrigin.X, D.Top - FOrigin.Y, D.Right - FOrigin.X, D.Bottom - FOrigin.Y};
+  const double R = PixelRatio();
+  if (R == 1) return {D.Left - FOrigin.X, D.Top - FOrigin.Y, D.Right - FOrigin.X, D.Bottom - FOrigin.Y};
+  // The units the clip's pixels touch.
+  const auto Down = [R](int32_t V) { return Sat32(int64_t(std::floor(V / R + 1e-9))); };
+  const auto Up = [R](int32_t V) { return Sat32(int64_t(std::ceil(V / R - 1e-9))); };
+  return {Sat32(int64_t(Down(D.Left)) - FOrigin.X), Sat32(int64_t(Down(D.Top)) - FOrigin.Y),
+          Sat32(int64_t(Up(D.Right)) - FOrigin.X), Sat32(int64_t(Up(D.Bottom)) - FOrigin.Y)};
 }
 
 void TCanvas::SetClipRect(const TRect& R) {
@@ -235,17 +327,43 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
   }
   TSurface S(FTarget, DeviceClip());
   const TShapePaints P = PaintsOf(FPen, FBrush);
-  const int64_t X0 = int64_t(From.X) + FOrigin.X, Y0 = int64_t(From.Y) + FOrigin.Y;
-  const int64_t X1 = int64_t(X) + FOrigin.X, Y1 = int64_t(Y) + FOrigin.Y;
+  const int64_t LX0 = int64_t(From.X) + FOrigin.X, LY0 = int64_t(From.Y) + FOrigin.Y;
+  const int64_t LX1 = int64_t(X) + FOrigin.X, LY1 = int64_t(Y) + FOrigin.Y;
+  const int32_t W = DevPen(FPen.Width());
   if (FPen.Width() <= 1) {
-    const TDash* Dash = DashOf(FPen.Style());
-    ThinLine(S, X0, Y0, X1, Y1, P.Pen, Dash, &FDashPhase, (Dash && FBrush.Style() == bsSolid) ? &P.Brush : nullptr);
+    TScaledDash Buffer;
+    const TDash* Dash = DashOf(FPen.Style(), PixelRatio(), Buffer);
+    const TPaint* Gap = (Dash && FBrush.Style() == bsSolid) ? &P.Brush : nullptr;
+    const TDevLine L = DevLine(LX0, LY0, LX1, LY1);
+    if (W <= 1) {
+      ThinLine(S, L.X0, L.Y0, L.X1, L.Y1, P.Pen, Dash, &FDashPhase, Gap);
+      return;
+    }
+    // A one-unit pen at a ratio above 1: its rows of pixels side by side, each dashed alike.
+    if (S.Empty()) return;
+    if (Dash) {
+      int64_t Phase = FDashPhase;
+      ForEachRow(L, W, [&](int64_t A, int64_t B, int64_t C, int64_t D) {
+        Phase = FDashPhase;
+        ThinLine(S, A, B, C, D, P.Pen, Dash, &Phase, Gap);
+      });
+      FDashPhase = Phase;
+      return;
+    }
+    const auto [Top, Bottom] = RowRange(S.Clip(), L.Y0, L.Y1, W);
+    TRowSet Set(Top, Bottom);
+    ForEachRow(L, W, [&](int64_t A, int64_t B, int64_t C, int64_t D) { ThinLineInto(Set, A, B, C, D); });
+    Set.Normalize();
+    Set.Paint(S, P.Pen);
     return;
   }
   if (S.Empty()) return;
-  const auto [Top, Bottom] = RowRange(S.Clip(), Y0, Y1, FPen.Width());
+  const int32_t LW = FPen.Width();
+  const int64_t X0 = DevWideCentre(LX0, LW), Y0 = DevWideCentre(LY0, LW);
+  const int64_t X1 = DevWideCentre(LX1, LW), Y1 = DevWideCentre(LY1, LW);
+  const auto [Top, Bottom] = RowRange(S.Clip(), Y0, Y1, W);
   TRowSet Set(Top, Bottom);
-  ThickSegmentInto(Set, X0, Y0, X1, Y1, FPen.Width());
+  ThickSegmentInto(Set, X0, Y0, X1, Y1, W);
   Set.Normalize();
   Set.Paint(S, P.Pen);
 }
@@ -274,11 +392,14 @@ void TCanvas::Polyline(const TPoint* Points, std::size_t Count) {
     MinY = std::min<int64_t>(MinY, int64_t(Points[I].Y) + FOrigin.Y);
     MaxY = std::max<int64_t>(MaxY, int64_t(Points[I].Y) + FOrigin.Y);
   }
-  const auto [Top, Bottom] = RowRange(S.Clip(), MinY, MaxY, FPen.Width());
+  const int32_t LW = FPen.Width(), W = DevPen(LW);
+  const auto [Top, Bottom] = RowRange(S.Clip(), DevWideCentre(MinY, LW), DevWideCentre(MaxY, LW), W);
   TRowSet Set(Top, Bottom);
   for (std::size_t I = 1; I < Count; ++I)
-    ThickSegmentInto(Set, int64_t(Points[I - 1].X) + FOrigin.X, int64_t(Points[I - 1].Y) + FOrigin.Y,
-                     int64_t(Points[I].X) + FOrigin.X, int64_t(Points[I].Y) + FOrigin.Y, FPen.Width());
+    ThickSegmentInto(Set, DevWideCentre(int64_t(Points[I - 1].X) + FOrigin.X, LW),
+                     DevWideCentre(int64_t(Points[I - 1].Y) + FOrigin.Y, LW),
+                     DevWideCentre(int64_t(Points[I].X) + FOrigin.X, LW), DevWideCentre(int64_t(Points[I].Y) + FOrigin.Y, LW),
+                     W);
   Set.Normalize();
   Set.Paint(S, PaintsOf(FPen, FBrush).Pen);
 }
@@ -302,53 +423,78 @@ void TCanvas::Polygon(const TPoint* Points, std::size_t Count) {
   TSurface S(FTarget, DeviceClip());
   if (S.Empty()) return;
   const TPoint O = FOrigin;
+  const auto Unit = [&](std::size_t I) {
+    return std::pair<int64_t, int64_t>{int64_t(Points[I % Count].X) + O.X, int64_t(Points[I % Count].Y) + O.Y};
+  };
+  // The fill covers the pixels whose centres lie inside the polygon through the vertices'
+  // pixels (at a ratio other than 1 the units' middle pixels; far ones saturate).
+  const TPoint* Corners = Points;
+  TPoint CornersOrigin = O;
+  std::vector<TPoint> Mapped;
+  if (PixelRatio() != 1) {
+    Mapped.resize(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+      const auto [X, Y] = Unit(I);
+      Mapped[I] = {Sat32(DevPoint(X)), Sat32(DevPoint(Y))};
+    }
+    Corners = Mapped.data();
+    CornersOrigin = {0, 0};
+  }
   int64_t MinY = INT64_MAX, MaxY = INT64_MIN;
   for (std::size_t I = 0; I < Count; ++I) {
-    MinY = std::min<int64_t>(MinY, int64_t(Points[I].Y) + O.Y);
-    MaxY = std::max<int64_t>(MaxY, int64_t(Points[I].Y) + O.Y);
+    MinY = std::min<int64_t>(MinY, int64_t(Corners[I].Y) + CornersOrigin.Y);
+    MaxY = std::max<int64_t>(MaxY, int64_t(Corners[I].Y) + CornersOrigin.Y);
   }
-  const auto [Top, Bottom] = RowRange(S.Clip(), MinY, MaxY, FPen.Width());
+  const int32_t LW = FPen.Width(), W = DevPen(LW);
+  const auto [Top, Bottom] = RowRange(S.Clip(), MinY, MaxY, W);
   TRowSet Outline(Top, Bottom), Fill(Top, Bottom);
-  const auto Dev = [&](std::size_t I) {
-    return std::pair<int64_t, int64_t>{int64_t(Points[I % Count].X) + O.X, int64_t(Points[I % Count].Y) + O.Y};
+  const auto Edge = [&](std::size_t I) {
+    const auto [Ax, Ay] = Unit(I);
+    const auto [Bx, By] = Unit(I + 1);
+    return DevLine(Ax, Ay, Bx, By);
   };
   const bool HasPen = FPen.Style() != psClear;
   const bool HasBrush = FBrush.Style() != bsClear;
-  const bool Thin = FPen.Width() <= 1;
-  const TDash* Dash = Thin ? DashOf(FPen.Style()) : nullptr;
+  // A one-unit pen: one pixel, or rows of one-pixel lines side by side at a higher ratio.
+  const bool Thin = LW <= 1;
+  const int32_t Rows = Thin ? W : 1;
+  TScaledDash Buffer;
+  const TDash* Dash = Thin ? DashOf(FPen.Style(), PixelRatio(), Buffer) : nullptr;
   const TShapePaints P = PaintsOf(FPen, FBrush);
   // A copying one-pixel pen may simply paint over the fill: the result is the same as
   // painting the fill without the outline pixels, at a fraction of the cost.
-  const bool Overpaint = Thin && FPen.Mode() == pmCopy;
+  const bool Overpaint = Thin && Rows == 1 && FPen.Mode() == pmCopy;
   if (HasPen && !Overpaint) {
     for (std::size_t I = 0; I < Count; ++I) {
-      const auto [Ax, Ay] = Dev(I);
-      const auto [Bx, By] = Dev(I + 1);
-      if (Thin) ThinLineInto(Outline, Ax, Ay, Bx, By);
-      else ThickSegmentInto(Outline, Ax, Ay, Bx, By, FPen.Width());
+      if (Thin) {
+        ForEachRow(Edge(I), Rows, [&](int64_t A, int64_t B, int64_t C, int64_t D) { ThinLineInto(Outline, A, B, C, D); });
+        continue;
+      }
+      const auto [Ax, Ay] = Unit(I);
+      const auto [Bx, By] = Unit(I + 1);
+      ThickSegmentInto(Outline, DevWideCentre(Ax, LW), DevWideCentre(Ay, LW), DevWideCentre(Bx, LW),
+                       DevWideCentre(By, LW), W);
     }
     Outline.Normalize();
   }
   if (HasBrush) {
-    PolygonInteriorInto(Fill, Points, Count, O);
+    PolygonInteriorInto(Fill, Corners, Count, CornersOrigin);
     Fill.Normalize();
     Fill.Subtract(Outline);
     Fill.Paint(S, P.Brush);
   }
   if (!HasPen) return;
-  if (!Thin) {
-    Outline.Paint(S, P.Pen);
-    return;
-  }
-  if (!Overpaint && !Dash) {
+  if (!Thin || (!Overpaint && !Dash)) {
     Outline.Paint(S, P.Pen);
     return;
   }
   int64_t Phase = 0;
   for (std::size_t I = 0; I < Count; ++I) {
-    const auto [Ax, Ay] = Dev(I);
-    const auto [Bx, By] = Dev(I + 1);
-    ThinLine(S, Ax, Ay, Bx, By, P.Pen, Dash, &Phase, (Dash && FBrush.Style() == bsSolid) ? &P.Brush : nullptr);
+    const int64_t Start = Phase;
+    ForEachRow(Edge(I), Rows, [&](int64_t A, int64_t B, int64_t C, int64_t D) {
+      Phase = Start;
+      ThinLine(S, A, B, C, D, P.Pen, Dash, &Phase, (Dash && FBrush.Style() == bsSolid) ? &P.Brush : nullptr);
+    });
   }
 }
 
@@ -374,9 +520,22 @@ void TCanvas::DrawClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TS
   if (S.Empty()) return;
   const TRect& C = S.Clip();
   const bool HasPen = FPen.Style() != psClear;
-  const int64_t W = FPen.Width();
-  const TDash* Dash = (HasPen && W <= 1 && AllowDash) ? DashOf(FPen.Style()) : nullptr;
-  const int64_t Top = std::max<int64_t>(C.Top, Y1 - W), Bottom = std::max(Top, std::min<int64_t>(C.Bottom, Y2 + W));
+  const int64_t LogicalW = FPen.Width();
+  // The pen is centred on the one-unit outline, or kept inside for psInsideFrame.
+  const int64_t Before = LogicalW <= 1 || FPen.Style() == psInsideFrame ? 0 : (LogicalW - 1) / 2;
+  const int64_t After = LogicalW <= 1 || FPen.Style() == psInsideFrame ? 0 : LogicalW / 2;
+  // Pixels from here on: the box's edges, the pen's outer box and its width.
+  const int64_t OX1 = DevEdge(X1 - Before), OY1 = DevEdge(Y1 - Before), OX2 = DevEdge(X2 + After),
+                OY2 = DevEdge(Y2 + After);
+  const int64_t LX1 = X1, LY1 = Y1, LX2 = X2, LY2 = Y2;
+  X1 = DevEdge(X1), Y1 = DevEdge(Y1), X2 = DevEdge(X2), Y2 = DevEdge(Y2);
+  if (X1 >= X2 || Y1 >= Y2) return;
+  EW = DevEdge(EW) , EH = DevEdge(EH);
+  const int64_t W = DevPen(FPen.Width());
+  TScaledDash Buffer;
+  const TDash* Dash = (HasPen && LogicalW <= 1 && AllowDash) ? DashOf(FPen.Style(), PixelRatio(), Buffer) : nullptr;
+  const int64_t Top = std::max<int64_t>(C.Top, std::min(OY1, Y1) - W),
+                Bottom = std::max(Top, std::min<int64_t>(C.Bottom, std::max(OY2, Y2) + W));
   TRowSet Outline(Top, Bottom), Fill(Top, Bottom);
   if (!HasPen) {
     const TRowFn Rows = Make(X1, Y1, X2, Y2);
@@ -387,27 +546,31 @@ void TCanvas::DrawClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TS
   } else if (W <= 1) {
     ThinOutlineAndFill(Make(X1, Y1, X2, Y2), Top, Bottom, Outline, Fill);
   } else {
-    // The pen is centred on the one-pixel outline, or kept inside for psInsideFrame.
-    const int64_t Before = FPen.Style() == psInsideFrame ? 0 : (W - 1) / 2;
-    const int64_t After = FPen.Style() == psInsideFrame ? 0 : W / 2;
-    const int64_t OX1 = X1 - Before, OY1 = Y1 - Before, OX2 = X2 + After, OY2 = Y2 + After;
     RingAndFill(Make(OX1, OY1, OX2, OY2), Make(OX1 + W, OY1 + W, OX2 - W, OY2 - W), Top, Bottom, Outline, Fill);
   }
   PaintShape(Outline, Fill, Dash != nullptr);
   if (Dash) {
-    // A styled one-pixel outline runs around the box edge by edge.
+    // A styled one-unit outline runs around the box edge by edge, each edge as many rows of
+    // pixels as the pen is wide, dashed alike.
     const TShapePaints P = PaintsOf(FPen, FBrush);
-    int64_t Phase = 0;
     const TPaint* Gap = FBrush.Style() == bsSolid ? &P.Brush : nullptr;
-    const int64_t R = X2 - 1, B = Y2 - 1;
-    if (X1 == R || Y1 == B) {
-      ThinLine(S, X1, Y1, R + (X1 == R ? 0 : 1), B + (Y1 == B ? 0 : 1), P.Pen, Dash, &Phase, Gap);
+    int64_t Phase = 0;
+    const auto Side = [&](int64_t A, int64_t B, int64_t C, int64_t D) {
+      const int64_t Start = Phase;
+      ForEachRow(DevLine(A, B, C, D), static_cast<int32_t>(W), [&](int64_t A2, int64_t B2, int64_t C2, int64_t D2) {
+        Phase = Start;
+        ThinLine(S, A2, B2, C2, D2, P.Pen, Dash, &Phase, Gap);
+      });
+    };
+    const int64_t R = LX2 - 1, B = LY2 - 1;
+    if (LX1 == R || LY1 == B) {
+      Side(LX1, LY1, R + (LX1 == R ? 0 : 1), B + (LY1 == B ? 0 : 1));
       return;
     }
-    ThinLine(S, X1, Y1, R, Y1, P.Pen, Dash, &Phase, Gap);
-    ThinLine(S, R, Y1, R, B, P.Pen, Dash, &Phase, Gap);
-    ThinLine(S, R, B, X1, B, P.Pen, Dash, &Phase, Gap);
-    ThinLine(S, X1, B, X1, Y1, P.Pen, Dash, &Phase, Gap);
+    Side(LX1, LY1, R, LY1);
+    Side(R, LY1, R, B);
+    Side(R, B, LX1, B);
+    Side(LX1, B, LX1, LY1);
   }
 }
 
@@ -427,12 +590,12 @@ void TCanvas::FillRect(const TRect& R) {
   if (FBrush.Style() == bsClear) return;
   TSurface S(FTarget, DeviceClip());
   const TPaint P{ColorToRGB(FBrush.Color()), pmCopy, FBrush.Style()};
-  const int64_t L = std::min(R.Left, R.Right), Rt = std::max(R.Left, R.Right);
-  for (int64_t Y = int64_t(std::min(R.Top, R.Bottom)) + FOrigin.Y; Y < int64_t(std::max(R.Top, R.Bottom)) + FOrigin.Y; ++Y) {
-    if (Y < S.Clip().Top) { Y = S.Clip().Top - 1; continue; }
-    if (Y >= S.Clip().Bottom) break;
-    S.Span(Y, L + FOrigin.X, Rt + FOrigin.X, P);
-  }
+  const int64_t L = DevEdge(int64_t(std::min(R.Left, R.Right)) + FOrigin.X);
+  const int64_t Rt = DevEdge(int64_t(std::max(R.Left, R.Right)) + FOrigin.X);
+  const int64_t T = DevEdge(int64_t(std::min(R.Top, R.Bottom)) + FOrigin.Y);
+  const int64_t B = DevEdge(int64_t(std::max(R.Top, R.Bottom)) + FOrigin.Y);
+  for (int64_t Y = std::max<int64_t>(T, S.Clip().Top); Y < std::min<int64_t>(B, S.Clip().Bottom); ++Y)
+    S.Span(Y, L, Rt, P);
 }
 
 void TCanvas::FrameRect(const TRect& R) {
@@ -444,7 +607,14 @@ void TCanvas::FrameRect(const TRect& R) {
   const int64_t Y1 = int64_t(std::min(R.Top, R.Bottom)) + FOrigin.Y, Y2 = int64_t(std::max(R.Top, R.Bottom)) + FOrigin.Y;
   if (X1 >= X2 || Y1 >= Y2) return;
   TRowSet Outline(S.Clip().Top, S.Clip().Bottom), Fill(S.Clip().Top, S.Clip().Bottom);
-  ThinOutlineAndFill(BoxRows(X1, Y1, X2, Y2), std::max<int64_t>(Y1, S.Clip().Top), std::min<int64_t>(Y2, S.Clip().Bottom), Outline, Fill);
+  const int64_t Top = std::max<int64_t>(DevEdge(Y1), S.Clip().Top), Bottom = std::min<int64_t>(DevEdge(Y2), S.Clip().Bottom);
+  if (PixelRatio() == 1) {
+    ThinOutlineAndFill(BoxRows(X1, Y1, X2, Y2), Top, Bottom, Outline, Fill);
+  } else {
+    // The pixels of the box's outer units: between its edges and the edges one unit in.
+    RingAndFill(BoxRows(DevEdge(X1), DevEdge(Y1), DevEdge(X2), DevEdge(Y2)),
+                BoxRows(DevEdge(X1 + 1), DevEdge(Y1 + 1), DevEdge(X2 - 1), DevEdge(Y2 - 1)), Top, Bottom, Outline, Fill);
+  }
   Outline.Normalize();
   Outline.Paint(S, P);
 }
@@ -462,10 +632,17 @@ void TCanvas::DrawArcShape(TArcKind Kind, int32_t X1, int32_t Y1, int32_t X2, in
   TSurface S(FTarget, DeviceClip());
   if (S.Empty() || L >= R || T >= B) return;
   const TRect& C = S.Clip();
+  // Pixels from here on (at a ratio other than 1 the outline is as many pixels thick as a
+  // one-unit pen).
+  L = DevEdge(L), R = DevEdge(R), T = DevEdge(T), B = DevEdge(B);
+  if (L >= R || T >= B) return;
+  const int64_t P3x = DevPoint(int64_t(X3) + FOrigin.X), P3y = DevPoint(int64_t(Y3) + FOrigin.Y);
+  const int64_t P4x = DevPoint(int64_t(X4) + FOrigin.X), P4y = DevPoint(int64_t(Y4) + FOrigin.Y);
+  const int32_t Thick = DevPen(1);
   // Doubled centre; directions in y-up doubled coordinates.
   const int64_t Cx = L + R - 1, Cy = T + B - 1;
-  const i128 Sx = i128(2) * (int64_t(X3) + FOrigin.X) - Cx, Sy = -(i128(2) * (int64_t(Y3) + FOrigin.Y) - Cy);
-  const i128 Ex = i128(2) * (int64_t(X4) + FOrigin.X) - Cx, Ey = -(i128(2) * (int64_t(Y4) + FOrigin.Y) - Cy);
+  const i128 Sx = i128(2) * P3x - Cx, Sy = -(i128(2) * P3y - Cy);
+  const i128 Ex = i128(2) * P4x - Cx, Ey = -(i128(2) * P4y - Cy);
   const auto Inside = [&](int64_t X, int64_t Y) { return InSweep(Sx, Sy, Ex, Ey, i128(2) * X - Cx, -(i128(2) * Y - Cy)); };
   // Where a direction meets the ellipse, rounded to a pixel.
   const auto OnEllipse = [&](i128 Dx, i128 Dy) -> std::pair<int64_t, int64_t> {
@@ -481,7 +658,9 @@ void TCanvas::DrawArcShape(TArcKind Kind, int32_t X1, int32_t Y1, int32_t X2, in
   const TRowFn Rows = EllipseRows(L, T, R, B);
   const int64_t Top = std::max<int64_t>(C.Top, T), Bottom = std::max(Top, std::min<int64_t>(C.Bottom, B));
   TRowSet Outline(Top, Bottom), Region(Top, Bottom), Inner(Top, Bottom);
-  ThinOutlineAndFill(Rows, Top, Bottom, Region, Inner);  // Region: the ellipse's outline pixels
+  // Region: the ellipse's outline pixels.
+  if (Thick <= 1) ThinOutlineAndFill(Rows, Top, Bottom, Region, Inner);
+  else RingAndFill(Rows, EllipseRows(L + Thick, T + Thick, R - Thick, B - Thick), Top, Bottom, Region, Inner);
   TRowSet Arc(Top, Bottom);
   Region.Normalize();
   for (const TSpan& Sp : Region.Spans)
@@ -496,11 +675,15 @@ void TCanvas::DrawArcShape(TArcKind Kind, int32_t X1, int32_t Y1, int32_t X2, in
   }
   // Pie: radii to the end points; chord: the line between them.
   const int64_t Mx = Cx / 2, My = Cy / 2;
+  const auto Radius = [&](int64_t Ax, int64_t Ay, int64_t Bx, int64_t By) {
+    ForEachRow(PixelLine(Ax, Ay, Bx, By), Thick,
+               [&](int64_t A, int64_t B2, int64_t C2, int64_t D) { ThinLineInto(Outline, A, B2, C2, D); });
+  };
   if (Kind == akPie) {
-    ThinLineInto(Outline, Mx, My, P3.first, P3.second);
-    ThinLineInto(Outline, P4.first, P4.second, Mx, My);
+    Radius(Mx, My, P3.first, P3.second);
+    Radius(P4.first, P4.second, Mx, My);
   } else {
-    ThinLineInto(Outline, P4.first, P4.second, P3.first, P3.second);
+    Radius(P4.first, P4.second, P3.first, P3.second);
   }
   for (const TSpan& Sp : Arc.Spans) Outline.Add(Sp.Y, Sp.X0, Sp.X1);
   if (Kind == akChord) Outline.Add(P3.second, P3.first, P3.first);
@@ -584,7 +767,7 @@ void TCanvas::FloodFill(int32_t X, int32_t Y, TColor Color, TFillStyle FillStyle
   if (FBrush.Style() == bsClear) return;
   TSurface S(FTarget, DeviceClip());
   const TRect C = S.Clip();
-  const int64_t Sx = int64_t(X) + FOrigin.X, Sy = int64_t(Y) + FOrigin.Y;
+  const int64_t Sx = DevPoint(int64_t(X) + FOrigin.X), Sy = DevPoint(int64_t(Y) + FOrigin.Y);
   if (S.Empty() || Sx < C.Left || Sx >= C.Right || Sy < C.Top || Sy >= C.Bottom) return;
   const uint32_t Ref = ColorToRGB(Color);
   const auto Fillable = [&](uint32_t Pix) { return FillStyle == fsSurface ? Pix == Ref : Pix != Ref; };
@@ -619,25 +802,40 @@ void TCanvas::FloodFill(int32_t X, int32_t Y, TColor Color, TFillStyle FillStyle
 
 TColor TCanvas::Pixels(int32_t X, int32_t Y) const {
   const TRect C = DeviceClip();
-  const int64_t Px = int64_t(X) + FOrigin.X, Py = int64_t(Y) + FOrigin.Y;
+  const int64_t Px = DevPoint(int64_t(X) + FOrigin.X), Py = DevPoint(int64_t(Y) + FOrigin.Y);
   if (Px < C.Left || Px >= C.Right || Py < C.Top || Py >= C.Bottom) return clNone;
   return FTarget->GetPixel(static_cast<int32_t>(Px), static_cast<int32_t>(Py));
 }
 
 void TCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
   TSurface S(FTarget, DeviceClip());
-  S.Pixel(int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y, TPaint{ColorToRGB(Color), pmCopy, bsSolid});
+  const TPaint P{ColorToRGB(Color), pmCopy, bsSolid};
+  const int64_t X0 = int64_t(X) + FOrigin.X, Y0 = int64_t(Y) + FOrigin.Y;
+  if (PixelRatio() == 1) {
+    S.Pixel(X0, Y0, P);
+    return;
+  }
+  const int64_t Top = std::max<int64_t>(DevEdge(Y0), S.Clip().Top), Bottom = std::min<int64_t>(DevEdge(Y0 + 1), S.Clip().Bottom);
+  for (int64_t Row = Top; Row < Bottom; ++Row) S.Span(Row, DevEdge(X0), DevEdge(X0 + 1), P);
 }
 
 // ---- Text ------------------------------------------------------------------------------------
 
-TSize TCanvas::TextExtent(std::string_view Text) const { return zef::TextExtent(FFont, Text); }
+TSize TCanvas::TextExtent(std::string_view Text) const {
+  const double R = PixelRatio();
+  if (R == 1) return zef::TextExtent(FFont, Text);
+  TFont Scratch;
+  const TSize E = zef::TextExtent(DeviceFont(Scratch), Text);
+  return {Sat32(int64_t(std::ceil(E.cx / R - 1e-9))), Sat32(int64_t(std::ceil(E.cy / R - 1e-9)))};
+}
 
 void TCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
   const TRect C = DeviceClip();
   if (FTarget != nullptr && C.Left < C.Right && C.Top < C.Bottom) {
     const TColor Bk = ColorToRGB(FBrush.Color());
-    DrawText(*FTarget, C, Sat32(int64_t(X) + FOrigin.X), Sat32(int64_t(Y) + FOrigin.Y), Text, FFont,
+    TFont Scratch;
+    DrawText(*FTarget, C, Sat32(DevEdge(int64_t(X) + FOrigin.X)), Sat32(DevEdge(int64_t(Y) + FOrigin.Y)), Text,
+             DeviceFont(Scratch),
              FBrush.Style() == bsSolid ? &Bk : nullptr);
   }
   FPenPos = {Sat32(int64_t(X) + TextWidth(Text)), Y};
@@ -646,17 +844,19 @@ void TCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
 void TCanvas::TextRect(const TRect& R, int32_t X, int32_t Y, std::string_view Text) {
   if (FTarget == nullptr) return;
   TRect C = DeviceClip();
-  C.Left = std::max<int32_t>(C.Left, Sat32(int64_t(R.Left) + FOrigin.X));
-  C.Top = std::max<int32_t>(C.Top, Sat32(int64_t(R.Top) + FOrigin.Y));
-  C.Right = std::min<int32_t>(C.Right, Sat32(int64_t(R.Right) + FOrigin.X));
-  C.Bottom = std::min<int32_t>(C.Bottom, Sat32(int64_t(R.Bottom) + FOrigin.Y));
+  C.Left = std::max<int32_t>(C.Left, Sat32(DevEdge(int64_t(R.Left) + FOrigin.X)));
+  C.Top = std::max<int32_t>(C.Top, Sat32(DevEdge(int64_t(R.Top) + FOrigin.Y)));
+  C.Right = std::min<int32_t>(C.Right, Sat32(DevEdge(int64_t(R.Right) + FOrigin.X)));
+  C.Bottom = std::min<int32_t>(C.Bottom, Sat32(DevEdge(int64_t(R.Bottom) + FOrigin.Y)));
   if (C.Left >= C.Right || C.Top >= C.Bottom) return;
   if (FBrush.Style() == bsSolid) {
     TSurface S(FTarget, C);
     const TPaint P{ColorToRGB(FBrush.Color()), pmCopy, bsSolid};
     for (int64_t Yy = C.Top; Yy < C.Bottom; ++Yy) S.Span(Yy, C.Left, C.Right, P);
   }
-  DrawText(*FTarget, C, Sat32(int64_t(X) + FOrigin.X), Sat32(int64_t(Y) + FOrigin.Y), Text, FFont, nullptr);
+  TFont Scratch;
+  DrawText(*FTarget, C, Sat32(DevEdge(int64_t(X) + FOrigin.X)), Sat32(DevEdge(int64_t(Y) + FOrigin.Y)), Text,
+           DeviceFont(Scratch), nullptr);
 }
 
 void TCanvas::TextRect(const TRect& R, std::string_view Text, uint32_t Flags) {
@@ -762,22 +962,33 @@ void TCanvas::Blit(const TBitmap& Src, int64_t SL, int64_t ST, int64_t SW, int64
 }
 
 void TCanvas::Draw(int32_t X, int32_t Y, const TBitmap& Picture) {
-  Blit(Picture, 0, 0, Picture.Width(), Picture.Height(), int64_t(X) + FOrigin.X, int64_t(Y) + FOrigin.Y,
-       Picture.Width(), Picture.Height(), FCopyMode, false, Picture.Transparent());
+  const int64_t L = DevEdge(int64_t(X) + FOrigin.X), T = DevEdge(int64_t(Y) + FOrigin.Y);
+  const double Scale = PixelRatio() / Picture.PixelRatio();
+  if (Scale == 1) {
+    Blit(Picture, 0, 0, Picture.Width(), Picture.Height(), L, T, Picture.Width(), Picture.Height(), FCopyMode, false,
+         Picture.Transparent());
+    return;
+  }
+  // A picture of another ratio takes its size in units.
+  const int64_t W = DevicePixels(Picture.Width(), Scale), H = DevicePixels(Picture.Height(), Scale);
+  Blit(Picture, 0, 0, Picture.Width(), Picture.Height(), L, T, W, H, FCopyMode, Scale < 1, Picture.Transparent());
 }
 
 void TCanvas::StretchDraw(const TRect& R, const TBitmap& Picture) {
-  Blit(Picture, 0, 0, Picture.Width(), Picture.Height(), int64_t(R.Left) + FOrigin.X, int64_t(R.Top) + FOrigin.Y,
-       int64_t(R.Right) - R.Left, int64_t(R.Bottom) - R.Top, FCopyMode, FStretchMode == smAreaAverage,
-       Picture.Transparent());
+  const int64_t L = DevEdge(int64_t(R.Left) + FOrigin.X), T = DevEdge(int64_t(R.Top) + FOrigin.Y);
+  Blit(Picture, 0, 0, Picture.Width(), Picture.Height(), L, T, DevEdge(int64_t(R.Right) + FOrigin.X) - L,
+       DevEdge(int64_t(R.Bottom) + FOrigin.Y) - T, FCopyMode, FStretchMode == smAreaAverage, Picture.Transparent());
 }
 
 void TCanvas::CopyRect(const TRect& Dest, const TCanvas& Source, const TRect& SourceRect) {
   if (Source.FTarget == nullptr) return;
-  Blit(*Source.FTarget, int64_t(SourceRect.Left) + Source.FOrigin.X, int64_t(SourceRect.Top) + Source.FOrigin.Y,
-       int64_t(SourceRect.Right) - SourceRect.Left, int64_t(SourceRect.Bottom) - SourceRect.Top,
-       int64_t(Dest.Left) + FOrigin.X, int64_t(Dest.Top) + FOrigin.Y, int64_t(Dest.Right) - Dest.Left,
-       int64_t(Dest.Bottom) - Dest.Top, FCopyMode, FStretchMode == smAreaAverage, false);
+  const int64_t SL = Source.DevEdge(int64_t(SourceRect.Left) + Source.FOrigin.X);
+  const int64_t ST = Source.DevEdge(int64_t(SourceRect.Top) + Source.FOrigin.Y);
+  const int64_t DL = DevEdge(int64_t(Dest.Left) + FOrigin.X), DT = DevEdge(int64_t(Dest.Top) + FOrigin.Y);
+  Blit(*Source.FTarget, SL, ST, Source.DevEdge(int64_t(SourceRect.Right) + Source.FOrigin.X) - SL,
+       Source.DevEdge(int64_t(SourceRect.Bottom) + Source.FOrigin.Y) - ST, DL, DT,
+       DevEdge(int64_t(Dest.Right) + FOrigin.X) - DL, DevEdge(int64_t(Dest.Bottom) + FOrigin.Y) - DT, FCopyMode,
+       FStretchMode == smAreaAverage, false);
 }
 
 } // namespace zef

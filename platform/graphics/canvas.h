@@ -57,6 +57,25 @@
 // frames), FloodFill, Pixels, text, Draw, StretchDraw and CopyRect, and bitmaps of more than
 // 32767 pixels a side. The controls' bevels turn the setting off while they draw.
 //
+// Pixel ratio. On a bitmap whose PixelRatio r is not 1 (a high-resolution screen, a print
+// export) the coordinates are logical units of r x r pixels; everything above holds in units,
+// and the canvas maps it onto the pixels:
+//   - Unit edge x lies on pixel edge floor(x r + 1/2), so boxes, fills, clip rectangles and
+//     bitmaps placed at (X, Y) tile without gaps; a point of a line or a polygon is the pixel
+//     in the middle of its unit.
+//   - Pens are max(1, round(w r)) pixels wide (so a one-unit grid line or frame stays at least
+//     one pixel); a one-unit pen keeps its dash style, its pattern in pixels, along each of its
+//     rows of pixels. Rounded corners scale with the box.
+//   - Text is set at the font's height times r (not enlarged: the glyphs are drawn at that
+//     size); TextExtent gives the drawn size divided by r, rounded up to whole units.
+//   - Draw puts a bitmap of the same ratio pixel for pixel; other bitmaps are scaled to their
+//     size in units (Width / their ratio), nearest pixel when enlarging, area average when
+//     shrinking. Pixels reads the pixel in the middle of the unit; SetPixels sets all of it.
+//   - Anti-aliased drawing maps its continuous coordinates by r: the unit square [x, x + 1) is
+//     [x r, (x + 1) r), so at ratio 2 a one-unit line through the unit centres covers two whole
+//     rows of pixels, as crisp as at ratio 1.
+// At ratio 1 nothing is mapped: every rule above holds pixel for pixel.
+//
 // A derived canvas (the vector recorder) overrides the virtual operations.
 #pragma once
 
@@ -73,6 +92,7 @@
 namespace zef {
 
 namespace raster {
+struct TDevLine;
 struct TRowSet;
 class TSmoothPainter;
 } // namespace raster
@@ -142,6 +162,8 @@ public:
   bool HasClipRect() const { return FHasClip; }
 
   TBitmap* Target() const { return FTarget; }
+  // The target's pixel ratio (1 without a target): pixels per unit along each axis.
+  double PixelRatio() const { return FTarget != nullptr ? FTarget->PixelRatio() : 1.0; }
   // Draws what the canvas holds back on the old target first.
   void SetTarget(TBitmap* Target);
   // Whether this canvas draws printer pages (marks and frames draw their printer forms).
@@ -215,6 +237,16 @@ public:
 protected:
   // Surface coordinates of the effective clip (empty when there is no target).
   TRect DeviceClip() const;
+  // The pixel edge of unit edge V (V already includes the origin), and the pixel in the middle
+  // of unit V: V itself at ratio 1.
+  int64_t DevEdge(int64_t V) const { return DevicePixels(V, PixelRatio()); }
+  int64_t DevPoint(int64_t V) const;
+  // The pixels of a one-unit line between the unit points (origin included).
+  raster::TDevLine DevLine(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) const;
+  // The pixel a pen of Width units draws its line through for unit coordinate V.
+  int64_t DevWideCentre(int64_t V, int32_t Width) const;
+  // The width in pixels of a pen of Width units (at least 1).
+  int32_t DevPen(int32_t Width) const;
 
 private:
   enum TShapeKind : uint8_t { skBox, skEllipse, skRoundRect };
@@ -234,6 +266,9 @@ private:
   bool SmoothArcShape(TArcKind Kind, int64_t L, int64_t T, int64_t R, int64_t B, int64_t X3,
                       int64_t Y3, int64_t X4, int64_t Y4);
   raster::TSmoothPainter& Painter();
+  // The font at the pixel size text is set in: the canvas's font, or at a ratio other than 1
+  // Scratch made a copy of it with its height times the ratio.
+  const TFont& DeviceFont(TFont& Scratch) const;
   void Blit(const TBitmap& Src, int64_t SL, int64_t ST, int64_t SW, int64_t SH, int64_t DL, int64_t DT,
             int64_t DW, int64_t DH, TCopyMode Rop, bool Average, bool UseTransparency);
 

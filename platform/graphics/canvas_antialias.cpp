@@ -38,10 +38,11 @@ TSmoothFill FillOf(const TPen& Pen, const TBrush& Brush) {
   return {ModeColor(Pen.Mode(), Brush.Color()), Brush.Style()};
 }
 
-bool WithinReach(std::initializer_list<int64_t> Values, int32_t PenWidth) {
-  return std::all_of(Values.begin(), Values.end(), [PenWidth](int64_t V) {
-    return std::fabs(double(V)) + PenWidth <= raster::kSmoothReach;
-  });
+// Whether the values (in units of Target's pixel ratio) lie within cairo's reach.
+bool WithinReach(const TBitmap* Target, std::initializer_list<int64_t> Values, int32_t PenWidth) {
+  const double Reach = raster::TSmoothPainter::ReachOf(Target);
+  return std::all_of(Values.begin(), Values.end(),
+                     [PenWidth, Reach](int64_t V) { return std::fabs(double(V)) + PenWidth <= Reach; });
 }
 
 } // namespace
@@ -121,7 +122,7 @@ void TCanvas::SmoothPolygon(const TPoint* Points, std::size_t Count) {
 // the aliased canvas draws it then.
 bool TCanvas::SmoothClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TShapeKind Kind, int64_t EW,
                                 int64_t EH) {
-  if (!WithinReach({X1, Y1, X2, Y2}, FPen.Width())) return false;
+  if (!WithinReach(FTarget, {X1, Y1, X2, Y2}, FPen.Width())) return false;
   Flush();
   const bool HasPen = FPen.Style() != psClear, HasFill = FBrush.Style() != bsClear;
   if (!HasPen && !HasFill) return true;
@@ -139,7 +140,7 @@ bool TCanvas::SmoothClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, 
 
 bool TCanvas::SmoothArcShape(TArcKind Kind, int64_t L, int64_t T, int64_t R, int64_t B, int64_t X3, int64_t Y3,
                              int64_t X4, int64_t Y4) {
-  if (!WithinReach({L, T, R, B}, FPen.Width())) return false;
+  if (!WithinReach(FTarget, {L, T, R, B}, FPen.Width())) return false;
   Flush();
   const bool HasPen = FPen.Style() != psClear, HasFill = Kind != akArc && FBrush.Style() != bsClear;
   if (!HasPen && !HasFill) return true;

@@ -80,6 +80,12 @@ struct TRowSet {
 // Width-1 line from (X0, Y0) to (X1, Y1) leaving out the end point. With a dash pattern,
 // Phase is the pattern position of the first pixel and advances by the pixels stepped;
 // gap pixels are painted with GapPaint when it is given.
+// A one-pixel line from (X0, Y0) to (X1, Y1), the end left out, stepping along y when Steep.
+struct TDevLine {
+  int64_t X0, Y0, X1, Y1;
+  bool Steep;
+};
+
 struct TDash {
   const uint8_t* Pattern = nullptr;  // on/off run lengths, starting with "on"
   int Count = 0;

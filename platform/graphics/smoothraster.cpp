@@ -72,8 +72,8 @@ public:
     FCover.assign(std::size_t(FWidth * FHeight), 0);
   }
 
-  // Adds the band of the segment A-B (device pixels).
-  void AddSegment(vs::TPointD A, vs::TPointD B) {
+  // Adds the band of the segment A-B (device pixels), Thickness pixels thick.
+  void AddSegment(vs::TPointD A, vs::TPointD B, double Thickness = 1) {
     // Cut to a square around the grid with a margin, so that far segments cost nothing.
     const double Cx = FWidth / 2.0, Cy = FHeight / 2.0, R = std::max(Cx, Cy) + 2;
     const vs::TPointD P{A.X - FBox.Left - Cx, A.Y - FBox.Top - Cy};
@@ -84,8 +84,8 @@ public:
     if (!(Near(P) && Near(Q)) && !cp::ClipSegment(P, Q, R, T0, T1)) return;
     const double X0 = Cx + P.X + T0 * Dx, Y0 = Cy + P.Y + T0 * Dy;
     const double X1 = Cx + P.X + T1 * Dx, Y1 = Cy + P.Y + T1 * Dy;
-    if (std::fabs(Dx) >= std::fabs(Dy)) Band(X0, Y0, X1, Y1, 1, FWidth, FWidth, FHeight);
-    else Band(Y0, X0, Y1, X1, FWidth, 1, FHeight, FWidth);
+    if (std::fabs(Dx) >= std::fabs(Dy)) Band(X0, Y0, X1, Y1, 1, FWidth, FWidth, FHeight, Thickness);
+    else Band(Y0, X0, Y1, X1, FWidth, 1, FHeight, FWidth, Thickness);
   }
 
   // Blends Ink into the pixels by the coverage.
@@ -114,7 +114,7 @@ private:
   // The band along the major axis u from (U0, V0) to (U1, V1), |dv| <= |du|; a step of u or v
   // moves USize or VSize cells in the grid, which has ULimit by VLimit cells.
   void Band(double U0, double V0, double U1, double V1, int64_t USize, int64_t VSize,
-            int64_t ULimit, int64_t VLimit) {
+            int64_t ULimit, int64_t VLimit, double Thickness) {
     if (U1 < U0) {
       std::swap(U0, U1);
       std::swap(V0, V1);
@@ -122,7 +122,7 @@ private:
     if (!(U1 > U0)) return;
     const double Slope = (V1 - V0) / (U1 - U0);
     // A one-pixel band is 1 / cos(angle) thick across its major axis.
-    const double Half = 0.5 * std::sqrt(1 + Slope * Slope);
+    const double Half = 0.5 * Thickness * std::sqrt(1 + Slope * Slope);
     uint16_t* const Cells = FCover.data();
     const auto Put = [](uint16_t& Cell, double Area) {
       Cell = static_cast<uint16_t>(std::min<uint32_t>(65535, Cell + uint32_t(Area * kFull + 0.5)));
@@ -154,7 +154,7 @@ private:
     // cells: a column is 2 Half (1 to 1.42) cells tall, so it meets two or three cells (one
     // when rounding leaves it a hair short of a cell), and the three cells from its first are
     // all written, the third with nothing when the column ends in the second.
-    if (First >= 0 && Last < ULimit && std::min(V0, V1) - Half >= 1.0 &&
+    if (Thickness == 1 && First >= 0 && Last < ULimit && std::min(V0, V1) - Half >= 1.0 &&
         std::max(V0, V1) + Half < double(VLimit - 1)) {
       const auto Add = [](uint16_t& Cell, uint32_t Area) {
         Cell = static_cast<uint16_t>(std::min<uint32_t>(65535, Cell + Area));
@@ -228,8 +228,9 @@ namespace {
 // Adds the line of a pen through the device points P to the path. A solid pen's lines are
 // stroked together afterwards (where they cross, their union is covered once); a dashed pen's
 // pieces are stroked here, each from its own dash position.
-void TraceLine(cairo_t* Cr, const std::vector<TDevicePoint>& P, const TSmoothStroke& S, double Phase) {
-  cp::LinePieces(Cr, vs::PenPath(P, S.Width), kSmoothReach, Phase, [&](double PiecePhase) {
+void TraceLine(cairo_t* Cr, const std::vector<TDevicePoint>& P, const TSmoothStroke& S, double Phase,
+               double Reach) {
+  cp::LinePieces(Cr, vs::PenPath(P, S.Width), Reach, Phase, [&](double PiecePhase) {
     if (Dashed(S)) Stroke(Cr, S, PiecePhase);
   });
 }
@@ -245,6 +246,10 @@ void TSmoothPainter::Release() {
   FCr = nullptr;
   FSurface = nullptr;
   FBits = nullptr;
+}
+
+double TSmoothPainter::ReachOf(const TBitmap* Target) {
+  return kSmoothReach / std::max(1.0, Target->PixelRatio());
 }
 
 bool TSmoothPainter::CanDraw(const TBitmap* Target) {
@@ -276,6 +281,8 @@ cairo_t* TSmoothPainter::Begin(TBitmap* Target, const TRect& Clip) {
   }
   // Our own code writes these pixels between cairo's drawings.
   cairo_surface_mark_dirty(FSurface);
+  // The clip is in pixels; the geometry in units of the bitmap's pixel ratio.
+  cairo_identity_matrix(FCr);
   if (!(Clip == FClip)) {
     cairo_reset_clip(FCr);
     cairo_rectangle(FCr, Clip.Left, Clip.Top, double(Clip.Right) - Clip.Left,
@@ -283,6 +290,8 @@ cairo_t* TSmoothPainter::Begin(TBitmap* Target, const TRect& Clip) {
     cairo_clip(FCr);
     FClip = Clip;
   }
+  FScale = Target->PixelRatio();
+  if (FScale != 1) cairo_scale(FCr, FScale, FScale);
   cairo_new_path(FCr);
   return FCr;
 }
@@ -290,6 +299,7 @@ cairo_t* TSmoothPainter::Begin(TBitmap* Target, const TRect& Clip) {
 void TSmoothPainter::End(TBitmap* Target, double L, double T, double R, double B) {
   cairo_new_path(FCr);
   cairo_surface_flush(FSurface);
+  if (FScale != 1) L *= FScale, T *= FScale, R *= FScale, B *= FScale;
   const int64_t X0 = std::max<int64_t>(FClip.Left, int64_t(std::floor(std::max(L, -kSmoothReach))));
   const int64_t X1 = std::min<int64_t>(FClip.Right, int64_t(std::ceil(std::min(R, kSmoothReach))));
   const int64_t Y0 = std::max<int64_t>(FClip.Top, int64_t(std::floor(std::max(T, -kSmoothReach))));
@@ -353,7 +363,7 @@ void TSmoothPainter::DrawLines(TBitmap* Target) {
       const std::size_t First = FSubpaths[K].First;
       const std::size_t Last = K + 1 < FSubpaths.size() ? FSubpaths[K + 1].First : FPoints.size();
       Run.assign(FPoints.begin() + std::ptrdiff_t(First), FPoints.begin() + std::ptrdiff_t(Last));
-      TraceLine(Cr, Run, FStroke, FSubpaths[K].Phase);
+      TraceLine(Cr, Run, FStroke, FSubpaths[K].Phase, ReachOf(Target));
     }
     if (!Dashed(FStroke)) Stroke(Cr, FStroke, 0);
     const double Margin = StrokeReach(FStroke.Width);
@@ -367,12 +377,14 @@ void TSmoothPainter::DrawLines(TBitmap* Target) {
 void TSmoothPainter::CoverLines(TBitmap* Target) {
   if (!CanDraw(Target)) return;
   // The lines' bounds with a margin for the band, within the clip (itself within the picture).
+  // At a pixel ratio other than 1 the points are in units: the band is the ratio thick.
+  const double S = Target->PixelRatio();
   TRect Box = FLinesClip;
-  const auto Within = [](int64_t V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp<int64_t>(V, Lo, Hi)); };
-  Box.Left = Within(FMinX - 2, Box.Left, Box.Right);
-  Box.Top = Within(FMinY - 2, Box.Top, Box.Bottom);
-  Box.Right = Within(FMaxX + 3, Box.Left, Box.Right);
-  Box.Bottom = Within(FMaxY + 3, Box.Top, Box.Bottom);
+  const auto Within = [](double V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp<double>(V, Lo, Hi)); };
+  Box.Left = Within(std::floor(double(FMinX - 2) * S), Box.Left, Box.Right);
+  Box.Top = Within(std::floor(double(FMinY - 2) * S), Box.Top, Box.Bottom);
+  Box.Right = Within(std::ceil(double(FMaxX + 3) * S), Box.Left, Box.Right);
+  Box.Bottom = Within(std::ceil(double(FMaxY + 3) * S), Box.Top, Box.Bottom);
   if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return;
   if (!FCoverage) FCoverage = std::make_unique<TCoverage>();
   FCoverage->Reset(Box);
@@ -390,7 +402,16 @@ void TSmoothPainter::CoverLines(TBitmap* Target) {
         if (I == First) P = {P.X - Hx, P.Y - Hy};
         if (I + 1 == Last) Q = {Q.X - Hx, Q.Y - Hy};
       }
-      FCoverage->AddSegment(P, Q);
+      if (S != 1) {
+        // In pixels. Where two segments meet, each reaches (S - 1) / 2 of a step past the vertex,
+        // so that their bands cover the vertex's unit as the halves of a one-pixel vertex cover it.
+        P = {P.X * S, P.Y * S}, Q = {Q.X * S, Q.Y * S};
+        const double Steps = double(std::max(std::llabs(B.X - A.X), std::llabs(B.Y - A.Y)));
+        const double Ex = 0.5 * (S - 1) * double(B.X - A.X) / Steps, Ey = 0.5 * (S - 1) * double(B.Y - A.Y) / Steps;
+        if (I != First) P = {P.X - Ex, P.Y - Ey};
+        if (I + 1 != Last) Q = {Q.X + Ex, Q.Y + Ey};
+      }
+      FCoverage->AddSegment(P, Q, S);
     }
   }
   FCoverage->Blend(Target->Bits(), Target->Width(), FStroke.Color, Target->PixelFormat());
@@ -401,7 +422,7 @@ void TSmoothPainter::Polyline(TBitmap* Target, const TRect& Clip, const std::vec
   if (P.size() < 2) return;
   cairo_t* Cr = Begin(Target, Clip);
   if (Cr == nullptr) return;
-  TraceLine(Cr, P, Pen, Phase);
+  TraceLine(Cr, P, Pen, Phase, ReachOf(Target));
   if (!Dashed(Pen)) Stroke(Cr, Pen, 0);
   int64_t L = P[0].X, R = L, T = P[0].Y, B = T;
   for (const TDevicePoint& Q : P) {
@@ -418,10 +439,11 @@ void TSmoothPainter::Polyline(TBitmap* Target, const TRect& Clip, const std::vec
 
 void TSmoothPainter::Polygon(TBitmap* Target, const TRect& Clip, std::vector<vs::TPointD> P,
                              const TSmoothFill* Fill, const TSmoothStroke* Pen) {
-  if (std::any_of(P.begin(), P.end(), [](const vs::TPointD& Q) {
-        return std::fabs(Q.X) > kSmoothReach || std::fabs(Q.Y) > kSmoothReach;
+  const double Reach = CanDraw(Target) ? ReachOf(Target) : kSmoothReach;
+  if (std::any_of(P.begin(), P.end(), [Reach](const vs::TPointD& Q) {
+        return std::fabs(Q.X) > Reach || std::fabs(Q.Y) > Reach;
       }))
-    P = cp::ClipPolygon(std::move(P), kSmoothReach);
+    P = cp::ClipPolygon(std::move(P), Reach);
   if (P.empty()) return;
   cairo_t* Cr = Begin(Target, Clip);
   if (Cr == nullptr) return;
@@ -464,7 +486,8 @@ void TSmoothPainter::PenBox(TBitmap* Target, const TRect& Clip, int64_t L, int64
                             int64_t B, TColor Color) {
   cairo_t* Cr = Begin(Target, Clip);
   if (Cr == nullptr) return;
-  const auto Near = [](int64_t V) { return std::clamp<double>(double(V), -kSmoothReach, kSmoothReach); };
+  const double Reach = ReachOf(Target);
+  const auto Near = [Reach](int64_t V) { return std::clamp<double>(double(V), -Reach, Reach); };
   cairo_rectangle(Cr, Near(L), Near(T), Near(R) - Near(L), Near(B) - Near(T));
   SetPixelColor(Cr, Color);
   cairo_fill(Cr);

@@ -11,6 +11,9 @@
 // formats: after each drawing the pixels it may have touched get their high byte cleared and
 // are quantised to the bitmap's format.
 //
+// Geometry is given in the units of the bitmap's pixel ratio (pixels at ratio 1), clips in
+// pixels; cairo's matrix scales the one to the other.
+//
 // One cairo surface and context are kept per painter and made again whenever the bitmap's
 // pixel memory or size has changed (a resize reallocates it), so none outlives the pixels it
 // was made for.
@@ -65,6 +68,8 @@ public:
 
   // Whether cairo can draw on Target: its image surfaces hold at most 32767 pixels a side.
   static bool CanDraw(const TBitmap* Target);
+  // How far from the corner geometry in Target's units may reach (kSmoothReach in pixels).
+  static double ReachOf(const TBitmap* Target);
 
   // ---- Lines collected from LineTo ----
   // Consecutive segments are kept and drawn as one path, each connected run a subpath, so
@@ -120,6 +125,7 @@ private:
   const uint32_t* FBits = nullptr;  // the pixels FSurface was made for
   int32_t FWidth = 0, FHeight = 0;
   TRect FClip{0, 0, -1, -1};        // the clip FCr holds
+  double FScale = 1;                // the pixel ratio of the drawing under way
 
   std::vector<TDevicePoint> FPoints;
   std::vector<TSubpath> FSubpaths;
