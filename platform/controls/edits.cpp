@@ -9,6 +9,7 @@
 #include "controls/screen.h"
 #include "graphics/colors.h"
 #include "graphics/fonts.h"
+#include "graphics/textlayout.h"
 #include "rtl/strings.h"
 
 namespace zef {
@@ -27,6 +28,11 @@ std::size_t FloorToCodePoint(std::string_view S, std::size_t N) {
   N = std::min(N, S.size());
   while (N > 0 && N < S.size() && IsContinuation(S[N])) --N;
   return N;
+}
+
+// The caret stops of the laid-out line L of Text.
+TCaretStops LineStops(const TFont& Font, const std::string& Text, const TTextSpan& L) {
+  return TCaretStops(Font, std::string_view(Text).substr(L.Start, L.End - L.Start));
 }
 
 // "\r\n" and lone "\r" become "\n".
@@ -277,26 +283,20 @@ int TCustomEdit::LineOfPos(std::size_t Pos) {
 
 TPoint TCustomEdit::PosToPoint(std::size_t Pos) {
   const int Line = LineOfPos(Pos);
-  return {TextWidthOf(LaidOutLines()[static_cast<std::size_t>(Line)].Start, Pos),
-          Line * LineHeight()};
+  const TTextSpan& L = LaidOutLines()[static_cast<std::size_t>(Line)];
+  const std::size_t InLine = std::min(Pos, L.End) - std::min(L.Start, Pos);
+  return {LineStops(Font(), FText, L).X(InLine), Line * LineHeight()};
 }
 
 std::size_t TCustomEdit::PosInLineAtX(int Line, int32_t X) {
   const auto& Ls = LaidOutLines();
-  const TTextSpan& L = Ls[static_cast<std::size_t>(Line)];
-  std::size_t Pos = L.Start;
-  int32_t Left = 0;
-  while (Pos < L.End) {
-    const std::size_t Next = NextPos(Pos);
-    const int32_t Right = TextWidthOf(L.Start, Next);
-    if (X < (Left + Right) / 2) return Pos;
-    Pos = Next;
-    Left = Right;
-  }
+  const TTextSpan L = Ls[static_cast<std::size_t>(Line)];
+  const TCaretStops Stops = LineStops(Font(), FText, L);
+  const std::size_t Pos = L.Start + Stops.AtX(X);
   // The end of a wrapped line is the start of the next one: stay before its last blank.
   const bool Wrapped = static_cast<std::size_t>(Line) + 1 < Ls.size() &&
                        Ls[static_cast<std::size_t>(Line) + 1].Start == L.End;
-  return Wrapped && Pos > L.Start ? PrevPos(Pos) : Pos;
+  return Wrapped && Pos == L.End && Pos > L.Start ? L.Start + Stops.Prev(L.End - L.Start) : Pos;
 }
 
 std::size_t TCustomEdit::PointToPos(TPoint P) {
@@ -314,15 +314,26 @@ std::size_t TCustomEdit::ClampPos(int64_t Pos) const {
                                      Pos, 0, static_cast<int64_t>(FText.size()))));
 }
 
-std::size_t TCustomEdit::NextPos(std::size_t Pos) const {
+std::size_t TCustomEdit::NextPos(std::size_t Pos) {
   if (Pos >= FText.size()) return FText.size();
+  const TTextSpan L = LaidOutLines()[static_cast<std::size_t>(LineOfPos(Pos))];
+  if (Pos >= L.Start && Pos < L.End) return L.Start + LineStops(Font(), FText, L).Next(Pos - L.Start);
+  // Over the line break.
   ++Pos;
   while (Pos < FText.size() && IsContinuation(FText[Pos])) ++Pos;
   return Pos;
 }
 
-std::size_t TCustomEdit::PrevPos(std::size_t Pos) const {
+std::size_t TCustomEdit::PrevPos(std::size_t Pos) {
   if (Pos == 0) return 0;
+  Pos = std::min(Pos, FText.size());
+  const auto& Ls = LaidOutLines();
+  const int Line = LineOfPos(Pos);
+  TTextSpan L = Ls[static_cast<std::size_t>(Line)];
+  if (Pos <= L.Start && Line > 0 && Ls[static_cast<std::size_t>(Line) - 1].End == Pos)
+    L = Ls[static_cast<std::size_t>(Line) - 1]; // a wrapped line goes on before Pos
+  if (Pos > L.Start && Pos <= L.End) return L.Start + LineStops(Font(), FText, L).Prev(Pos - L.Start);
+  // Over the line break.
   --Pos;
   while (Pos > 0 && IsContinuation(FText[Pos])) --Pos;
   return Pos;
@@ -561,7 +572,12 @@ void TCustomEdit::KeyPress(char32_t& Key) {
     if (FReadOnly) return;
     if (!HasSelection()) {
       if (FCaret == 0) return;
-      FAnchor = PrevPos(FCaret);
+      // After a combining mark only the mark goes (the letter under it stays, to take
+      // another one); otherwise the whole cluster before the caret.
+      std::size_t Last = FCaret - 1;
+      while (Last > 0 && IsContinuation(FText[Last])) --Last;
+      std::size_t After = Last;
+      FAnchor = IsCombiningMark(NextCodePoint(FText, After)) ? Last : PrevPos(FCaret);
     }
     EditText("");
   } else if (Key >= U' ' && Key != 127) {
@@ -682,12 +698,14 @@ void TCustomEdit::PaintLine(TCanvas& C, const TTextSpan& L, int32_t X, int32_t Y
   const std::size_t A = std::clamp(std::min(FAnchor, FCaret), L.Start, L.End);
   const std::size_t B = std::clamp(std::max(FAnchor, FCaret), L.Start, L.End);
   if (A == B) return;
-  const TRect Sel{std::max(X + TextWidthOf(L.Start, A), Row.Left), Row.Top,
-                  std::min(X + TextWidthOf(L.Start, B), Row.Right), Row.Bottom};
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(clHighlight);
   C.Font().SetColor(clHighlightText);
-  C.TextRect(Sel, X, Y, Line);
+  // Right-to-left text inside a selection may stand apart from the rest: one span each.
+  for (const auto& [Left, Right] : LineStops(Font(), FText, L).Spans(A - L.Start, B - L.Start)) {
+    const TRect Sel{std::max(X + Left, Row.Left), Row.Top, std::min(X + Right, Row.Right), Row.Bottom};
+    if (Sel.Left < Sel.Right) C.TextRect(Sel, X, Y, Line);
+  }
 }
 
 // ---------------------------------------------------------------------------- TMemo

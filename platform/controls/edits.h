@@ -151,8 +151,9 @@ private:
   std::size_t PointToPos(TPoint P);
   std::size_t PosInLineAtX(int Line, int32_t X);
   std::size_t ClampPos(int64_t Pos) const;
-  std::size_t NextPos(std::size_t Pos) const;
-  std::size_t PrevPos(std::size_t Pos) const;
+  // The caret stop after Pos and before it: cluster boundaries within a line, line breaks.
+  std::size_t NextPos(std::size_t Pos);
+  std::size_t PrevPos(std::size_t Pos);
   std::size_t NextWord(std::size_t Pos) const;
   std::size_t PrevWord(std::size_t Pos) const;
   // Moves the caret; Extend keeps the anchor (Shift held).

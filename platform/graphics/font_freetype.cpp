@@ -1,7 +1,9 @@
 // The FreeType + fontconfig font engine: fontconfig turns a family name (with our
 // substitutes for names the system lacks) into a font file, FreeType renders its glyphs as
-// 8-bit coverage with light (vertical-only) hinting. Characters the file lacks come from the
-// first font of fontconfig's ranking for the same name and style that has them.
+// 8-bit coverage with light (vertical-only) hinting, HarfBuzz shapes runs of text over the same
+// FreeType faces (unhinted advances, so that a line's layout does not depend on hinting).
+// Characters the file lacks come from the first font of fontconfig's ranking for the same name
+// and style that has them.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -14,6 +16,8 @@
 #include FT_OUTLINE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include "graphics/fonts.h"
 #include "rtl/strings.h"
@@ -75,16 +79,18 @@ private:
 // One opened font file; its sizes (one per TFreeTypeFace) keep it alive.
 class TFreeTypeFile {
 public:
-  TFreeTypeFile(std::shared_ptr<TFreeTypeLibrary> Library, FT_Face Face)
-      : FLibrary(std::move(Library)), FFace(Face) {}
+  TFreeTypeFile(std::shared_ptr<TFreeTypeLibrary> Library, FT_Face Face, TFontFile Name)
+      : FLibrary(std::move(Library)), FFace(Face), FName(std::move(Name)) {}
   ~TFreeTypeFile() { FT_Done_Face(FFace); }
   TFreeTypeFile(const TFreeTypeFile&) = delete;
   TFreeTypeFile& operator=(const TFreeTypeFile&) = delete;
   FT_Face Get() const { return FFace; }
+  const TFontFile& Name() const { return FName; }
 
 private:
   std::shared_ptr<TFreeTypeLibrary> FLibrary;
   FT_Face FFace;
+  TFontFile FName;
 };
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
@@ -137,18 +143,21 @@ struct TFallbackList {
 // the matches, the fallback lists and the opened files.
 class TFontCatalog {
 public:
-  TFontCatalog() : FLibrary(std::make_shared<TFreeTypeLibrary>()) {
+  TFontCatalog() : FLibrary(std::make_shared<TFreeTypeLibrary>()), FBuffer(hb_buffer_create()) {
     if (FLibrary->Get()) FConfig = FcInitLoadConfigAndFonts();
   }
   ~TFontCatalog() {
     FFiles.clear();
     FFallbacks.clear();
     if (FConfig) FcConfigDestroy(FConfig);
+    hb_buffer_destroy(FBuffer);
   }
   TFontCatalog(const TFontCatalog&) = delete;
   TFontCatalog& operator=(const TFontCatalog&) = delete;
 
   FcConfig* Config() const { return FConfig; }
+  // The buffer every face shapes in (the text lock serialises them).
+  hb_buffer_t* Buffer() const { return FBuffer; }
 
   // The font file fontconfig picks for the family (then its substitutes), weight and slant.
   const TMatch& Match(const std::string& Family, bool Bold, bool Italic) {
@@ -186,7 +195,7 @@ public:
     FT_Face Face = nullptr;
     if (FLibrary->Get() && FT_New_Face(FLibrary->Get(), Path.c_str(), Index, &Face) == 0) {
       if (FT_IS_SCALABLE(Face))
-        File = std::make_shared<TFreeTypeFile>(FLibrary, Face);
+        File = std::make_shared<TFreeTypeFile>(FLibrary, Face, TFontFile{Path, Index});
       else
         FT_Done_Face(Face);
     }
@@ -249,6 +258,7 @@ private:
   }
 
   std::shared_ptr<TFreeTypeLibrary> FLibrary;
+  hb_buffer_t* FBuffer;
   FcConfig* FConfig = nullptr;
   std::map<std::tuple<std::string, bool, bool>, TMatch> FMatches;
   std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<TFallbackList>> FFallbacks;
@@ -283,9 +293,59 @@ public:
     return Face;
   }
   ~TFreeTypeFace() override {
-    for (TSizedFile& F : FFallbacks) FT_Done_Size(F.Size);
-    if (FMain.Size) FT_Done_Size(FMain.Size);
+    for (TSizedFile& F : FFallbacks) F.Release();
+    FMain.Release();
   }
+
+  bool Shapes() const override { return true; }
+
+  int32_t SourceFor(const char32_t* Chars, std::size_t Count) override {
+    const auto Covers = [&](const TSizedFile& F) {
+      for (std::size_t K = 0; K < Count; ++K)
+        if (!IsSelectorOrJoiner(Chars[K]) && FT_Get_Char_Index(F.File->Get(), Chars[K]) == 0) return false;
+      return true;
+    };
+    if (Covers(FMain)) return 0;
+    const int Base = FallbackIndex(Chars[0]);
+    if (Base >= 0 && Covers(FFallbacks[static_cast<std::size_t>(Base)])) return Base + 1;
+    for (std::size_t K = 1; K < Count; ++K)
+      if (const int I = FallbackIndex(Chars[K]); I >= 0 && Covers(FFallbacks[static_cast<std::size_t>(I)]))
+        return I + 1;
+    if (FT_Get_Char_Index(FMain.File->Get(), Chars[0]) != 0 || Base < 0) return 0;
+    return Base + 1;
+  }
+
+  void ShapeRun(int32_t Source, const std::u32string& Chars, std::size_t Start, std::size_t Length,
+                bool RightToLeft, uint32_t Script, std::vector<TShapedGlyph>& Out) override {
+    TSizedFile& F = SizedSource(Source);
+    if (Chars.size() > static_cast<std::size_t>(INT32_MAX / 2) || FT_Activate_Size(F.Size) != 0)
+      return;
+    // The HarfBuzz font takes its scale from the size active when it is made.
+    if (!F.Shaper) F.Shaper = hb_ft_font_create_referenced(F.File->Get());
+    hb_buffer_t* B = FCatalog->Buffer();
+    hb_buffer_reset(B);
+    hb_buffer_add_utf32(B, reinterpret_cast<const uint32_t*>(Chars.data()), static_cast<int>(Chars.size()),
+                        static_cast<unsigned>(Start), static_cast<int>(Length));
+    hb_buffer_set_direction(B, RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(B, static_cast<hb_script_t>(Script));
+    unsigned Flags = HB_BUFFER_FLAG_DEFAULT;
+    if (Start == 0) Flags |= HB_BUFFER_FLAG_BOT;
+    if (Start + Length == Chars.size()) Flags |= HB_BUFFER_FLAG_EOT;
+    hb_buffer_set_flags(B, static_cast<hb_buffer_flags_t>(Flags));
+    hb_shape(F.Shaper, B, nullptr, 0);
+    unsigned Count = 0;
+    const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
+    const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, nullptr);
+    const int32_t Bold = F.BoldPixels * 64;
+    for (unsigned I = 0; I < Count; ++I) {
+      const int32_t Advance = Pos[I].x_advance;
+      Out.push_back({Info[I].codepoint, Info[I].cluster, Advance != 0 ? Advance + Bold : 0,
+                     Pos[I].x_offset, -Pos[I].y_offset});
+    }
+  }
+
+  TFontFile SourceFile(int32_t Source) override { return SizedSource(Source).File->Name(); }
+  double EmPixels() const override { return static_cast<double>(FEm64) / 64; }
 
 protected:
   int32_t MeasureAdvance(char32_t C) override {
@@ -295,16 +355,62 @@ protected:
   }
 
   TGlyphImage RenderGlyph(char32_t C, int32_t Angle, int32_t Phase) override {
-    TGlyphImage G;
     const auto [Slot, Source] = Load(C);
+    return Render(Slot, *Source, Angle, Phase);
+  }
+
+  TGlyphImage RenderSourceGlyph(int32_t Source, uint32_t Glyph, int32_t Angle, int32_t Phase) override {
+    const TSizedFile& F = SizedSource(Source);
+    const FT_Face Face = F.File->Get();
+    if (FT_Activate_Size(F.Size) != 0) return {};
+    FT_Set_Transform(Face, nullptr, nullptr);
+    if (Glyph >= static_cast<uint32_t>(Face->num_glyphs) || FT_Load_Glyph(Face, Glyph, kLoadFlags) != 0 ||
+        Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+      return {};
+    return Render(Face->glyph, F, Angle, Phase);
+  }
+
+private:
+  // A font file set to this face's em size, with the styles FreeType has to synthesise for
+  // it, and the HarfBuzz font over it (made when first shaped with).
+  struct TSizedFile {
+    std::shared_ptr<TFreeTypeFile> File;
+    FT_Size Size = nullptr;
+    int32_t BoldPixels = 0;
+    bool SynthItalic = false;
+    hb_font_t* Shaper = nullptr;
+
+    void Release() {
+      if (Shaper) hb_font_destroy(Shaper);
+      if (Size) FT_Done_Size(Size);
+      Shaper = nullptr;
+      Size = nullptr;
+    }
+  };
+
+  // Joiners and variation selectors: fonts need no glyph of their own for them.
+  static bool IsSelectorOrJoiner(char32_t C) {
+    return C == 0x200C || C == 0x200D || (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xE0100 && C <= 0xE01EF);
+  }
+
+  TSizedFile& SizedSource(int32_t Source) {
+    return Source > 0 && static_cast<std::size_t>(Source) <= FFallbacks.size()
+               ? FFallbacks[static_cast<std::size_t>(Source) - 1]
+               : FMain;
+  }
+
+  // The loaded glyph in Slot turned into coverage: synthesised bold and slant, turned by
+  // Angle, offset by Phase.
+  static TGlyphImage Render(FT_GlyphSlot Slot, const TSizedFile& Source, int32_t Angle, int32_t Phase) {
+    TGlyphImage G;
     if (!Slot) return G;
     FT_Outline* Outline = &Slot->outline;
-    if (Source->BoldPixels) {
+    if (Source.BoldPixels) {
       // The outline grows by the strength in width, half on each side; keep the left edge.
-      FT_Outline_EmboldenXY(Outline, Source->BoldPixels * 64, 0);
-      FT_Outline_Translate(Outline, Source->BoldPixels * 32, 0);
+      FT_Outline_EmboldenXY(Outline, Source.BoldPixels * 64, 0);
+      FT_Outline_Translate(Outline, Source.BoldPixels * 32, 0);
     }
-    if (Source->SynthItalic) {
+    if (Source.SynthItalic) {
       FT_Matrix Shear{0x10000, 0x0366A, 0, 0x10000};  // x += 0.2126 y: a 12-degree slant
       FT_Outline_Transform(Outline, &Shear);
     }
@@ -334,15 +440,6 @@ protected:
     }
     return G;
   }
-
-private:
-  // A font file set to this face's em size, with the styles FreeType has to synthesise for it.
-  struct TSizedFile {
-    std::shared_ptr<TFreeTypeFile> File;
-    FT_Size Size = nullptr;
-    int32_t BoldPixels = 0;
-    bool SynthItalic = false;
-  };
 
   TFreeTypeFace(std::shared_ptr<TFontCatalog> Catalog, TFaceRequest Request)
       : FCatalog(std::move(Catalog)), FRequest(std::move(Request)) {}
@@ -435,7 +532,13 @@ private:
   // missing-glyph box).
   const TSizedFile& SourceOf(char32_t C) {
     if (FT_Get_Char_Index(FMain.File->Get(), C) != 0) return FMain;
-    if (const int* Cached = FFallbackFor.Find(C)) return *Cached < 0 ? FMain : FFallbacks[*Cached];
+    const int I = FallbackIndex(C);
+    return I < 0 ? FMain : FFallbacks[static_cast<std::size_t>(I)];
+  }
+
+  // The index in FFallbacks of the fallback file for C, -1 for none.
+  int FallbackIndex(char32_t C) {
+    if (const int* Cached = FFallbackFor.Find(C)) return *Cached;
     int Chosen = -1;
     if (auto File = FCatalog->FallbackFile(FRequest.Family, FRequest.Bold, FRequest.Italic, C)) {
       const auto Same = std::find_if(FFallbacks.begin(), FFallbacks.end(),
@@ -447,8 +550,7 @@ private:
         Chosen = static_cast<int>(FFallbacks.size()) - 1;
       }
     }
-    FFallbackFor.Insert(C, Chosen);
-    return Chosen < 0 ? FMain : FFallbacks[Chosen];
+    return FFallbackFor.Insert(C, Chosen);
   }
 
   // The outline of C at this size with the file it came from, or a null slot (errors,
@@ -474,7 +576,8 @@ private:
 
 class TFreeTypeEngine final : public TFontEngine {
 public:
-  TFreeTypeEngine() : FCatalog(std::make_shared<TFontCatalog>()) {}
+  explicit TFreeTypeEngine(const TGlyphCacheLimits& Limits = kGlyphCacheLimits)
+      : TFontEngine(Limits), FCatalog(std::make_shared<TFontCatalog>()) {}
 
   std::string Name() const override { return "FreeType"; }
 
@@ -539,6 +642,10 @@ private:
 std::shared_ptr<TFontEngine> FreeTypeFontEngine() {
   static const std::shared_ptr<TFontEngine> Engine = std::make_shared<TFreeTypeEngine>();
   return Engine;
+}
+
+std::shared_ptr<TFontEngine> NewFreeTypeFontEngine(const TGlyphCacheLimits& Limits) {
+  return std::make_shared<TFreeTypeEngine>(Limits);
 }
 
 } // namespace zef

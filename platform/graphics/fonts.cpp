@@ -7,6 +7,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "graphics/textlayout.h"
 #include "rtl/strings.h"
 
 namespace zef {
@@ -215,12 +216,21 @@ int32_t SaturatedInt(int64_t V) {
   return static_cast<int32_t>(Clamp64(V, INT32_MIN, INT32_MAX));
 }
 
+// 1/64 pixels to whole pixels, halves up.
+int64_t Round26(int64_t V) { return (V + 32) >> 6; }
+
+// A layout's memory with its key, for the cache's byte budget.
+std::size_t LayoutEntryBytes(const TLineLayout& L, std::string_view Text) {
+  return L.Bytes() + Text.size() + 64;
+}
+
 } // namespace
 
 // ---- TGlyphCache ----------------------------------------------------------------------------
 
 TGlyphCache::TGlyphCache(const TGlyphCacheLimits& Limits)
-    : FLimits(Limits), FGlyphs(Limits.Glyphs), FAdvances(Limits.Advances) {}
+    : FLimits(Limits), FGlyphs(Limits.Glyphs), FAdvances(Limits.Advances),
+      FLayouts(Limits.Layouts) {}
 
 std::size_t TGlyphCache::TKeyHash::operator()(const TKey& K) const {
   return std::hash<uint64_t>{}(K.Glyph ^ (K.Face * 0x9E3779B97F4A7C15ULL));
@@ -253,6 +263,32 @@ int32_t TGlyphCache::InsertAdvance(uint64_t Face, char32_t C, int32_t Advance) {
   return FAdvances.Insert({Face, C}, Advance);
 }
 
+std::size_t TGlyphCache::TLayoutKeyHash::operator()(const TLayoutKey& K) const {
+  return std::hash<std::string_view>{}(K.Text) ^ (K.Face * 0x9E3779B97F4A7C15ULL);
+}
+
+std::shared_ptr<const TLineLayout> TGlyphCache::FindLayout(uint64_t Face, std::string_view Text) {
+  FProbe.Face = Face;
+  FProbe.Text.assign(Text);
+  const TLayoutEntry* E = FLayouts.Find(FProbe);
+  return E ? E->Layout : nullptr;
+}
+
+void TGlyphCache::InsertLayout(uint64_t Face, std::string_view Text,
+                               std::shared_ptr<const TLineLayout> Layout) {
+  if (!Layout) return;
+  const std::size_t Bytes = LayoutEntryBytes(*Layout, Text);
+  // A line too big for the whole budget is not kept; it would only push out all the others.
+  if (Bytes > FLimits.LayoutBytes) return;
+  while (!FLayouts.Empty() &&
+         (FLayouts.Size() >= FLayouts.Capacity() || FLayoutBytes + Bytes > FLimits.LayoutBytes)) {
+    FLayoutBytes -= FLayouts.Oldest().Bytes;
+    FLayouts.DropOldest();
+  }
+  FLayoutBytes += Bytes;
+  FLayouts.Insert({Face, std::string(Text)}, {std::move(Layout), Bytes});
+}
+
 // ---- TFontFace -----------------------------------------------------------------------------
 
 TGlyphCache& TFontFace::Cache() {
@@ -272,20 +308,40 @@ int32_t TFontFace::Advance(char32_t C) {
 }
 
 const TGlyphImage& TFontFace::Glyph(char32_t C, int32_t Angle, int32_t Phase) {
+  return CachedGlyph(false, 0, C, Angle, Phase);
+}
+
+const TGlyphImage& TFontFace::SourceGlyph(int32_t Source, uint32_t Glyph, int32_t Angle,
+                                          int32_t Phase) {
+  return CachedGlyph(true, Source, Glyph, Angle, Phase);
+}
+
+const TGlyphImage& TFontFace::CachedGlyph(bool BySource, int32_t Source, uint32_t Code,
+                                          int32_t Angle, int32_t Phase) {
   Angle = NormalAngle(Angle);
   Phase = Angle % 900 == 0 ? 0 : (Phase & 15);
-  const uint64_t Key = static_cast<uint64_t>(C & 0x1FFFFF) | (static_cast<uint64_t>(Angle) << 21) |
-                       (static_cast<uint64_t>(Phase) << 33);
+  // Bits 0..20 the character or glyph, 21..32 the angle, 33..36 the phase; glyphs of sources
+  // set bit 37 and keep the source above it.
+  uint64_t Key = static_cast<uint64_t>(Code & 0x1FFFFF) | (static_cast<uint64_t>(Angle) << 21) |
+                 (static_cast<uint64_t>(Phase) << 33);
+  if (BySource) Key |= (uint64_t(1) << 37) | (static_cast<uint64_t>(Source & 0xFFFFF) << 38);
   if (const TGlyphImage* Cached = Cache().FindGlyph(FId, Key)) return *Cached;
   TGlyphImage Image;
-  if (Angle == 0)
-    Image = RenderGlyph(C, 0, 0);
-  else if (Angle % 900 == 0)
-    Image = QuarterTurn(Glyph(C, 0, 0), Angle / 900);
+  if (Angle % 900 == 0 && Angle != 0)
+    Image = QuarterTurn(CachedGlyph(BySource, Source, Code, 0, 0), Angle / 900);
+  else if (BySource)
+    Image = RenderSourceGlyph(Source, Code, Angle, Phase);
   else
-    Image = RenderGlyph(C, Angle, Phase);
+    Image = RenderGlyph(Code, Angle, Phase);
   if (!ImageIsSound(Image)) Image = TGlyphImage{};
   return Cache().InsertGlyph(FId, Key, std::move(Image));
+}
+
+std::shared_ptr<const TLineLayout> TFontFace::Layout(std::string_view Text) {
+  if (auto Cached = Cache().FindLayout(FId, Text)) return Cached;
+  auto L = LayOutText(*this, Text);
+  Cache().InsertLayout(FId, Text, L);
+  return L;
 }
 
 TGlyphImage TFontFace::RotateGlyphImage(const TGlyphImage& S, int32_t Angle, int32_t Phase) {
@@ -403,7 +459,8 @@ TTextMetrics GetTextMetrics(const TFont& Font) {
 TSize TextExtent(const TFont& Font, std::string_view Utf8Text) {
   std::lock_guard Lock(TextLock());
   auto Face = CurrentFontEngine()->Face(Font);
-  return {SaturatedInt(TextAdvance(*Face, Utf8Text)), Face->Metrics().Height};
+  const int64_t Width = Face->Shapes() ? Face->Layout(Utf8Text)->Width : TextAdvance(*Face, Utf8Text);
+  return {SaturatedInt(Width), Face->Metrics().Height};
 }
 
 TPoint DrawText(TBitmap& Target, const TRect& DeviceClip, int32_t X, int32_t Y,
@@ -412,7 +469,9 @@ TPoint DrawText(TBitmap& Target, const TRect& DeviceClip, int32_t X, int32_t Y,
   auto Face = CurrentFontEngine()->Face(Font);
   const TTextMetrics& M = Face->Metrics();
   const TRotation Rot(NormalAngle(Font.Orientation()));
-  const int64_t Width = TextAdvance(*Face, Utf8Text);
+  std::shared_ptr<const TLineLayout> Layout;
+  if (Face->Shapes()) Layout = Face->Layout(Utf8Text);
+  const int64_t Width = Layout ? Layout->Width : TextAdvance(*Face, Utf8Text);
   const TPoint Advance{SaturatedInt(std::llround(static_cast<double>(Width) * Rot.Cos)),
                        SaturatedInt(std::llround(-static_cast<double>(Width) * Rot.Sin))};
 
@@ -435,28 +494,45 @@ TPoint DrawText(TBitmap& Target, const TRect& DeviceClip, int32_t X, int32_t Y,
     Painter.FillCellRect(X, Y, Rot, 0, 0, Width, M.Height, ColorToRGB(*OpaqueBackground));
 
   const TColor Color = ColorToRGB(Font.Color());
-  int64_t U = 0;
-  for (std::size_t I = 0; I < Utf8Text.size();) {
-    const char32_t C = NextCodePoint(Utf8Text, I);
-    if (IsControl(C)) continue;
+  const int32_t Angle = NormalAngle(Font.Orientation());
+  // Draws the image Image(Angle, Phase) of a glyph whose origin lies U pixels along the
+  // baseline and V pixels below the top of the cell (U, V in 1/64 pixels).
+  const auto Place = [&](int64_t U, int64_t V, const auto& Image) {
     if (Rot.Quarters >= 0) {
       const int64_t C0 = static_cast<int64_t>(Rot.Cos), S0 = static_cast<int64_t>(Rot.Sin);
-      const int64_t OX = X + U * C0 + M.Ascent * S0;
-      const int64_t OY = Y - U * S0 + M.Ascent * C0;
-      const TGlyphImage& G = Face->Glyph(C, Rot.Quarters * 900, 0);
+      const int64_t PU = Round26(U), PV = Round26(V);
+      const int64_t OX = X + PU * C0 + PV * S0;
+      const int64_t OY = Y - PU * S0 + PV * C0;
+      const TGlyphImage& G = Image(Rot.Quarters * 900, 0);
       Painter.BlendGlyph(OX + G.Left, OY + G.Top, G, Color);
     } else {
       // The pen position to a quarter pixel: whole pixels place the image, the quarters
       // pick the image drawn with that offset.
-      const double FX = X + U * Rot.Cos + M.Ascent * Rot.Sin;
-      const double FY = Y - U * Rot.Sin + M.Ascent * Rot.Cos;
+      const double DU = static_cast<double>(U) / 64, DV = static_cast<double>(V) / 64;
+      const double FX = X + DU * Rot.Cos + DV * Rot.Sin;
+      const double FY = Y - DU * Rot.Sin + DV * Rot.Cos;
       const int64_t QX = std::llround(FX * 4), QY = std::llround(FY * 4);
       const int64_t OX = QX >> 2, OY = QY >> 2;  // arithmetic shifts: floor division
-      const TGlyphImage& G = Face->Glyph(C, NormalAngle(Font.Orientation()),
-                                         static_cast<int32_t>((QX & 3) + 4 * (QY & 3)));
+      const TGlyphImage& G = Image(Angle, static_cast<int32_t>((QX & 3) + 4 * (QY & 3)));
       Painter.BlendGlyph(OX + G.Left, OY + G.Top, G, Color);
     }
-    U += Face->Advance(C);
+  };
+  if (Layout) {
+    const int64_t Ascent = int64_t(M.Ascent) * 64;
+    for (const TPlacedGlyph& P : Layout->Glyphs)
+      Place(P.X, Ascent + P.Y, [&](int32_t A, int32_t Phase) -> const TGlyphImage& {
+        return Face->SourceGlyph(P.Source, P.Glyph, A, Phase);
+      });
+  } else {
+    int64_t U = 0;
+    for (std::size_t I = 0; I < Utf8Text.size();) {
+      const char32_t C = NextCodePoint(Utf8Text, I);
+      if (IsControl(C)) continue;
+      Place(U * 64, int64_t(M.Ascent) * 64, [&](int32_t A, int32_t Phase) -> const TGlyphImage& {
+        return Face->Glyph(C, A, Phase);
+      });
+      U += Face->Advance(C);
+    }
   }
 
   const TTextDecorations& D = Face->Decorations();
@@ -467,6 +543,49 @@ TPoint DrawText(TBitmap& Target, const TRect& DeviceClip, int32_t X, int32_t Y,
     Painter.FillCellRect(X, Y, Rot, 0, D.StrikeOutTop, Width,
                          D.StrikeOutTop + D.StrikeOutThickness, Color);
   return Advance;
+}
+
+// ---- Layout ------------------------------------------------------------------------------
+
+TCaretStops::TCaretStops(const TFont& Font, std::string_view Utf8Text)
+    : FSize(Utf8Text.size()) {
+  std::lock_guard Lock(TextLock());
+  auto Face = CurrentFontEngine()->Face(Font);
+  FLayout = Face->Shapes() ? Face->Layout(Utf8Text) : LayOutText(*Face, Utf8Text);
+}
+
+TGlyphRunText ShapedGlyphs(const TFont& Font, std::string_view Utf8Text) {
+  std::lock_guard Lock(TextLock());
+  auto Face = CurrentFontEngine()->Face(Font);
+  TGlyphRunText R;
+  if (!Face->Shapes()) {
+    R.Width = SaturatedInt(TextAdvance(*Face, Utf8Text));
+    return R;
+  }
+  const auto Layout = Face->Layout(Utf8Text);
+  R.Shaped = true;
+  R.Width = Layout->Width;
+  R.EmPixels = Face->EmPixels();
+  std::vector<int32_t> SourceOfFile;
+  for (const TGlyphRun& Run : Layout->Runs) {
+    if (Run.Count == 0) continue;
+    const int32_t Source = Layout->Glyphs[Run.First].Source;
+    auto It = std::find(SourceOfFile.begin(), SourceOfFile.end(), Source);
+    if (It == SourceOfFile.end()) {
+      R.Files.push_back(Face->SourceFile(Source));
+      SourceOfFile.push_back(Source);
+      It = std::prev(SourceOfFile.end());
+    }
+    TGlyphRunText::TRun Out{static_cast<uint32_t>(It - SourceOfFile.begin()), Run.RightToLeft, Run.TextStart,
+                            Run.TextEnd, {}};
+    Out.Glyphs.reserve(Run.Count);
+    for (std::size_t I = Run.First; I < Run.First + Run.Count; ++I) {
+      const TPlacedGlyph& G = Layout->Glyphs[I];
+      Out.Glyphs.push_back({G.Glyph, G.Cluster, static_cast<double>(G.X) / 64, static_cast<double>(G.Y) / 64});
+    }
+    R.Runs.push_back(std::move(Out));
+  }
+  return R;
 }
 
 // ---- Installed fonts -----------------------------------------------------------------------

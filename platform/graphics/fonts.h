@@ -13,9 +13,19 @@
 // height. Height 0 counts as -11; heights beyond 2048 pixels are clamped. A text line's
 // height is always the full cell height, whatever the characters.
 //
-// Layout: the advance of a string is the sum of its characters' advances (no kerning).
-// Control characters (below U+0020 and U+007F..U+009F, so also line feeds) take no room and
-// draw nothing. Malformed UTF-8 shows as U+FFFD.
+// Layout (textlayout.h has the details and the caret functions): faces of the FreeType engine
+// shape each line with HarfBuzz. The line is split into runs of one bidirectional level, one
+// script and one font (the matched font where it has a cluster's characters, else the fallback
+// font for them); FriBiDi gives the levels, the paragraph direction being that of the first
+// strong character (left to right when there is none), and right-to-left runs are put in
+// visual order. Glyphs stand where HarfBuzz puts them (kerning, ligatures, marks, joining) in
+// 1/64 pixels; a glyph's image is drawn at its position rounded to whole pixels (to quarter
+// pixels at angles that are not multiples of 90 degrees), and the width of a line is its
+// total advance rounded once, so a measured width is the advance DrawText reports. Faces of
+// other engines (the built-in font) do not shape: the advance of a string is the sum of its
+// characters' advances, in logical order. Control characters (below U+0020 and
+// U+007F..U+009F, so also line feeds) take no room and draw nothing. Malformed UTF-8 shows as
+// U+FFFD. Laid-out lines are cached with the glyphs (TGlyphCacheLimits).
 #pragma once
 
 #include <cstdint>
@@ -71,12 +81,27 @@ struct TGlyphImage {
   std::vector<uint8_t> Coverage;
 };
 
-// How many glyph images (and coverage bytes) and advances a glyph cache holds before it drops
-// the least recently used.
+// How many glyph images (and coverage bytes), advances and laid-out lines (and their bytes) a
+// glyph cache holds before it drops the least recently used.
 struct TGlyphCacheLimits {
   std::size_t Glyphs = 4096;
   std::size_t GlyphBytes = std::size_t(32) << 20;
   std::size_t Advances = 4096;
+  std::size_t Layouts = 4096;
+  std::size_t LayoutBytes = std::size_t(8) << 20;
+};
+
+struct TLineLayout; // textlayout.h
+
+// One glyph as a face's shaper gives it: the glyph's index in its font, the index of the first
+// code point of its cluster in the shaped text, its advance and its offset from the pen
+// position (x right, y down), all in 1/64 pixels.
+struct TShapedGlyph {
+  uint32_t Glyph = 0;
+  uint32_t Cluster = 0;
+  int32_t Advance = 0;
+  int32_t OffsetX = 0;
+  int32_t OffsetY = 0;
 };
 
 // Glyph images and advances of any number of faces under one budget, keyed by face and
@@ -90,6 +115,8 @@ public:
   std::size_t GlyphCount() const { return FGlyphs.Size(); }
   std::size_t GlyphBytes() const { return FGlyphBytes; }
   std::size_t AdvanceCount() const { return FAdvances.Size(); }
+  std::size_t LayoutCount() const { return FLayouts.Size(); }
+  std::size_t LayoutBytes() const { return FLayoutBytes; }
 
   // The entry of Face (a number from NewFaceId) for Key, now the most recently used, or
   // null. An image stays at its address until it is dropped.
@@ -99,6 +126,10 @@ public:
   // beyond the limits (glyphs by count and by bytes: huge sizes make huge images).
   const TGlyphImage& InsertGlyph(uint64_t Face, uint64_t Key, TGlyphImage Image);
   int32_t InsertAdvance(uint64_t Face, char32_t C, int32_t Advance);
+  // The laid-out line Text of Face, now the most recently used, or null; storing one drops
+  // the least recently used beyond the limits (by count and by bytes).
+  std::shared_ptr<const TLineLayout> FindLayout(uint64_t Face, std::string_view Text);
+  void InsertLayout(uint64_t Face, std::string_view Text, std::shared_ptr<const TLineLayout> Layout);
 
   // A number no other face of the process had; entries of faces that are gone age out.
   static uint64_t NewFaceId();
@@ -112,10 +143,32 @@ private:
   struct TKeyHash {
     std::size_t operator()(const TKey& K) const;
   };
+  struct TLayoutKey {
+    uint64_t Face;
+    std::string Text;
+    friend bool operator==(const TLayoutKey&, const TLayoutKey&) = default;
+  };
+  struct TLayoutKeyHash {
+    std::size_t operator()(const TLayoutKey& K) const;
+  };
+  struct TLayoutEntry {
+    std::shared_ptr<const TLineLayout> Layout;
+    std::size_t Bytes;
+  };
   TGlyphCacheLimits FLimits;
   TLruCache<TKey, TGlyphImage, TKeyHash> FGlyphs;
   std::size_t FGlyphBytes = 0; // coverage bytes held by FGlyphs
   TLruCache<TKey, int32_t, TKeyHash> FAdvances;
+  TLruCache<TLayoutKey, TLayoutEntry, TLayoutKeyHash> FLayouts;
+  std::size_t FLayoutBytes = 0; // bytes held by FLayouts
+  TLayoutKey FProbe;            // the key of the last lookup, reused to spare allocations
+};
+
+// A font file on disk: its path and the index of the face within it (a collection holds
+// several). An empty Path names no file.
+struct TFontFile {
+  std::string Path;
+  int32_t Index = 0;
 };
 
 // A font realised at one pixel size and style. Caches advances and glyph images: a face an
@@ -140,10 +193,35 @@ public:
   // any face sharing this face's glyph cache.
   const TGlyphImage& Glyph(char32_t C, int32_t Angle, int32_t Phase);
 
+  // The line Text laid out in this face (cached; see textlayout.h).
+  std::shared_ptr<const TLineLayout> Layout(std::string_view Text);
+
+  // Shaping. A face that shapes draws from fonts numbered as its sources: 0 is its own font,
+  // others are fallback fonts. Faces that do not shape lay out one glyph per character.
+  virtual bool Shapes() const { return false; }
+  // The source that draws the cluster Chars[0..Count) (a character and the marks after it).
+  virtual int32_t SourceFor(const char32_t* /*Chars*/, std::size_t /*Count*/) { return 0; }
+  // Shapes Chars[Start, Start + Length) of the line Chars (the rest is context) in Source's
+  // font, in the direction given and with the script given (an ISO 15924 tag as HarfBuzz
+  // has it), and appends the glyphs in visual order, left to right.
+  virtual void ShapeRun(int32_t /*Source*/, const std::u32string& /*Chars*/, std::size_t /*Start*/,
+                        std::size_t /*Length*/, bool /*RightToLeft*/, uint32_t /*Script*/,
+                        std::vector<TShapedGlyph>& /*Out*/) {}
+  // The file of Source's font and its em size in pixels (empty for faces without outlines).
+  virtual TFontFile SourceFile(int32_t /*Source*/) { return {}; }
+  virtual double EmPixels() const { return 0; }
+  // The image of glyph Glyph of Source's font, as Glyph gives the image of a character.
+  const TGlyphImage& SourceGlyph(int32_t Source, uint32_t Glyph, int32_t Angle, int32_t Phase);
+
 protected:
   virtual int32_t MeasureAdvance(char32_t C) = 0;
   // The image at Angle 0 with Phase 0, or at an angle that is not a multiple of 90 degrees.
   virtual TGlyphImage RenderGlyph(char32_t C, int32_t Angle, int32_t Phase) = 0;
+  // The same for a glyph of one of the face's sources (faces that shape).
+  virtual TGlyphImage RenderSourceGlyph(int32_t /*Source*/, uint32_t /*Glyph*/, int32_t /*Angle*/,
+                                        int32_t /*Phase*/) {
+    return {};
+  }
   // Upright image Source turned by Angle with the pen offset by Phase, resampled 4 x 4 per
   // pixel (for engines without outlines).
   static TGlyphImage RotateGlyphImage(const TGlyphImage& Source, int32_t Angle, int32_t Phase);
@@ -154,17 +232,13 @@ protected:
 private:
   friend class TFontEngine;
   TGlyphCache& Cache();
+  // The image of a character (BySource false) or of glyph Code of Source, cached.
+  const TGlyphImage& CachedGlyph(bool BySource, int32_t Source, uint32_t Code, int32_t Angle,
+                                 int32_t Phase);
 
   const uint64_t FId;
   std::shared_ptr<TGlyphCache> FCache;  // made on first use unless an engine shares its own
   std::vector<int32_t> FLatin1Advances; // -1 = not measured yet
-};
-
-// A font file on disk: its path and the index of the face within it (a collection holds
-// several). An empty Path names no file.
-struct TFontFile {
-  std::string Path;
-  int32_t Index = 0;
 };
 
 // A source of faces. The 1024 faces used last are cached by family name, height and
@@ -175,7 +249,8 @@ struct TFontFile {
 // no locks of their own; code calling Face or a face directly must not race with them.
 class TFontEngine {
 public:
-  static constexpr TGlyphCacheLimits kGlyphCacheLimits{16384, std::size_t(64) << 20, 65536};
+  static constexpr TGlyphCacheLimits kGlyphCacheLimits{16384, std::size_t(64) << 20, 65536,
+                                                       16384, std::size_t(32) << 20};
 
   explicit TFontEngine(const TGlyphCacheLimits& Limits = kGlyphCacheLimits)
       : FGlyphCache(std::make_shared<TGlyphCache>(Limits)) {}
@@ -190,6 +265,8 @@ public:
 
   // The cached face for Font's name, height and bold/italic styles.
   std::shared_ptr<TFontFace> Face(const TFont& Font);
+  // The glyph cache the faces of this engine share.
+  const TGlyphCache& SharedCache() const { return *FGlyphCache; }
 
 protected:
   // A new face; Height is already normalised (non-zero, within kMaxFontPixels).
@@ -235,11 +312,18 @@ private:
 // built-in font.
 // Characters the matched file lacks (Greek or CJK in a Latin face) are drawn from the first
 // font of fontconfig's ranking for the same name and style that has them, at the same em
-// size, with the same bold and italic synthesis; the choice is made once per code point and
-// face, and advances are measured from the same glyphs that are drawn. The face's metrics
-// stay those of the matched file, so a taller fallback glyph may reach beyond the cell. Only
-// where no installed font has the character does the matched file's missing-glyph box show.
+// size, with the same bold and italic synthesis; the choice is made per cluster (a character
+// with its combining marks: the matched file when it has all of them, else the fallback file
+// of the character), remembered per code point and face. Its faces shape (see textlayout.h):
+// HarfBuzz over the same FreeType faces, with unhinted advances, so that a line's layout does
+// not depend on hinting; glyph images are hinted lightly (vertically only). The face's
+// metrics stay those of the matched file, so a taller fallback glyph may reach beyond the
+// cell. Only where no installed font has the character does the matched file's missing-glyph
+// box show.
 std::shared_ptr<TFontEngine> FreeTypeFontEngine();
+// Another FreeType engine, with glyph cache limits of its own and fontconfig's configuration
+// loaded anew (for tests of the caches and of changed font files).
+std::shared_ptr<TFontEngine> NewFreeTypeFontEngine(const TGlyphCacheLimits& Limits);
 
 // The file the FreeType engine draws C from in text of Family (empty: the default sans face),
 // Bold and Italic when the file matched for them lacks C: the first font of fontconfig's
@@ -272,7 +356,7 @@ void SetFontEngine(std::shared_ptr<TFontEngine> Engine);
 
 TTextMetrics GetTextMetrics(const TFont& Font);
 
-// Width = the sum of the advances, height = the cell height.
+// Width = the line's advance (see "Layout" above), height = the cell height.
 TSize TextExtent(const TFont& Font, std::string_view Utf8Text);
 
 // Draws one line of text into Target with the top-left corner of its cell at (X, Y) in

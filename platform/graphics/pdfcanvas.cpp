@@ -18,6 +18,7 @@
 
 #include "graphics/cairopaths.h"
 #include "graphics/fonts.h"
+#include "graphics/textlayout.h"
 #include "graphics/vectorshapes.h"
 #include "rtl/streams.h"
 #include "rtl/strings.h"
@@ -132,7 +133,7 @@ public:
       FcPatternDestroy(Found);
     }
     FcPatternDestroy(Pattern);
-    return Face = Open(File, Bold, Italic);
+    return Face = OpenLocked(File, Bold, Italic);
   }
 
   // The face that draws C in text shown in Main (a face of Family, Bold and Italic): Main
@@ -148,16 +149,22 @@ public:
     const TFontFile File = FallbackFontFile(Family, Bold, Italic, C);
     if (File.Path.empty()) return Main;
     const std::lock_guard<std::mutex> Lock(FMutex);
-    cairo_font_face_t* Face = Open(File, Bold, Italic);
+    cairo_font_face_t* Face = OpenLocked(File, Bold, Italic);
     return Face != nullptr ? Face : Main;
+  }
+
+  // The cached face of File, or null when FreeType cannot open it as an outline font. Bold
+  // and italic are synthesised when the file's face lacks them.
+  cairo_font_face_t* Open(const TFontFile& File, bool Bold, bool Italic) {
+    const std::lock_guard<std::mutex> Lock(FMutex);
+    return OpenLocked(File, Bold, Italic);
   }
 
 private:
   static inline const cairo_user_data_key_t FaceKey{};
 
-  // The cached face of File, or null when FreeType cannot open it as an outline font. Bold
-  // and italic are synthesised when the file's face lacks them. FMutex is held.
-  cairo_font_face_t* Open(const TFontFile& File, bool Bold, bool Italic) {
+  // Open with FMutex held.
+  cairo_font_face_t* OpenLocked(const TFontFile& File, bool Bold, bool Italic) {
     const auto Key = std::make_tuple(File.Path, File.Index, Bold, Italic);
     if (const auto It = FFiles.find(Key); It != FFiles.end()) return It->second;
     cairo_font_face_t*& Face = FFiles[Key];
@@ -543,7 +550,12 @@ void TPdfCanvas::EmitText(int64_t X, int64_t Y, std::string_view Text, bool Back
     cairo_rectangle(Cr, 0, 0, Width, M.Height);
     cairo_fill(Cr);
   }
-  if (!Shown.empty()) {
+  const TGlyphRunText Shaped = Shown.empty() ? TGlyphRunText{} : ShapedGlyphs(Font(), Shown);
+  if (Shaped.Shaped) {
+    SetColor(Cr, Font().Color());
+    ShowShaped(Shown, Shaped, M.Ascent);
+    DrawDecorations(Width);
+  } else if (!Shown.empty()) {
     const TFontStyles St = Font().Style();
     const bool Bold = St.Contains(fsBold), Italic = St.Contains(fsItalic);
     // The built-in bitmap font has no outlines: its text is shown in the default sans face.
@@ -577,14 +589,65 @@ void TPdfCanvas::EmitText(int64_t X, int64_t Y, std::string_view Text, bool Back
       RunFace = Face;
       RunStart = At;
     }
-    const TTextDecorations Deco = CurrentFontEngine()->Face(Font())->Decorations();
-    if (St.Contains(fsUnderline))
-      cairo_rectangle(Cr, 0, Deco.UnderlineTop, Width, Deco.UnderlineThickness);
-    if (St.Contains(fsStrikeOut))
-      cairo_rectangle(Cr, 0, Deco.StrikeOutTop, Width, Deco.StrikeOutThickness);
-    cairo_fill(Cr);
+    DrawDecorations(Width);
   }
   cairo_restore(Cr);
+}
+
+// Underline and strike-out of text Width pixels long, in the current colour.
+void TPdfCanvas::DrawDecorations(int32_t Width) {
+  cairo_t* Cr = FDocument->Cr;
+  const TFontStyles St = Font().Style();
+  const TTextDecorations Deco = CurrentFontEngine()->Face(Font())->Decorations();
+  if (St.Contains(fsUnderline)) cairo_rectangle(Cr, 0, Deco.UnderlineTop, Width, Deco.UnderlineThickness);
+  if (St.Contains(fsStrikeOut)) cairo_rectangle(Cr, 0, Deco.StrikeOutTop, Width, Deco.StrikeOutThickness);
+  cairo_fill(Cr);
+}
+
+// Shows the shaped glyphs of Text run by run in their font files at the engine's em size, at
+// the engine's positions, with the bytes of each cluster attached so that copied text gives
+// the characters.
+void TPdfCanvas::ShowShaped(const std::string& Text, const TGlyphRunText& Shaped, double Baseline) {
+  cairo_t* Cr = FDocument->Cr;
+  const TFontStyles St = Font().Style();
+  const bool Bold = St.Contains(fsBold), Italic = St.Contains(fsItalic);
+  std::vector<cairo_glyph_t> Glyphs;
+  std::vector<cairo_text_cluster_t> Clusters;
+  for (const TGlyphRunText::TRun& Run : Shaped.Runs) {
+    cairo_font_face_t* Face = OutlineFonts().Open(Shaped.Files[Run.File], Bold, Italic);
+    if (Face == nullptr || Run.Glyphs.empty() || Run.TextEnd > Text.size() || Run.TextStart >= Run.TextEnd)
+      continue;
+    cairo_set_font_face(Cr, Face);
+    cairo_set_font_size(Cr, Shaped.EmPixels);
+    Glyphs.clear();
+    for (const auto& G : Run.Glyphs) Glyphs.push_back({G.Glyph, G.X, Baseline + G.Y});
+    // Clusters in the order of the text: glyphs from the first (left to right) or from the
+    // last (right to left); each cluster's bytes reach to the next cluster's first byte.
+    Clusters.clear();
+    const std::size_t N = Run.Glyphs.size();
+    bool Ordered = true;
+    std::size_t Previous = Run.TextStart;
+    for (std::size_t K = 0; K < N;) {
+      const auto& G = Run.Glyphs[Run.RightToLeft ? N - 1 - K : K];
+      std::size_t Count = 0;
+      while (K < N && Run.Glyphs[Run.RightToLeft ? N - 1 - K : K].Cluster == G.Cluster) ++K, ++Count;
+      const std::size_t Start = Clusters.empty() ? Run.TextStart : G.Cluster;
+      if (Start < Previous || Start >= Run.TextEnd) Ordered = false;
+      if (!Clusters.empty()) Clusters.back().num_bytes = static_cast<int>(Start - Previous);
+      Clusters.push_back({0, static_cast<int>(Count)});
+      Previous = Start;
+    }
+    if (!Clusters.empty()) Clusters.back().num_bytes = static_cast<int>(Run.TextEnd - Previous);
+    const bool Mapped = Ordered && std::all_of(Clusters.begin(), Clusters.end(),
+                                               [](const cairo_text_cluster_t& C) { return C.num_bytes > 0; });
+    if (Mapped)
+      cairo_show_text_glyphs(Cr, Text.data() + Run.TextStart, static_cast<int>(Run.TextEnd - Run.TextStart),
+                             Glyphs.data(), static_cast<int>(Glyphs.size()), Clusters.data(),
+                             static_cast<int>(Clusters.size()),
+                             Run.RightToLeft ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t{});
+    else
+      cairo_show_glyphs(Cr, Glyphs.data(), static_cast<int>(Glyphs.size()));
+  }
 }
 
 void TPdfCanvas::RecordText(int64_t X, int64_t Y, std::string_view Text, const TClipBox* Box) {

@@ -16,12 +16,14 @@
 // (a transparent bitmap's transparent colour left out), shown without smoothing unless
 // StretchDraw or CopyRect shrinks them in smAreaAverage mode.
 //
-// Text is laid out by the current font engine (every character at the engine's advance, so
-// text ends where TextWidth says), drawn in the outline font fontconfig finds for the font's
-// name and style (the built-in bitmap font is drawn in the default sans-serif face) at the
-// font's character height; characters that font lacks (Greek or CJK in a Latin face) are
-// drawn from the font the font engine falls back to for them (see FreeTypeFontEngine), each
-// still at the engine's advance. Copied text gives the original characters.
+// Text is laid out by the current font engine, so it ends where TextWidth says. Text of the
+// FreeType engine is drawn as the engine shaped it (see textlayout.h): the same glyphs of the
+// same font files (fallback fonts included), at the same positions and em size, right-to-left
+// runs in visual order. Text of an engine that does not shape (the built-in bitmap font) is
+// drawn in the outline font fontconfig finds for the font's name and style (the default
+// sans-serif face for the built-in font) at the font's character height, every character at
+// the engine's advance, characters that font lacks from the font the FreeType engine falls
+// back to for them. Copied text gives the original characters.
 //
 // What a PDF page cannot do: FloodFill draws nothing and Pixels reads clNone (the page has no
 // pixels to read); the pen modes draw as pmCopy, except pmBlack and pmWhite (black and white)
@@ -46,6 +48,7 @@
 namespace zef {
 
 class TStream;
+struct TGlyphRunText;
 
 class TPdfCanvas : public TVectorCanvas {
 public:
@@ -129,6 +132,8 @@ private:
   void EndPage(bool Last);
   void EmitText(int64_t X, int64_t Y, std::string_view Text, bool Background);
   double ShowRun(std::string_view Run, double PenX, double Baseline);
+  void ShowShaped(const std::string& Text, const TGlyphRunText& Shaped, double Baseline);
+  void DrawDecorations(int32_t Width);
 
   std::unique_ptr<TDocument> FOwnDocument; // the document this canvas began
   TDocument* FDocument = nullptr;          // its own, or the page's for a view

@@ -3,6 +3,7 @@
 // multi-line editing and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "controls/forms.h"
 #include "graphics/colors.h"
 #include "graphics/fonts.h"
+#include "graphics/textlayout.h"
 #include "host/headless.h"
+#include "support/font_engine_scope.h"
 #include "support/form_fixture.h"
 
 using namespace zef;
@@ -104,6 +107,45 @@ TEST_F(EditTest, CaretAndSelectionStepWholeCodePoints) {
   Edit->SetSelStart(3);
   Type("\b");
   EXPECT_EQ(Edit->Text(), "ab");
+}
+
+// With a shaping font the caret steps whole clusters: a letter and its combining accents move,
+// select and delete as one; Backspace after an accent takes only the accent; a click lands
+// on the nearest cluster boundary.
+TEST_F(EditTest, CaretStepsAndDeletesWholeClusters) {
+  const auto Families = FreeTypeFontEngine()->Families();
+  if (std::find(Families.begin(), Families.end(), "DejaVu Sans") == Families.end())
+    GTEST_SKIP() << "DejaVu Sans is not installed";
+  test::EngineScope Scope(FreeTypeFontEngine());
+  Edit->Font().SetName("DejaVu Sans");
+  Edit->Font().SetHeight(-16);
+  const std::string Accented = "e\xCC\x81\xCC\xA3"; // e, combining acute, combining dot below
+  Edit->SetText(Accented + "x" + Accented);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Edit->SelStart(), 5);
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Edit->SelStart(), 11);
+  Key(VK_LEFT, kShift);
+  EXPECT_EQ(Edit->SelText(), Accented);
+  Key(VK_HOME);
+  Key(VK_DELETE);
+  EXPECT_EQ(Edit->Text(), "x" + Accented);
+  Key(VK_END);
+  Type("\b");
+  EXPECT_EQ(Edit->Text(), "xe\xCC\x81");
+  Type("\b");
+  EXPECT_EQ(Edit->Text(), "xe");
+  Type("\b");
+  EXPECT_EQ(Edit->Text(), "x");
+  // Clicks: within the accented letter, the nearer of its two edges.
+  Edit->SetText(Accented + "x");
+  const TCaretStops Stops(Edit->Font(), Edit->Text());
+  const int32_t Left = 14 + Stops.X(0), Right = 14 + Stops.X(5);
+  Host.Click(*Form, Left + 1, 20);
+  EXPECT_EQ(Edit->SelStart(), 0);
+  Host.Click(*Form, Right - 1, 20);
+  EXPECT_EQ(Edit->SelStart(), 5);
 }
 
 TEST_F(EditTest, ShiftKeysSelectAndCtrlJumpsWords) {

@@ -10,23 +10,14 @@
 #include <initializer_list>
 
 #include "rtl/strings.h"
+#include "support/font_engine_scope.h"
 
 namespace zef {
 namespace {
 
 constexpr TColor kPaper = clWhite;
 
-// Makes Engine the current engine for one test and restores the previous one.
-class EngineScope {
-public:
-  explicit EngineScope(std::shared_ptr<TFontEngine> Engine) : FOld(CurrentFontEngine()) {
-    SetFontEngine(std::move(Engine));
-  }
-  ~EngineScope() { SetFontEngine(FOld); }
-
-private:
-  std::shared_ptr<TFontEngine> FOld;
-};
+using test::EngineScope;
 
 TFont MakeFont(const std::string& Name, int32_t Height, TFontStyles Style = {}, int32_t Orientation = 0,
                TColor Color = clBlack) {
