@@ -7,7 +7,7 @@
 
 namespace zef {
 
-// A copy of Source as an opaque Format_RGB32 image.
+// A copy of Source as an opaque Format_RGB32 image of the same pixel ratio.
 inline QImage ToQImage(const TBitmap& Source) {
   QImage Image(Source.Width(), Source.Height(), QImage::Format_RGB32);
   for (int Y = 0; Y < Source.Height(); ++Y) {
@@ -17,6 +17,7 @@ inline QImage ToQImage(const TBitmap& Source) {
       Target[X] = qRgb(static_cast<int>(Line[X] & 0xFF), static_cast<int>((Line[X] >> 8) & 0xFF),
                        static_cast<int>((Line[X] >> 16) & 0xFF));
   }
+  Image.setDevicePixelRatio(Source.PixelRatio());
   return Image;
 }
 

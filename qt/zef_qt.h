@@ -8,9 +8,10 @@
 // pictures); cursors are QCursor shapes or pictures of the screen's cursor table.
 //
 // ZefWidget shows one form of ours in a QWidget: the form takes the widget's size (in Qt's
-// logical pixels), its surface is painted through one QImage that wraps the surface's pixels
-// without a copy, scaled by the device pixel ratio (each pixel of ours a 2 x 2 block at a ratio
-// of 2), and Qt's mouse, wheel, enter and leave, key and focus events become the form's
+// logical pixels) and its pixel ratio is the widget's devicePixelRatioF (followed when the
+// widget moves to a screen of another ratio), so our controls draw at the screen's own
+// resolution; the surface is painted through one QImage that wraps its pixels without a copy,
+// and Qt's mouse, wheel, enter and leave, key and focus events become the form's
 // dispatch calls. A wheel turn that none of our controls handles is left to Qt, which offers it
 // to the widget's parents (a QScrollArea around the widget scrolls). Tab moves through our tab
 // order and hands the focus back to Qt at its ends; losing the focus to another Qt widget takes
@@ -164,6 +165,8 @@ public:
 protected:
   bool event(QEvent* E) override;
   void paintEvent(QPaintEvent* E) override;
+  // Gives the form the widget's device pixel ratio.
+  void FollowPixelRatio();
   void resizeEvent(QResizeEvent* E) override;
   void showEvent(QShowEvent* E) override;
   void hideEvent(QHideEvent* E) override;

@@ -229,6 +229,8 @@ void ZefWidget::SurfaceChanged() {
 void ZefWidget::paintEvent(QPaintEvent*) {
   QPainter P(this);
   if (!FForm) return;
+  // The form is drawn at the resolution of the screen the widget is on now.
+  FollowPixelRatio();
   // What is invalid is painted first, so that Qt's own repaints show the present state.
   if (FForm->Visible() && (FForm->InvalidRect().Width() > 0 || FForm->SurfaceDrawnPending())) {
     FPainting = true;
@@ -240,19 +242,27 @@ void ZefWidget::paintEvent(QPaintEvent*) {
     P.fillRect(rect(), palette().window());
     return;
   }
-  const QRect Target(0, 0, S.Width(), S.Height());
+  // The surface's pixels go to the screen's pixels one to one when their ratios agree.
   if constexpr (std::endian::native == std::endian::little) {
     // $00BBGGRR in memory is R, G, B, X: the surface is wrapped, not copied.
-    const QImage Image(reinterpret_cast<const uchar*>(S.Bits()), S.Width(), S.Height(), S.Width() * 4,
-                       QImage::Format_RGBX8888);
-    P.drawImage(Target, Image);
+    QImage Image(reinterpret_cast<const uchar*>(S.Bits()), S.Width(), S.Height(), S.Width() * 4,
+                 QImage::Format_RGBX8888);
+    Image.setDevicePixelRatio(S.PixelRatio());
+    P.drawImage(QPointF(0, 0), Image);
   } else {
-    P.drawImage(Target, ToQImage(S));
+    P.drawImage(QPointF(0, 0), ToQImage(S));
   }
   // A hidden form keeps an older, smaller surface: the rest shows the window colour.
   const QColor Back = palette().window().color();
-  if (S.Width() < width()) P.fillRect(S.Width(), 0, width() - S.Width(), height(), Back);
-  if (S.Height() < height()) P.fillRect(0, S.Height(), std::min(S.Width(), width()), height() - S.Height(), Back);
+  const qreal SW = S.Width() / S.PixelRatio(), SH = S.Height() / S.PixelRatio();
+  if (SW < width()) P.fillRect(QRectF(SW, 0, width() - SW, height()), Back);
+  if (SH < height()) P.fillRect(QRectF(0, SH, std::min<qreal>(SW, width()), height() - SH), Back);
+}
+
+void ZefWidget::FollowPixelRatio() {
+  if (!FForm) return;
+  const double Ratio = std::clamp<double>(devicePixelRatioF(), kMinPixelRatio, kMaxPixelRatio);
+  if (Ratio != FForm->PixelRatio()) FForm->SetPixelRatio(Ratio);
 }
 
 void ZefWidget::resizeEvent(QResizeEvent*) {
@@ -369,6 +379,15 @@ bool ZefWidget::TakesShortcutKey(const QKeyEvent& K) const {
 }
 
 bool ZefWidget::event(QEvent* E) {
+  // Moved to a screen of another pixel ratio: the whole form is drawn again at that one.
+  if (E->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+      || E->type() == QEvent::DevicePixelRatioChange
+#endif
+  ) {
+    FollowPixelRatio();
+    update();
+  }
   if (FForm && E->type() == QEvent::ShortcutOverride &&
       TakesShortcutKey(*static_cast<QKeyEvent*>(E))) {
     E->accept();

@@ -203,8 +203,8 @@ void DrawCaption(TCanvas& C, int32_t X, int32_t Y, std::string_view Text, bool E
 
 // ---------------------------------------------------------------------------- text layout
 
-std::vector<TTextSpan> WrapText(const TFont& Font, std::string_view Text, int32_t Width) {
-  const auto WidthOf = [&](std::size_t A, std::size_t B) { return TextExtent(Font, Text.substr(A, B - A)).cx; };
+std::vector<TTextSpan> WrapText(const TFont& Font, std::string_view Text, int32_t Width, double Ratio) {
+  const auto WidthOf = [&](std::size_t A, std::size_t B) { return TextExtentAt(Font, Text.substr(A, B - A), Ratio).cx; };
   const auto Next = [&](std::size_t I) {
     ++I;
     while (I < Text.size() && (static_cast<unsigned char>(Text[I]) & 0xC0) == 0x80) ++I;

@@ -86,11 +86,11 @@ struct TTextSpan {
   std::size_t End;
 };
 
-// Breaks one paragraph of UTF-8 text (no line breaks) into lines no wider than Width pixels
-// in Font: after the last blank that fits (blanks at a break stay at the end of their line);
+// Breaks one paragraph of UTF-8 text (no line breaks) into lines no wider than Width units
+// in Font set at pixel ratio Ratio: after the last blank that fits (blanks at a break stay at the end of their line);
 // a word wider than a line breaks before its first character that does not fit, keeping at
 // least one character a line. Always at least one line; Width <= 0 gives the whole text.
-std::vector<TTextSpan> WrapText(const TFont& Font, std::string_view Text, int32_t Width);
+std::vector<TTextSpan> WrapText(const TFont& Font, std::string_view Text, int32_t Width, double Ratio = 1);
 
 // ---- Scroll bars ----
 

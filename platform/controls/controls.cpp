@@ -103,6 +103,11 @@ TForm* TControl::ParentForm() const {
   return nullptr;
 }
 
+double TControl::PixelRatio() const {
+  const TForm* F = ParentForm();
+  return F != nullptr ? F->PixelRatio() : 1.0;
+}
+
 void TControl::SetVisible(bool Value) {
   if (Value == FVisible) return;
   if (!Value) Invalidate();

@@ -178,6 +178,10 @@ public:
   TPoint ClientOrigin() const { return ClientToScreen({0, 0}); }
   // The form this control lies on (itself for a form), or null.
   TForm* ParentForm() const;
+  // The pixel ratio of that form (1 without one): text is measured in units at it
+  // (TextExtentAt), as the canvas draws it. A change of the form's ratio reaches every control
+  // as CM_FONTCHANGED, since the text's size in units changes as with another font.
+  double PixelRatio() const;
 
   // ---- State and looks ----
   bool Visible() const { return FVisible; }

@@ -311,7 +311,7 @@ void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int32_t 
       int Index = 0;
       for (const TPart& P : Parts) {
         if (P.Kind == fkLiteral) continue;
-        if (X < 4 + TextExtent(Font(), std::string_view(S).substr(0, P.End)).cx) break;
+        if (X < 4 + TextExtentAt(Font(), std::string_view(S).substr(0, P.End), PixelRatio()).cx) break;
         ++Index;
       }
       SelectField(Index);

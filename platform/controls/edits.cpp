@@ -3,6 +3,7 @@
 #include "controls/edits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "controls/clipboard.h"
@@ -30,9 +31,41 @@ std::size_t FloorToCodePoint(std::string_view S, std::size_t N) {
   return N;
 }
 
+// The caret stops of a line of text in units of a pixel ratio: the text is measured as the
+// canvas sets it, at the font's height times the ratio, and its positions divided back.
+class TLineStops {
+public:
+  TLineStops(const TFont& Font, std::string_view Line, double Ratio)
+      : FStops(DeviceFont(Font, Ratio), Line), FRatio(Ratio) {}
+  std::size_t Next(std::size_t Offset) const { return FStops.Next(Offset); }
+  std::size_t Prev(std::size_t Offset) const { return FStops.Prev(Offset); }
+  int32_t X(std::size_t Offset) const { return ToUnits(FStops.X(Offset)); }
+  std::size_t AtX(int32_t X) const {
+    return FStops.AtX(FRatio == 1 ? X : static_cast<int32_t>(std::lround(X * FRatio)));
+  }
+  std::vector<std::pair<int32_t, int32_t>> Spans(std::size_t A, std::size_t B) const {
+    std::vector<std::pair<int32_t, int32_t>> S = FStops.Spans(A, B);
+    for (auto& [Left, Right] : S) Left = ToUnits(Left), Right = ToUnits(Right);
+    return S;
+  }
+
+private:
+  static TFont DeviceFont(const TFont& Font, double Ratio) {
+    TFont F;
+    F.Assign(Font);
+    if (Ratio != 1) ScaleFontHeight(F, Ratio);
+    return F;
+  }
+  int32_t ToUnits(int32_t Pixels) const {
+    return FRatio == 1 ? Pixels : static_cast<int32_t>(std::lround(Pixels / FRatio));
+  }
+  TCaretStops FStops;
+  double FRatio;
+};
+
 // The caret stops of the laid-out line L of Text.
-TCaretStops LineStops(const TFont& Font, const std::string& Text, const TTextSpan& L) {
-  return TCaretStops(Font, std::string_view(Text).substr(L.Start, L.End - L.Start));
+TLineStops LineStops(const TFont& Font, const std::string& Text, const TTextSpan& L, double Ratio) {
+  return TLineStops(Font, std::string_view(Text).substr(L.Start, L.End - L.Start), Ratio);
 }
 
 // "\r\n" and lone "\r" become "\n".
@@ -238,7 +271,7 @@ TRect TCustomEdit::TextArea() const {
           Height() - B - kMarginY - (H ? TScrollBarArea::Size : 0)};
 }
 
-int32_t TCustomEdit::LineHeight() const { return std::max(TextExtent(Font(), "Ag").cy, 1); }
+int32_t TCustomEdit::LineHeight() const { return std::max(TextExtentAt(Font(), "Ag", PixelRatio()).cy, 1); }
 
 int32_t TCustomEdit::VisibleLines() const {
   return std::max(TextArea().Height() / LineHeight(), 1);
@@ -246,7 +279,7 @@ int32_t TCustomEdit::VisibleLines() const {
 
 int32_t TCustomEdit::TextWidthOf(std::size_t Start, std::size_t End) const {
   if (End <= Start) return 0;
-  return TextExtent(Font(), std::string_view(FText).substr(Start, End - Start)).cx;
+  return TextExtentAt(Font(), std::string_view(FText).substr(Start, End - Start), PixelRatio()).cx;
 }
 
 const std::vector<TTextSpan>& TCustomEdit::LaidOutLines() {
@@ -261,7 +294,7 @@ const std::vector<TTextSpan>& TCustomEdit::LaidOutLines() {
       const std::size_t End = Br == std::string::npos ? FText.size() : Br;
       if (FWordWrap) {
         for (const TTextSpan& L :
-             WrapText(Font(), std::string_view(FText).substr(Start, End - Start), Width))
+             WrapText(Font(), std::string_view(FText).substr(Start, End - Start), Width, PixelRatio()))
           FLines.push_back({Start + L.Start, Start + L.End});
       } else {
         FLines.push_back({Start, End});
@@ -285,13 +318,13 @@ TPoint TCustomEdit::PosToPoint(std::size_t Pos) {
   const int Line = LineOfPos(Pos);
   const TTextSpan& L = LaidOutLines()[static_cast<std::size_t>(Line)];
   const std::size_t InLine = std::min(Pos, L.End) - std::min(L.Start, Pos);
-  return {LineStops(Font(), FText, L).X(InLine), Line * LineHeight()};
+  return {LineStops(Font(), FText, L, PixelRatio()).X(InLine), Line * LineHeight()};
 }
 
 std::size_t TCustomEdit::PosInLineAtX(int Line, int32_t X) {
   const auto& Ls = LaidOutLines();
   const TTextSpan L = Ls[static_cast<std::size_t>(Line)];
-  const TCaretStops Stops = LineStops(Font(), FText, L);
+  const TLineStops Stops = LineStops(Font(), FText, L, PixelRatio());
   const std::size_t Pos = L.Start + Stops.AtX(X);
   // The end of a wrapped line is the start of the next one: stay before its last blank.
   const bool Wrapped = static_cast<std::size_t>(Line) + 1 < Ls.size() &&
@@ -317,7 +350,7 @@ std::size_t TCustomEdit::ClampPos(int64_t Pos) const {
 std::size_t TCustomEdit::NextPos(std::size_t Pos) {
   if (Pos >= FText.size()) return FText.size();
   const TTextSpan L = LaidOutLines()[static_cast<std::size_t>(LineOfPos(Pos))];
-  if (Pos >= L.Start && Pos < L.End) return L.Start + LineStops(Font(), FText, L).Next(Pos - L.Start);
+  if (Pos >= L.Start && Pos < L.End) return L.Start + LineStops(Font(), FText, L, PixelRatio()).Next(Pos - L.Start);
   // Over the line break.
   ++Pos;
   while (Pos < FText.size() && IsContinuation(FText[Pos])) ++Pos;
@@ -332,7 +365,7 @@ std::size_t TCustomEdit::PrevPos(std::size_t Pos) {
   TTextSpan L = Ls[static_cast<std::size_t>(Line)];
   if (Pos <= L.Start && Line > 0 && Ls[static_cast<std::size_t>(Line) - 1].End == Pos)
     L = Ls[static_cast<std::size_t>(Line) - 1]; // a wrapped line goes on before Pos
-  if (Pos > L.Start && Pos <= L.End) return L.Start + LineStops(Font(), FText, L).Prev(Pos - L.Start);
+  if (Pos > L.Start && Pos <= L.End) return L.Start + LineStops(Font(), FText, L, PixelRatio()).Prev(Pos - L.Start);
   // Over the line break.
   --Pos;
   while (Pos > 0 && IsContinuation(FText[Pos])) --Pos;
@@ -702,7 +735,7 @@ void TCustomEdit::PaintLine(TCanvas& C, const TTextSpan& L, int32_t X, int32_t Y
   C.Brush().SetColor(clHighlight);
   C.Font().SetColor(clHighlightText);
   // Right-to-left text inside a selection may stand apart from the rest: one span each.
-  for (const auto& [Left, Right] : LineStops(Font(), FText, L).Spans(A - L.Start, B - L.Start)) {
+  for (const auto& [Left, Right] : LineStops(Font(), FText, L, PixelRatio()).Spans(A - L.Start, B - L.Start)) {
     const TRect Sel{std::max(X + Left, Row.Left), Row.Top, std::min(X + Right, Row.Right), Row.Bottom};
     if (Sel.Left < Sel.Right) C.TextRect(Sel, X, Y, Line);
   }

@@ -1,6 +1,7 @@
 #include "controls/forms.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "controls/application.h"
 #include "controls/menus.h"
@@ -129,6 +130,15 @@ void TForm::SetPixelRatio(double Value) {
   if (Value == FPixelRatio) return;
   FPixelRatio = Value;
   InvalidateFormRect(ClientRect());
+  // Text measures in units change with the ratio: the controls fit themselves again.
+  const std::function<void(TWinControl&)> Tell = [&Tell](TWinControl& Parent) {
+    for (int I = 0; I < Parent.ControlCount(); ++I) {
+      TControl* C = Parent.Controls(I);
+      C->Perform(CM_FONTCHANGED);
+      if (auto* W = dynamic_cast<TWinControl*>(C)) Tell(*W);
+    }
+  };
+  Tell(*this);
 }
 
 void TForm::UpdateSurface() {

@@ -99,7 +99,7 @@ std::vector<std::string> TCustomLabel::TextLines() const {
       Lines.push_back(Paragraph);
       continue;
     }
-    for (const TTextSpan& L : WrapText(Font(), Paragraph, Width()))
+    for (const TTextSpan& L : WrapText(Font(), Paragraph, Width(), PixelRatio()))
       Lines.push_back(Paragraph.substr(L.Start, L.End - L.Start));
   }
   return Lines;
@@ -109,9 +109,10 @@ void TCustomLabel::AdjustBounds() {
   if (!FAutoSize) return;
   const std::vector<std::string> Lines = TextLines();
   int32_t W = 0;
-  for (const std::string& L : Lines) W = std::max(W, TextExtent(Font(), L).cx);
+  const double Ratio = PixelRatio();
+  for (const std::string& L : Lines) W = std::max(W, TextExtentAt(Font(), L, Ratio).cx);
   const int32_t H =
-      static_cast<int32_t>(std::max<std::size_t>(Lines.size(), 1)) * TextExtent(Font(), "Ag").cy;
+      static_cast<int32_t>(std::max<std::size_t>(Lines.size(), 1)) * TextExtentAt(Font(), "Ag", Ratio).cy;
   if (FWordWrap) W = Width();
   const int32_t X = FAlignment == taRightJustify ? Left() + Width() - W : Left();
   SetBounds(X, Top(), W, H);
@@ -125,7 +126,7 @@ void TCustomLabel::Paint() {
     C.FillRect(ClientRect());
   }
   const std::vector<std::string> Lines = TextLines();
-  const int32_t LH = TextExtent(Font(), "Ag").cy;
+  const int32_t LH = C.TextHeight("Ag");
   const int32_t TextH = static_cast<int32_t>(Lines.size()) * LH;
   int32_t Y = FLayout == tlBottom   ? Height() - TextH
               : FLayout == tlCenter ? (Height() - TextH) / 2

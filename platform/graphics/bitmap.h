@@ -137,7 +137,8 @@ public:
   // others raise EInvalidGraphic) and from the signature on loading. A loaded bitmap takes
   // the pixel format of the file's depth when every pixel is exact in it, pf24bit otherwise.
   // A load that fails raises EInvalidGraphic (or the stream's error) and leaves the bitmap
-  // unchanged.
+  // unchanged, and a loaded picture keeps the bitmap's pixel ratio. A saved file records
+  // 96 x PixelRatio dots per inch (a picture saved at ratio 2 says 192).
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName);
   void LoadFromStream(TStream& Stream);

@@ -6,6 +6,7 @@
 // format's own, a PNG or a JPEG file).
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -132,10 +133,12 @@ void TBitmap::SaveToFile(const std::string& FileName) {
 void TBitmap::SaveToStream(TStream& Stream, TImageFormat Format) {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
   DrawPending();
+  // The file records the resolution the ratio stands for: 96 dots per inch a unit.
+  const auto Dpi = static_cast<int32_t>(std::lround(96 * FPixelRatio));
   switch (Format) {
-  case ifPNG: imaging::WritePNG(Stream, FPixels.data(), FWidth, FHeight, FPixelFormat); break;
-  case ifJPEG: imaging::WriteJPEG(Stream, FPixels.data(), FWidth, FHeight, FJPEGQuality); break;
-  default: imaging::WriteBMP(Stream, FPixels.data(), FWidth, FHeight, FPixelFormat); break;
+  case ifPNG: imaging::WritePNG(Stream, FPixels.data(), FWidth, FHeight, FPixelFormat, Dpi); break;
+  case ifJPEG: imaging::WriteJPEG(Stream, FPixels.data(), FWidth, FHeight, FJPEGQuality, Dpi); break;
+  default: imaging::WriteBMP(Stream, FPixels.data(), FWidth, FHeight, FPixelFormat, Dpi); break;
   }
 }
 

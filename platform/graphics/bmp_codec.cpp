@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -337,8 +338,12 @@ TDecodedImage ReadBMP(TStream& Stream, int64_t MaxPixels) {
   return Img;
 }
 
+uint32_t DotsPerMetre(int32_t DotsPerInch) {
+  return static_cast<uint32_t>(std::lround(std::max(DotsPerInch, 1) / 0.0254));
+}
+
 void WriteBMP(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t Height,
-              TPixelFormat Format) {
+              TPixelFormat Format, int32_t DotsPerInch) {
   int Bits;
   switch (Format) {
   case pf1bit: Bits = 1; break;
@@ -371,8 +376,8 @@ void WriteBMP(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t He
   Put16(P + 28, static_cast<uint32_t>(Bits));
   Put32(P + 30, Format == pf16bit ? BI_BITFIELDS : BI_RGB);
   Put32(P + 34, static_cast<uint32_t>(DataSize));
-  Put32(P + 38, 3780); // 96 pixels per inch
-  Put32(P + 42, 3780);
+  Put32(P + 38, DotsPerMetre(DotsPerInch));
+  Put32(P + 42, DotsPerMetre(DotsPerInch));
   Put32(P + 46, static_cast<uint32_t>(Palette.size()));
   if (Format == pf16bit) {
     Put32(P + 54, 0xF800);

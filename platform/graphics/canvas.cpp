@@ -233,15 +233,18 @@ int32_t TCanvas::DevPen(int32_t Width) const {
   return static_cast<int32_t>(std::clamp<int64_t>(DevicePixels(W, R), 1, INT32_MAX));
 }
 
+void ScaleFontHeight(TFont& Font, double Ratio) {
+  const int32_t H = Font.Height() == 0 ? -11 : Font.Height();
+  const int64_t Scaled = std::clamp<int64_t>(DevicePixels(std::abs(int64_t(H)), Ratio), 1, kMaxFontPixels);
+  Font.SetHeight(static_cast<int32_t>(H < 0 ? -Scaled : Scaled));
+}
+
 const TFont& TCanvas::DeviceFont(TFont& Scratch) const {
   const double R = PixelRatio();
   if (R == 1) return FFont;
-  TFont& Font = Scratch;
-  Font.Assign(FFont);
-  const int32_t H = FFont.Height() == 0 ? -11 : FFont.Height();
-  const int64_t Scaled = std::clamp<int64_t>(DevicePixels(std::abs(int64_t(H)), R), 1, kMaxFontPixels);
-  Font.SetHeight(static_cast<int32_t>(H < 0 ? -Scaled : Scaled));
-  return Font;
+  Scratch.Assign(FFont);
+  ScaleFontHeight(Scratch, R);
+  return Scratch;
 }
 
 TRect TCanvas::DeviceClip() const {
@@ -821,13 +824,16 @@ void TCanvas::SetPixels(int32_t X, int32_t Y, TColor Color) {
 
 // ---- Text ------------------------------------------------------------------------------------
 
-TSize TCanvas::TextExtent(std::string_view Text) const {
-  const double R = PixelRatio();
-  if (R == 1) return zef::TextExtent(FFont, Text);
-  TFont Scratch;
-  const TSize E = zef::TextExtent(DeviceFont(Scratch), Text);
-  return {Sat32(int64_t(std::ceil(E.cx / R - 1e-9))), Sat32(int64_t(std::ceil(E.cy / R - 1e-9)))};
+TSize TextExtentAt(const TFont& Font, std::string_view Text, double Ratio) {
+  if (Ratio == 1) return TextExtent(Font, Text);
+  TFont Device;
+  Device.Assign(Font);
+  ScaleFontHeight(Device, Ratio);
+  const TSize E = TextExtent(Device, Text);
+  return {Sat32(int64_t(std::ceil(E.cx / Ratio - 1e-9))), Sat32(int64_t(std::ceil(E.cy / Ratio - 1e-9)))};
 }
+
+TSize TCanvas::TextExtent(std::string_view Text) const { return TextExtentAt(FFont, Text, PixelRatio()); }
 
 void TCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
   const TRect C = DeviceClip();

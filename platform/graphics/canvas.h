@@ -128,6 +128,14 @@ enum TTextFormatFlag : uint32_t {
   tfSingleLine = 0x20, tfEndEllipsis = 0x8000
 };
 
+// The size in units of Text in Font set at pixel ratio Ratio: the text is set at the font's
+// height times Ratio, and its size divided by Ratio and rounded up to whole units (so that a
+// box of that size holds the drawn text). At ratio 1 the size of zef::TextExtent.
+TSize TextExtentAt(const TFont& Font, std::string_view Text, double Ratio);
+// Makes Font's height (0 counting as -11) Ratio times as many pixels, rounded, within
+// kMaxFontPixels: the font text in Font is set in at that ratio.
+void ScaleFontHeight(TFont& Font, double Ratio);
+
 class TCanvas : public TPersistent {
 public:
   // A canvas on Target (not owned; the bitmap owns its canvas). A canvas without a target

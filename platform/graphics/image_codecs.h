@@ -54,13 +54,16 @@ TDecodedImage ReadJPEG(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 // Writers take the pixels of Width x Height (both at least 1) and the format to write in.
 // BMP: pf1bit/pf4bit/pf8bit with the format's palette, pf15bit 16-bit 5-5-5, pf16bit 16-bit
 // 5-6-5 (bit fields), pf32bit 32-bit, anything else 24-bit. PNG: pf1bit 1-bit grey,
-// pf4bit/pf8bit palette, anything else 8-bit RGB. JPEG: RGB at Quality 1..100.
+// pf4bit/pf8bit palette, anything else 8-bit RGB. JPEG: RGB at Quality 1..100. Each file
+// records its resolution, DotsPerInch (a screen's 96 unless told).
 void WriteBMP(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t Height,
-              TPixelFormat Format);
+              TPixelFormat Format, int32_t DotsPerInch = 96);
 void WritePNG(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t Height,
-              TPixelFormat Format);
+              TPixelFormat Format, int32_t DotsPerInch = 96);
 void WriteJPEG(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t Height,
-               int32_t Quality);
+               int32_t Quality, int32_t DotsPerInch = 96);
+// Dots per metre of DotsPerInch, as BMP and PNG files record them (96 gives 3780).
+uint32_t DotsPerMetre(int32_t DotsPerInch);
 
 // The palette of pf1bit (2 entries), pf4bit (16) and pf8bit (256); empty for other formats.
 std::span<const TColor> FormatPalette(TPixelFormat Format);

@@ -212,6 +212,7 @@ struct TJpegRowSource {
   JDIMENSION Height;
   int Quality;
   JSAMPROW Row;
+  int32_t DotsPerInch;
 };
 
 bool CompressC(TJpegIo* Io, jpeg_compress_struct* C, const TJpegRowSource* S) {
@@ -234,9 +235,9 @@ bool CompressC(TJpegIo* Io, jpeg_compress_struct* C, const TJpegRowSource* S) {
       C->comp_info[I].v_samp_factor = 1;
     }
   C->optimize_coding = TRUE;
-  C->density_unit = 1; // 96 pixels per inch
-  C->X_density = 96;
-  C->Y_density = 96;
+  C->density_unit = 1; // pixels per inch
+  C->X_density = static_cast<UINT16>(std::clamp(S->DotsPerInch, 1, 65535));
+  C->Y_density = C->X_density;
   jpeg_start_compress(C, TRUE);
   while (C->next_scanline < C->image_height) {
     const uint32_t* In = S->Pixels + static_cast<std::size_t>(C->next_scanline) * S->Width;
@@ -303,14 +304,14 @@ TDecodedImage ReadJPEG(TStream& Stream, int64_t MaxPixels) {
 }
 
 void WriteJPEG(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t Height,
-               int32_t Quality) {
+               int32_t Quality, int32_t DotsPerInch) {
   TJpegIo Io;
   InitIo(Io, Stream);
   TCompressor Comp;
   Comp.C.err = &Io.Err;
   std::vector<JSAMPLE> Row(static_cast<std::size_t>(Width) * 3);
   const TJpegRowSource S{Pixels, static_cast<JDIMENSION>(Width), static_cast<JDIMENSION>(Height),
-                         std::clamp(Quality, 1, 100), Row.data()};
+                         std::clamp(Quality, 1, 100), Row.data(), DotsPerInch};
   if (!CompressC(&Io, &Comp.C, &S)) Fail(Io, "Cannot write JPEG file: ");
 }
 

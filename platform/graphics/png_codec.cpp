@@ -151,6 +151,7 @@ struct TPngRowSource {
   png_colorp Palette = nullptr;
   int PaletteCount = 0;
   png_bytep Row = nullptr;
+  png_uint_32 DotsPerMetre = 3780;
 };
 
 // Packs row Y for the file: grey bits, palette indices or RGB bytes.
@@ -182,7 +183,7 @@ bool WriteC(png_structp Png, png_infop Info, const TPngRowSource* S) {
   png_set_IHDR(Png, Info, S->Width, S->Height, S->BitDepth, S->ColorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (S->ColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(Png, Info, S->Palette, S->PaletteCount);
-  png_set_pHYs(Png, Info, 3780, 3780, PNG_RESOLUTION_METER); // 96 pixels per inch
+  png_set_pHYs(Png, Info, S->DotsPerMetre, S->DotsPerMetre, PNG_RESOLUTION_METER);
   png_write_info(Png, Info);
   for (png_uint_32 Y = 0; Y < S->Height; ++Y) {
     PackRow(*S, Y);
@@ -252,7 +253,7 @@ TDecodedImage ReadPNG(TStream& Stream, int64_t MaxPixels) {
 }
 
 void WritePNG(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t Height,
-              TPixelFormat Format) {
+              TPixelFormat Format, int32_t DotsPerInch) {
   TPngIo Io;
   Io.Stream = &Stream;
   TPngWriter Wr;
@@ -267,7 +268,8 @@ void WritePNG(TStream& Stream, const uint32_t* Pixels, int32_t Width, int32_t He
                   .Height = static_cast<png_uint_32>(Height),
                   .Format = Format,
                   .ColorType = PNG_COLOR_TYPE_RGB,
-                  .BitDepth = 8};
+                  .BitDepth = 8,
+                  .DotsPerMetre = DotsPerMetre(DotsPerInch)};
   std::vector<png_color> Palette;
   if (Format == pf1bit) {
     S.ColorType = PNG_COLOR_TYPE_GRAY; // index 0 black, 1 white: the grey levels of 1 bit

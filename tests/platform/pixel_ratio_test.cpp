@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controls/buttons.h"
@@ -17,6 +18,8 @@
 #include "controls/treeview.h"
 #include "graphics/canvas.h"
 #include "graphics/fonts.h"
+#include "rtl/streams.h"
+#include "support/font_engine_scope.h"
 #include "support/form_fixture.h"
 
 namespace zef {
@@ -75,13 +78,7 @@ double Weight(const std::vector<uint32_t>& P, TColor Ink = kInk) {
 }
 
 class BuiltinFont : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Old = CurrentFontEngine();
-    SetFontEngine(BuiltinFontEngine());
-  }
-  void TearDown() override { SetFontEngine(Old); }
-  std::shared_ptr<TFontEngine> Old;
+  test::EngineScope Scope{BuiltinFontEngine()};
 };
 
 using CanvasRatio = BuiltinFont;
@@ -334,6 +331,8 @@ TEST_F(FormRatio, StandardControlsAtRatioTwoAreTheirUnitPictureDoubled) {
   auto* Memo = Add<TMemo>({210, 120, 290, 190});
   Memo->SetText("one\ntwo");
   Form->SetActiveControl(Edit);
+  Edit->SetSelStart(2);
+  Edit->SetSelLength(3);
   const std::vector<uint32_t> One = Paint(*Form, 1);
   EXPECT_EQ(Differences(Paint(*Form, 2), Enlarged(One, 300, 2), 600), "");
   EXPECT_EQ(Differences(Paint(*Form, 3), Enlarged(One, 300, 3), 900), "");
@@ -389,6 +388,67 @@ TEST_F(FormRatio, SurfaceSizeInputAndRefusedRatios) {
   Form->UpdateSurface();
   EXPECT_EQ(Form->Surface().Width(), 300);
   EXPECT_EQ(Form->InvalidRect().Width(), 0);
+}
+
+// At ratios between whole numbers text set at the device size is not the unit-size text
+// enlarged; controls measure it at their form's ratio, so a label fits its text whole, before
+// and after the ratio changes.
+TEST_F(FormRatio, LabelsFitTheirTextAtEveryRatio) {
+  const std::string Text = "Wavelength W/m\xC2\xB2 = 12.5 Hz";
+  auto* Label = Add<TLabel>({10, 10, 20, 20});
+  Label->SetCaption(Text);
+  for (double R : {1.25, 1.5, 1.75, 2.5, 1.0}) {
+    SCOPED_TRACE(R);
+    Form->SetPixelRatio(R);
+    TBitmap Shown;
+    Shown.SetPixelRatio(R);
+    Form->PaintTo(Shown);
+    // The same text drawn freely on the form's colour.
+    TBitmap Free;
+    Free.SetLogicalSize(300, 200, R);
+    TCanvas& C = Free.Canvas();
+    C.Brush().SetColor(Form->Color());
+    C.FillRect({0, 0, 300, 200});
+    C.SetFont(Label->Font());
+    C.Brush().SetStyle(bsClear);
+    C.TextOut(10, 10, Text);
+    ASSERT_EQ(Shown.Width(), Free.Width());
+    EXPECT_EQ(Differences({Shown.Bits(), Shown.Bits() + std::size_t(Shown.Width()) * Shown.Height()},
+                          {Free.Bits(), Free.Bits() + std::size_t(Free.Width()) * Free.Height()}, Free.Width()),
+              "");
+    EXPECT_EQ(Label->Width(), C.TextWidth(Text));
+  }
+}
+
+// Saved files record the resolution the ratio stands for.
+TEST(BitmapRatio, FilesRecordTheirDotsPerInch) {
+  const auto Saved = [](double Ratio, TImageFormat Format) {
+    TBitmap B;
+    B.SetLogicalSize(3, 2, Ratio);
+    TMemoryStream S;
+    B.SaveToStream(S, Format);
+    const auto* P = static_cast<const uint8_t*>(S.Memory());
+    return std::vector<uint8_t>(P, P + S.Size());
+  };
+  const auto Big32 = [](const uint8_t* P) { return uint32_t(P[0]) << 24 | uint32_t(P[1]) << 16 | uint32_t(P[2]) << 8 | P[3]; };
+  const auto Little32 = [](const uint8_t* P) { return uint32_t(P[3]) << 24 | uint32_t(P[2]) << 16 | uint32_t(P[1]) << 8 | P[0]; };
+  for (const auto& [Ratio, Dpi, PerMetre] : {std::tuple{1.0, 96, 3780u}, {2.0, 192, 7559u}, {3.125, 300, 11811u}}) {
+    SCOPED_TRACE(Dpi);
+    const std::vector<uint8_t> Png = Saved(Ratio, ifPNG);
+    const std::string Text(Png.begin(), Png.end());
+    const std::size_t At = Text.find("pHYs");
+    ASSERT_NE(At, std::string::npos);
+    EXPECT_EQ(Big32(&Png[At + 4]), PerMetre);
+    EXPECT_EQ(Big32(&Png[At + 8]), PerMetre);
+    EXPECT_EQ(Png[At + 12], 1);  // per metre
+    const std::vector<uint8_t> Bmp = Saved(Ratio, ifBMP);
+    EXPECT_EQ(Little32(&Bmp[38]), PerMetre);
+    const std::vector<uint8_t> Jpeg = Saved(Ratio, ifJPEG);
+    ASSERT_GT(Jpeg.size(), 20u);
+    EXPECT_EQ(std::string(Jpeg.begin() + 6, Jpeg.begin() + 10), "JFIF");
+    EXPECT_EQ(Jpeg[13], 1);  // dots per inch
+    EXPECT_EQ(Jpeg[14] << 8 | Jpeg[15], Dpi);
+  }
 }
 
 } // namespace

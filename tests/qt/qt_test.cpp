@@ -694,21 +694,23 @@ TEST(QtWidget, GrabEqualsOurRenderingAndScreenPositionsComeFromQt) {
   Chart->ShowGraf();  // draws on the surface outside a paint cycle; the next pass shows it
   Settle();
 
-  // At a device pixel ratio of 2 (the program run with QT_SCALE_FACTOR=2) each of our pixels
-  // shows as a 2 x 2 block.
-  TBitmap Expected;
-  View->Form().PaintTo(Expected);
+  // At a device pixel ratio of 2 (the program run with QT_SCALE_FACTOR=2) the form is drawn at
+  // twice the resolution: the grab is our own rendering of the form at ratio 2, pixel for pixel.
   const QPixmap Grab = View->grab();
   const int Dpr = static_cast<int>(Grab.devicePixelRatio());
   ASSERT_EQ(Grab.devicePixelRatio(), Dpr);
+  EXPECT_EQ(View->Form().PixelRatio(), Dpr);
+  TBitmap Expected;
+  Expected.SetPixelRatio(Dpr);
+  View->Form().PaintTo(Expected);
   const QImage Shown = Grab.toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(Shown.size(), QSize(Expected.Width() * Dpr, Expected.Height() * Dpr));
+  ASSERT_EQ(Shown.size(), QSize(Expected.Width(), Expected.Height()));
   int Different = 0, Red = 0;
   for (int Y = 0; Y < Shown.height(); ++Y)
     for (int X = 0; X < Shown.width(); ++X) {
       const QRgb P = Shown.pixel(X, Y);
       const TColor C = RGB(static_cast<uint8_t>(qRed(P)), static_cast<uint8_t>(qGreen(P)), static_cast<uint8_t>(qBlue(P)));
-      if (C != Expected.Canvas().Pixels(X / Dpr, Y / Dpr)) ++Different;
+      if (C != Expected.GetPixel(X, Y)) ++Different;
       if (C == clRed) ++Red;
     }
   EXPECT_EQ(Different, 0);

@@ -231,6 +231,18 @@ protected:
     return Found;
   }
 
+  // A left click at (X, Y) of Win, found on the screen (no window manager moves it, but ask
+  // anyway).
+  void Click(Window Win, int X, int Y) {
+    int RootX = 0, RootY = 0;
+    Window Child = 0;
+    XTranslateCoordinates(Display, Win, DefaultRootWindow(Display), 0, 0, &RootX, &RootY, &Child);
+    XTestFakeMotionEvent(Display, -1, RootX + X, RootY + Y, CurrentTime);
+    XTestFakeButtonEvent(Display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(Display, 1, False, CurrentTime);
+    XSync(Display, False);
+  }
+
   // The colour the X server shows at (X, Y) of Win, as a TColor.
   TColor WindowPixel(Window Win, int X, int Y) {
     XImage* Image = XGetImage(Display, Win, X, Y, 1, 1, AllPlanes, ZPixmap);
@@ -263,15 +275,7 @@ TEST_F(SdlHostTest, AControlSeesInjectedInputAndItsPaintingShows) {
       << std::hex << WindowPixel(Win, 80, 65);
   EXPECT_NE(WindowPixel(Win, 20, 20), clRed);
 
-  // Where the window lies on the screen (no window manager moves it, but ask anyway).
-  int RootX = 0, RootY = 0;
-  Window Child = 0;
-  XTranslateCoordinates(Display, Win, DefaultRootWindow(Display), 0, 0, &RootX, &RootY, &Child);
-
-  XTestFakeMotionEvent(Display, -1, RootX + 60, RootY + 45, CurrentTime);
-  XTestFakeButtonEvent(Display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(Display, 1, False, CurrentTime);
-  XSync(Display, False);
+  Click(Win, 60, 45);
   ASSERT_TRUE(LoopUntil([&] { return !Probe->Presses.empty(); })) << "the click did not arrive";
   EXPECT_EQ(Probe->Presses.front(), (TPoint{10, 5}));  // in the control's coordinates
 
@@ -313,6 +317,39 @@ TEST_F(SdlHostTest, AControlSeesInjectedInputAndItsPaintingShows) {
   EXPECT_FALSE(TimedOut) << "closing the main form's window did not end Run";
   EXPECT_FALSE(Form->Visible());
   EXPECT_TRUE(Other.Visible());
+}
+
+// With ZEF_SCALE=2 (an X server gives no pixel ratio of its own) the window is twice the form's
+// size in pixels, the form draws at ratio 2, and the mouse comes back in the form's units.
+TEST_F(SdlHostTest, ScaledWindowsDrawAtTheirRatioAndTakeTheMouseInUnits) {
+  SetHost(nullptr);
+  Windowed.reset();
+  ::setenv("ZEF_SCALE", "2", 1);
+  std::string Error;
+  Windowed = CreateWindowedHost(Error);
+  ::unsetenv("ZEF_SCALE");
+  ASSERT_TRUE(Windowed) << Error;
+  SetHost(Windowed.get());
+  MakeForm("zef sdl host test, scaled");
+  auto* Probe = new TProbe(Form.get());
+  Probe->SetParent(Form.get());
+  Probe->SetBounds(50, 40, 60, 50);
+  Form->Show();
+  Window Win = 0;
+  ASSERT_TRUE(LoopUntil([&] { return (Win = FindWindow(Form->Caption())) != 0; }));
+  XWindowAttributes A{};
+  ASSERT_TRUE(LoopUntil([&] { return XGetWindowAttributes(Display, Win, &A) && A.width == 400; })) << A.width;
+  EXPECT_EQ(A.height, 300);
+  EXPECT_EQ(Form->PixelRatio(), 2);
+  EXPECT_EQ(Form->Width(), 200);
+  // The control's red covers its place at twice the size, edges included.
+  EXPECT_TRUE(LoopUntil([&] { return WindowPixel(Win, 100, 80) == clRed; })) << std::hex << WindowPixel(Win, 100, 80);
+  EXPECT_EQ(WindowPixel(Win, 219, 179), clRed);
+  EXPECT_NE(WindowPixel(Win, 99, 79), clRed);
+  EXPECT_NE(WindowPixel(Win, 220, 180), clRed);
+  Click(Win, 121, 91);
+  ASSERT_TRUE(LoopUntil([&] { return !Probe->Presses.empty(); })) << "the click did not arrive";
+  EXPECT_EQ(Probe->Presses.front(), (TPoint{10, 5}));
 }
 
 // Quick clicks (press and release at one instant, as a touchpad tap gives them) pair into a

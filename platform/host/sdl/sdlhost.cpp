@@ -1,9 +1,16 @@
 // The windowed host on SDL2: one window per shown form, the form's surface blitted on every
 // repaint, SDL input turned into the form's dispatch calls, the real clock, the clipboard,
 // cursors, and dialog forms of ours for message boxes, file and colour dialogs and menus.
+//
+// Windows ask for a high-resolution drawable: where the system gives one (Wayland, macOS) the
+// form's pixel ratio is the drawable's pixels per window unit, and the form draws at that
+// resolution. Where it does not (X11), the environment variable ZEF_SCALE (a number from 1/16
+// to 64, as GDK_SCALE for GTK programs) makes every window that many times larger in pixels
+// and the form's pixel ratio that number; mouse positions are divided back to the form's units.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -115,6 +122,17 @@ class TSdlHost : public THost {
 public:
   TSdlHost() {
     SDL_StartTextInput();
+    if (const char* Text = std::getenv("ZEF_SCALE"); Text != nullptr && *Text != 0) {
+      char* End = nullptr;
+      const double Value = std::strtod(Text, &End);
+      try {
+        if (*End != 0) throw EArgumentError(std::string("not a number: ") + Text);
+        CheckPixelRatio(Value);
+        FScale = Value;
+      } catch (const Exception& E) {
+        std::fprintf(stderr, "zef: ZEF_SCALE ignored: %s\n", E.what());
+      }
+    }
   }
   ~TSdlHost() override {
     for (auto& W : FWindows) DestroyWindow(W.second);
@@ -151,17 +169,18 @@ public:
   // ---- Forms ----
   void ShowForm(TForm& Form) override {
     if (FWindows.contains(&Form)) return;
-    uint32_t Flags = SDL_WINDOW_SHOWN;
+    uint32_t Flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     switch (Form.BorderStyle()) {
       case bsNone: Flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU; break;
       case bsSizeable: Flags |= SDL_WINDOW_RESIZABLE; break;
       case bsSingle: case bsDialog: break;
     }
     const bool Placed = Form.Left() != 0 || Form.Top() != 0;
-    const int X = Placed ? Form.Left() : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const int Y = Placed ? Form.Top() : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int X = Placed ? ToWindow(Form.Left()) : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int Y = Placed ? ToWindow(Form.Top()) : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     TWindow W;
-    W.Window = SDL_CreateWindow(Form.Caption().c_str(), X, Y, std::max(1, Form.Width()), std::max(1, Form.Height()), Flags);
+    W.Window = SDL_CreateWindow(Form.Caption().c_str(), X, Y, ToWindow(std::max(1, Form.Width())),
+                                ToWindow(std::max(1, Form.Height())), Flags);
     if (!W.Window) {
       std::fprintf(stderr, "zef: cannot open a window: %s\n", SDL_GetError());
       return;
@@ -173,7 +192,8 @@ public:
     FWindows[&Form] = W;
     int WX = 0, WY = 0;
     SDL_GetWindowPosition(W.Window, &WX, &WY);
-    Form.SetBounds(WX, WY, Form.Width(), Form.Height());
+    Form.SetBounds(ToUnits(WX), ToUnits(WY), Form.Width(), Form.Height());
+    FollowPixelRatio(Form, FWindows[&Form]);
     if (!FModal.empty() || Form.BorderStyle() == bsNone) Activate(W.Window);
   }
 
@@ -220,7 +240,8 @@ public:
     }
     int WW = 0, WH = 0;
     SDL_GetWindowSize(W.Window, &WW, &WH);
-    if (WW != S.Width() || WH != S.Height()) SDL_SetWindowSize(W.Window, S.Width(), S.Height());
+    const int FW = ToWindow(S.LogicalWidth()), FH = ToWindow(S.LogicalHeight());
+    if (WW != FW || WH != FH) SDL_SetWindowSize(W.Window, FW, FH);
     if (!W.Texture || W.TextureWidth != S.Width() || W.TextureHeight != S.Height()) {
       if (W.Texture) SDL_DestroyTexture(W.Texture);
       // The surface's pixels are $00BBGGRR: red in the lowest byte.
@@ -264,7 +285,7 @@ public:
   TSize ScreenSize() override {
     SDL_DisplayMode M;
     if (SDL_GetDesktopDisplayMode(0, &M) != 0) return {1024, 768};
-    return {M.w, M.h};
+    return {ToUnits(M.w), ToUnits(M.h)};
   }
 
   // ---- Clipboard: text through SDL, pictures inside the process ----
@@ -320,6 +341,24 @@ private:
   static void Activate(SDL_Window* W) {
     SDL_RaiseWindow(W);
     SDL_SetWindowInputFocus(W);
+  }
+
+  // Window units (SDL's window coordinates) and the forms' units.
+  int ToWindow(int Units) const { return static_cast<int>(DevicePixels(Units, FScale)); }
+  int ToUnits(int WindowUnits) const {
+    return FScale == 1 ? WindowUnits : static_cast<int>(std::floor(WindowUnits / FScale));
+  }
+
+  // The form's pixel ratio: the drawable's pixels per window unit, times the scale.
+  void FollowPixelRatio(TForm& Form, TWindow& W) {
+    if (!W.Renderer) return;
+    int WW = 0, WH = 0, PW = 0, PH = 0;
+    SDL_GetWindowSize(W.Window, &WW, &WH);
+    if (SDL_GetRendererOutputSize(W.Renderer, &PW, &PH) != 0 || WW <= 0 || PW <= 0) return;
+    const double Ratio = std::clamp(FScale * PW / WW, kMinPixelRatio, kMaxPixelRatio);
+    // Rounding of the window's size must not make 2 into 2.003.
+    const double Snapped = std::abs(Ratio * 8 - std::round(Ratio * 8)) < 0.02 ? std::round(Ratio * 8) / 8 : Ratio;
+    if (Snapped != Form.PixelRatio()) Form.SetPixelRatio(Snapped);
   }
 
   static void Present(TWindow& W) {
@@ -394,7 +433,7 @@ private:
       case SDL_WINDOWEVENT: HandleWindow(E.window); break;
       case SDL_MOUSEMOTION: {
         TForm* F = FormOf(E.motion.windowID);
-        if (TakesInput(F)) F->DispatchMouseMove(ButtonShift(E.motion.state), E.motion.x, E.motion.y);
+        if (TakesInput(F)) F->DispatchMouseMove(ButtonShift(E.motion.state), ToUnits(E.motion.x), ToUnits(E.motion.y));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
@@ -410,9 +449,9 @@ private:
         if (E.type == SDL_MOUSEBUTTONDOWN) {
           if (DoublePress(E.button)) Shift.Include(ssDouble);
           SDL_CaptureMouse(SDL_TRUE);
-          F->DispatchMouseDown(Button, Shift, E.button.x, E.button.y);
+          F->DispatchMouseDown(Button, Shift, ToUnits(E.button.x), ToUnits(E.button.y));
         } else {
-          F->DispatchMouseUp(Button, Shift, E.button.x, E.button.y);
+          F->DispatchMouseUp(Button, Shift, ToUnits(E.button.x), ToUnits(E.button.y));
           if (SDL_GetMouseState(nullptr, nullptr) == 0) SDL_CaptureMouse(SDL_FALSE);
         }
         break;
@@ -423,7 +462,8 @@ private:
         int X = 0, Y = 0;
         SDL_GetMouseState(&X, &Y);
         const int Delta = (E.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -E.wheel.y : E.wheel.y) * 120;
-        if (Delta != 0) F->DispatchMouseWheel(ModifierShift(static_cast<uint16_t>(SDL_GetModState())), Delta, X, Y);
+        if (Delta != 0)
+          F->DispatchMouseWheel(ModifierShift(static_cast<uint16_t>(SDL_GetModState())), Delta, ToUnits(X), ToUnits(Y));
         break;
       }
       case SDL_KEYDOWN:
@@ -465,10 +505,18 @@ private:
         if (It != FWindows.end() && It->second.Renderer) Present(It->second);
         break;
       }
-      case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (E.data1 != F->Width() || E.data2 != F->Height()) F->SetBounds(F->Left(), F->Top(), E.data1, E.data2);
+      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        const int W = ToUnits(E.data1), H = ToUnits(E.data2);
+        if (W != F->Width() || H != F->Height()) F->SetBounds(F->Left(), F->Top(), W, H);
+        if (const auto It = FWindows.find(F); It != FWindows.end()) FollowPixelRatio(*F, It->second);
         break;
-      case SDL_WINDOWEVENT_MOVED: F->SetBounds(E.data1, E.data2, F->Width(), F->Height()); break;
+      }
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        if (const auto It = FWindows.find(F); It != FWindows.end()) FollowPixelRatio(*F, It->second);
+        break;
+#endif
+      case SDL_WINDOWEVENT_MOVED: F->SetBounds(ToUnits(E.data1), ToUnits(E.data2), F->Width(), F->Height()); break;
       case SDL_WINDOWEVENT_LEAVE:
         if (TakesInput(F)) F->DispatchMouseExit();
         break;
@@ -494,6 +542,7 @@ private:
   };
 
   std::map<TForm*, TWindow> FWindows;
+  double FScale = 1;  // window units per unit of the forms (ZEF_SCALE)
   std::map<uint32_t, TForm*> FByID;
   std::vector<TForm*> FModal;
   std::map<SDL_SystemCursor, SDL_Cursor*> FSystemCursors;
