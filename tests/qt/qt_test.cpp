@@ -694,11 +694,11 @@ TEST(QtWidget, GrabEqualsOurRenderingAndScreenPositionsComeFromQt) {
   Chart->ShowGraf();  // draws on the surface outside a paint cycle; the next pass shows it
   Settle();
 
-  // At a device pixel ratio of 2 (the program run with QT_SCALE_FACTOR=2) the form is drawn at
-  // twice the resolution: the grab is our own rendering of the form at ratio 2, pixel for pixel.
+  // At another device pixel ratio (the program run with QT_SCALE_FACTOR=2, 1.25 or 1.5) the form
+  // is drawn at that resolution: the grab is our own rendering of the form at that ratio, pixel
+  // for pixel.
   const QPixmap Grab = View->grab();
-  const int Dpr = static_cast<int>(Grab.devicePixelRatio());
-  ASSERT_EQ(Grab.devicePixelRatio(), Dpr);
+  const double Dpr = Grab.devicePixelRatio();
   EXPECT_EQ(View->Form().PixelRatio(), Dpr);
   TBitmap Expected;
   Expected.SetPixelRatio(Dpr);
