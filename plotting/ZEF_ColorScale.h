@@ -155,7 +155,9 @@ public:
   bool SuppressPaint() const { return FSuppressPaint; }
   void SetSuppressPaint(bool Value);
   // Copies the last painted picture into ABitmap at (PosX, PosY); a negative PosX or PosY
-  // first sizes ABitmap to the control and copies to (0, 0). Null is ignored.
+  // first sizes ABitmap to the control and copies to (0, 0). Null is ignored. The picture is
+  // painted at the pixel ratio of the control's canvas (the screen's); it is put onto ABitmap
+  // at its size in units.
   void CopyToBitMap(TBitmap* ABitmap, int32_t PosX, int32_t PosY);
   // The picture as last painted (Width x Height).
   const TBitmap& Picture() const { return FBmp; }

@@ -182,7 +182,8 @@ public:
   void Assign(const TPersistent& Source) override;
   // Resizes and lays the inner scale out again.
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
-  // Draws the gauge onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the gauge onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
   TMouseMoveInGaugeEvent OnMouseMoveInGauge;

@@ -286,10 +286,16 @@ public:
   TPoint DataToScreen(double x, double y, double z) const;
 
   // ---- Output ----
-  // The scene as painted (with or without the frame) into Bmp, sized to the control.
+  // The scene as painted (with or without the frame) into Bmp, sized to the control at Bmp's
+  // pixel ratio (painting draws at the screen's ratio).
   void DrawTo(TBitmap& Bmp, bool IncludeFrame = true);
   // A BMP, PNG or JPEG file by the name's extension.
   void CopyToBMP(const std::string& FName, bool IncludeFrame);
+  // The picture as a PNG file (whatever the name's extension) drawn at DotsPerInch: pixel ratio
+  // DotsPerInch / 96, the same layout with lines and text set at that resolution; the file
+  // records it. A resolution that is not a number, not above zero or beyond the pixel-ratio
+  // limits raises EArgumentError naming it; file errors raise the stream's exceptions.
+  void SavePNG(const std::string& FileName, double DotsPerInch = 96, bool IncludeFrame = true);
   // Vector drawing as SVG (the file, or the clipboard's text).
   void CopyToWMF(const std::string& FName, bool IncludeFrame);
   void CopyToClipboardWMF(bool IncludeFrame);

@@ -227,8 +227,12 @@ public:
   // The scale alone (Width x Height, with its background, frame and render events; a
   // transparent scale on its background colour without the frame) as a PNG file, whatever
   // the name's extension, and as an SVG file. A scale without area raises EInvalidGraphic;
-  // file errors raise the stream's exceptions. Neither needs a form or a foreign canvas.
-  void SavePNG(const std::string& FileName);
+  // file errors raise the stream's exceptions. Neither needs a form or a foreign canvas. The
+  // PNG is drawn at DotsPerInch (pixel ratio DotsPerInch / 96, text and lines set at that
+  // resolution) and records it; a resolution that is not a number, not above zero or beyond
+  // the pixel-ratio limits raises EArgumentError naming it. On a canvas of another pixel ratio
+  // the scale draws its picture at that ratio.
+  void SavePNG(const std::string& FileName, double DotsPerInch = 96);
   void SaveSVG(const std::string& FileName);
 
   TScaleTickDrawnEvent OnScaleTickDrawn;

@@ -301,13 +301,18 @@ public:
   void AutoScale();
   // Renders cube, cells and axes onto Canvas at its origin, without background and frame.
   void DrawOnForeignCanvas(TCanvas& Cv);
-  // Draws the whole plot (background, data, frame) onto Bmp, sized to the control: what
-  // painting copies to the screen.
+  // Draws the whole plot (background, data, frame) onto Bmp, sized to the control at Bmp's
+  // pixel ratio: what painting copies to the screen (at the screen's ratio).
   void DrawTo(TBitmap& Bmp);
   // ---- Output: the plot with or without its frame ----
   // As a picture in a file (.bmp, .png or .jpg by the name's extension) or on the clipboard.
   void CopyToBMP(const std::string& FName, bool IncludeFrame);
   void CopyToClipboard(bool IncludeFrame);
+  // The picture as a PNG file (whatever the name's extension) drawn at DotsPerInch: pixel ratio
+  // DotsPerInch / 96, the same layout with lines and text set at that resolution; the file
+  // records it. A resolution that is not a number, not above zero or beyond the pixel-ratio
+  // limits raises EArgumentError naming it; file errors raise the stream's exceptions.
+  void SavePNG(const std::string& FileName, double DotsPerInch = 96, bool IncludeFrame = true);
   // As vector drawing (SVG) in a file, or as SVG text on the clipboard.
   void CopyToWMF(const std::string& FName, bool IncludeFrame);
   void CopyToClipboardWMF(bool IncludeFrame);

@@ -14,6 +14,12 @@
 //   4. TRIrove
 //   5. TSmithChart, the reflection-plane chart (rirove_smith.h, included at the end)
 //
+// Pixel ratio: the retained bitmaps have the pixel ratio of the control's canvas, so that on a
+// screen of ratio 2 the chart is drawn with twice the pixels each way (lines, marks and text set
+// at that resolution, not enlarged); every coordinate of the interface (pixels, mouse, margins)
+// stays in units. CopyToBitmap draws at the ratio of the bitmap it is given, SavePNG at a
+// resolution.
+//
 // Coordinates: world coordinates are the scale units of a layer; pixel coordinates of R2M
 // and M2R are control pixels (top left of the control is (0, 0)); pixel values stored in
 // annotation items count from the top left corner of the data area. Drawn coordinates stay
@@ -1040,7 +1046,8 @@ public:
   void ShowGrafNewOnly();
   // The repaint rule of settings objects: repaints when AutoRedraw is set or in design mode.
   void StyleChanged(TObject* Sender);
-  // The retained bitmaps: the whole control, and the data area (W+1) x (H+1).
+  // The retained bitmaps: the whole control, and the data area (W+1) x (H+1) units, at the
+  // pixel ratio of the control's canvas.
   const TBitmap& ChartBitmap() const { return FChartBmp; }
   const TBitmap& DataAreaBitmap() const { return FDataBmp; }
   // Data-area width and height (W, H): the data area has W+1 by H+1 pixels.
@@ -1049,7 +1056,8 @@ public:
   int32_t LastShownIndex() const;
 
   // ==== Outputs ====
-  // The whole chart (or only its data area) into ABitmap, sized to fit.
+  // The whole chart (or only its data area) into ABitmap, sized to fit at ABitmap's pixel ratio
+  // (the same layout in units, drawn at that resolution).
   void CopyToBitmap(TBitmap& ABitmap, bool BlkWhite, bool IncludeCrossHairs = false);
   void CopyToBitmapDAOnly(TBitmap& ABitmap, bool BlkWhite, bool IncludeCrossHairs = false);
   // A BMP, PNG or JPEG file by the name's extension.
@@ -1074,8 +1082,11 @@ public:
   // Prints a one-page document with the chart at the top left of the page.
   void PrintIt(double ScaleF, bool BlkWhite);
   // The whole chart as a PNG file (whatever the name's extension) and as an SVG file; file
-  // errors raise the stream's exceptions.
-  void SavePNG(const std::string& FileName);
+  // errors raise the stream's exceptions. The PNG is drawn at DotsPerInch (pixel ratio
+  // DotsPerInch / 96: a 600 x 400 chart at 300 dpi has 1875 x 1250 pixels, its lines and text
+  // set at that resolution) and records it; a resolution that is not a number, not above zero
+  // or beyond the pixel-ratio limits raises EArgumentError naming it.
+  void SavePNG(const std::string& FileName, double DotsPerInch = 96);
   void SaveSVG(const std::string& FileName);
 
   // ==== Events ====
@@ -1119,6 +1130,11 @@ protected:
   // The retained bitmaps (see ChartBitmap and DataAreaBitmap), writable.
   TBitmap& ChartBmp() { return FChartBmp; }
   TBitmap& DataBmp() { return FDataBmp; }
+  // Size the chart and data-area bitmaps at the pixel ratio of the control's canvas (the
+  // picture is drawn at the screen's resolution); DataBmpSized tells whether it has that size.
+  void SizeChartBmp();
+  void SizeDataBmp();
+  bool DataBmpSized();
   // Draws the cross-hairs onto a target of the chart's size (offsets are subtracted).
   void DrawCrossHairsOn(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
     DrawCrossHairs(Canvas, XOffs, YOffs);

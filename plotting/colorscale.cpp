@@ -438,7 +438,7 @@ void TColorScale::DrawCrossHairLine(TCanvas& Cv) {
 
 void TColorScale::Render() {
   const int32_t W = Width(), H = Height();
-  FBmp.SetSize(W, H);
+  FBmp.SetLogicalSize(W, H, Canvas().PixelRatio());
   TCanvas& Cv = FBmp.Canvas();
   Cv.Pen().SetColor(FColorSclBkgd);
   Cv.Pen().SetStyle(psSolid);

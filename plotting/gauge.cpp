@@ -221,13 +221,14 @@ void TScaleGauge::Assign(const TPersistent& Source) {
 
 void TScaleGauge::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
+  FBmp.SetPixelRatio(Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().Draw(0, 0, FBmp);
 }
 
 void TScaleGauge::DrawTo(TBitmap& Bmp) {
   const int32_t W = Width(), H = Height();
-  Bmp.SetSize(std::max(W, 0), std::max(H, 0));
+  Bmp.SetLogicalSize(std::max(W, 0), std::max(H, 0), Bmp.PixelRatio());
   if (W <= 0 || H <= 0) return;
   const bool On = Enabled();
   const TColor Bg1 = On ? FColorBg1 : kGreyBackground;

@@ -270,12 +270,13 @@ void TPlot3D::AutoScale() {
 
 void TPlot3D::Paint() {
   if (FSuppressPaint || (!Visible() && !ComponentState().Contains(csDesigning))) return;
+  FBmp.SetPixelRatio(Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().Draw(0, 0, FBmp);
 }
 
 void TPlot3D::DrawTo(TBitmap& Bmp) {
-  Bmp.SetSize(Width(), Height());
+  Bmp.SetLogicalSize(Width(), Height(), Bmp.PixelRatio());
   RenderWhole(Bmp.Canvas(), true, false);
 }
 

@@ -1,8 +1,10 @@
 // TPlot3D output: pictures in files and on the clipboard, vector drawing and printing.
 #include "ZEF_plot3d.h"
 #include "controls/clipboard.h"
+#include "graphics/dotsperinch.h"
 #include "graphics/printer.h"
 #include "graphics/svgcanvas.h"
+#include "rtl/streams.h"
 
 namespace zef {
 
@@ -10,6 +12,14 @@ void TPlot3D::CopyToBMP(const std::string& FName, bool IncludeFrame) {
   TBitmap Bmp(Width(), Height());
   RenderWhole(Bmp.Canvas(), IncludeFrame, false);
   Bmp.SaveToFile(FName);
+}
+
+void TPlot3D::SavePNG(const std::string& FileName, double DotsPerInch, bool IncludeFrame) {
+  TBitmap Bmp;
+  Bmp.SetLogicalSize(Width(), Height(), PixelRatioForDpi(DotsPerInch));
+  RenderWhole(Bmp.Canvas(), IncludeFrame, false);
+  TFileStream F(FileName, fmCreate);
+  Bmp.SaveToStream(F, ifPNG);
 }
 
 void TPlot3D::CopyToClipboard(bool IncludeFrame) {

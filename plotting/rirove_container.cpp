@@ -525,7 +525,7 @@ int32_t TCustomRIrove::RemoveItemsByLayer(int32_t Layer) {
 
 void TCustomRIrove::ClearGraf() {
   FDataBmp.SetSize(0, 0);
-  FDataBmp.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
+  SizeDataBmp();
   FData->Clear();
   FMTrace.clear();
 }

@@ -465,6 +465,7 @@ void TContourPlot::CalculatePivotPoints(bool PreCalcFlag) {
 
 bool TContourPlot::PictureStale() {
   return FInvalid || FPictureW != DataAreaWidth() || FPictureH != DataAreaHeight() ||
+         DataBmp().PixelRatio() != Canvas().PixelRatio() ||
          FPictureRanges[0] != ScalePropsX(1).RangeLow() ||
          FPictureRanges[1] != ScalePropsX(1).RangeHigh() ||
          FPictureRanges[2] != ScalePropsY(1).RangeLow() ||
@@ -482,13 +483,13 @@ void TContourPlot::DrawPlot() { Redraw(); }
 
 void TContourPlot::BuildBitmaps() {
   TBitmap& Chart = ChartBmp();
-  Chart.SetSize(Width(), Height());
+  SizeChartBmp();
   ConstructChartBmp(Chart.Canvas());
   TBitmap& Data = DataBmp();
   if (PictureStale()) {
     FInvalid = true;
-    Data.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
-    TCustomRIrove::InitGraf(Data.Canvas(), 0, 0, Data.Width(), Data.Height());
+    SizeDataBmp();
+    TCustomRIrove::InitGraf(Data.Canvas(), 0, 0, DataAreaWidth() + 1, DataAreaHeight() + 1);
   }
   ConstructDataBmp(Data, 0, 0, false, 0);
   Chart.Canvas().Draw(LRim(), TRim(), Data);

@@ -20,17 +20,25 @@ struct TPixMap {
   bool Log = false;
   int32_t Below = 0;
   int32_t Shift = 0;
+  // Pixels of the target per unit: at a ratio other than 1 the unit coordinate is mapped
+  // onto the target's pixels (the pixel edge nearest to it), so the picture is drawn at the
+  // target's resolution.
+  double Ratio = 1;
   int32_t operator()(double v) const {
     double P;
     if (Log) {
-      if (!(v > 1e-100)) return Below + Shift;
+      if (!(v > 1e-100)) return ToPixel(Below + Shift);
       P = k * std::log(v) + d;
     } else {
       P = k * v + d;
     }
     // Held far inside int32, so that the sums of pixel arithmetic never overflow.
     P = P > -1e9 ? std::min(P, 1e9) : -1e9;
+    if (Ratio != 1) return static_cast<int32_t>(std::floor((P + Shift) * Ratio + 0.5));
     return static_cast<int32_t>(std::nearbyint(P)) + Shift;
+  }
+  int32_t ToPixel(int32_t Unit) const {
+    return Ratio == 1 ? Unit : static_cast<int32_t>(std::floor(Unit * Ratio + 0.5));
   }
 };
 
@@ -121,8 +129,9 @@ void TContourPlot::RebuildPicture(TCanvas& Canvas, TBitmap* Direct, int32_t XOff
   if (Direct != nullptr) {
     RenderPivots(*Direct, XOffs, YOffs);
   } else {
-    TBitmap Picture(DataAreaWidth() + 1, DataAreaHeight() + 1);
-    TCustomRIrove::InitGraf(Picture.Canvas(), 0, 0, Picture.Width(), Picture.Height());
+    TBitmap Picture;
+    Picture.SetLogicalSize(DataAreaWidth() + 1, DataAreaHeight() + 1, Canvas.PixelRatio());
+    TCustomRIrove::InitGraf(Picture.Canvas(), 0, 0, DataAreaWidth() + 1, DataAreaHeight() + 1);
     RenderPivots(Picture, 0, 0);
     Canvas.Draw(XOffs, YOffs, Picture);
   }
@@ -141,9 +150,12 @@ void TContourPlot::FinishPicture(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) 
 void TContourPlot::RenderPivots(TBitmap& Bmp, int32_t XOffs, int32_t YOffs) {
   const int32_t NX = FNumPivotsX, NY = FNumPivotsY;
   if (FPivots.NrOfColumns() != NX || FPivots.NrOfRows() != NY) return;
-  const TRect Clip{std::max(XOffs, 0), std::max(YOffs, 0),
-                   std::min(XOffs + DataAreaWidth() + 1, Bmp.Width()),
-                   std::min(YOffs + DataAreaHeight() + 1, Bmp.Height())};
+  // Everything below is in the target's pixels: unit coordinates go through DevicePixels.
+  const double Ratio = Bmp.PixelRatio();
+  const auto Dev = [Ratio](int32_t U) { return static_cast<int32_t>(DevicePixels(U, Ratio)); };
+  const TRect Clip{Dev(std::max(XOffs, 0)), Dev(std::max(YOffs, 0)),
+                   std::min(Dev(XOffs + DataAreaWidth() + 1), Bmp.Width()),
+                   std::min(Dev(YOffs + DataAreaHeight() + 1), Bmp.Height())};
   const double IsoSpan = FIsoHigh - FIsoLow;
   if (Clip.Left >= Clip.Right || Clip.Top >= Clip.Bottom || !(IsoSpan > 0)) return;
   const TPixelTarget Px(Bmp, Clip);
@@ -158,6 +170,7 @@ void TContourPlot::RenderPivots(TBitmap& Bmp, int32_t XOffs, int32_t YOffs) {
   MY.Below = SY.RangeHigh() >= SY.RangeLow() ? Height() : 0;
   MX.Shift = XOffs - LRim();
   MY.Shift = YOffs - TRim();
+  MX.Ratio = MY.Ratio = Ratio;
 
   // The grid, column by column: z, whether a pivot serves its neighbours' corners (mask 0
   // and a number) and whether its own cell is drawn (mask 0 or 255 and a number).

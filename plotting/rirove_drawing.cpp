@@ -393,15 +393,20 @@ void TCustomRIrove::DrawMark(TCanvas& Canvas, uint8_t Mark, int32_t X, int32_t Y
 TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark) {
   TPrivate::TReplayState& Rs = FPriv->Replay;
   const TPen& Pen = Canvas.Pen();
-  if (!Rs.Stamping || Mark > kLastStampedMark || Pen.Mode() != pmCopy || Pen.Width() > 8)
+  if (Rs.StampScale == 0 || Mark > kLastStampedMark || Pen.Mode() != pmCopy || Pen.Width() > 8)
     return nullptr;
+  const int32_t Scale = Rs.StampScale;
   const TColor BrushC = Canvas.Brush().Color();
   const TBrushStyle BrushS = Canvas.Brush().Style();
   const rirove_internal::TStampKey Key{Mark, Pen.Color(), BrushC, BrushS, Pen.Width()};
   if (TMarkStamp* Cached = Rs.Stamps.Find(Key)) return Cached;
-  // Draw the mark on two backgrounds; pixels that agree belong to the mark.
+  // Draw the mark on two backgrounds; pixels that agree belong to the mark. At a pixel ratio
+  // the mark is drawn at the target's ratio, its offsets in pixels from the centre unit's
+  // top left pixel.
   constexpr int32_t R = kStampRadius, Size = 2 * R + 1;
-  TBitmap A(Size, Size), B(Size, Size);
+  TBitmap A, B;
+  A.SetLogicalSize(Size, Size, Scale);
+  B.SetLogicalSize(Size, Size, Scale);
   const auto Render = [&](TBitmap& Bmp, TColor Back) {
     TCanvas& C = Bmp.Canvas();
     C.Brush().SetColor(Back);
@@ -415,13 +420,13 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
   Render(A, 0x000000);
   Render(B, 0xFFFFFF);
   TMarkStamp S;
-  for (int32_t Y0 = 0; Y0 < Size; ++Y0) {
+  for (int32_t Y0 = 0; Y0 < A.Height(); ++Y0) {
     const uint32_t* RA = A.ScanLine(Y0);
     const uint32_t* RB = B.ScanLine(Y0);
-    for (int32_t X0 = 0; X0 < Size; ++X0)
+    for (int32_t X0 = 0; X0 < A.Width(); ++X0)
       if (RA[X0] == RB[X0]) {
-        S.DX.push_back(X0 - R);
-        S.DY.push_back(Y0 - R);
+        S.DX.push_back(X0 - R * Scale);
+        S.DY.push_back(Y0 - R * Scale);
         S.Value.push_back(RA[X0]);
       }
   }
@@ -438,40 +443,51 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
 
 namespace {
 
-// Where stamps go: the target's pixels, its clip (logical) and origin.
+// Where stamps go: the target's pixels, its origin, its pixels per unit (a whole number; 1 at
+// ratio 1) and its clip in pixels.
 struct TStampTarget {
   uint32_t* Bits;
   std::size_t Stride;
-  TRect Clip;
   TPoint O;
-  explicit TStampTarget(TCanvas& Canvas)
+  int32_t Scale;
+  // The clip in the target's pixels, within the bitmap.
+  TRect PixClip;
+  TStampTarget(TCanvas& Canvas, int32_t AScale)
       : Bits(Canvas.Target()->Bits()), Stride(static_cast<std::size_t>(Canvas.Target()->Width())),
-        Clip(Canvas.ClipRect()), O(Canvas.Origin()) {}
+        O(Canvas.Origin()), Scale(AScale) {
+    const TBitmap& B = *Canvas.Target();
+    const TRect Clip = Canvas.ClipRect();
+    PixClip = {std::max((Clip.Left + O.X) * Scale, 0), std::max((Clip.Top + O.Y) * Scale, 0),
+               std::min((Clip.Right + O.X) * Scale, B.Width()),
+               std::min((Clip.Bottom + O.Y) * Scale, B.Height())};
+  }
 };
 
 // Sets N stamp pixels (offsets DX, DY, or Off in rows of T.Stride, values V) about logical
-// pixel (X, Y), within the clip.
+// unit (X, Y), within the clip.
 void StampPixels(const TStampTarget& T, const int32_t* DX, const int32_t* DY,
                  const std::ptrdiff_t* Off, const uint32_t* V, std::size_t N, int32_t X, int32_t Y) {
-  const TRect& Clip = T.Clip;
-  // Stamps lie within +-kStampRadius pixels; a mark that far inside the clip needs no tests.
-  if (X - kStampRadius >= Clip.Left && X + kStampRadius < Clip.Right && Y - kStampRadius >= Clip.Top &&
-      Y + kStampRadius < Clip.Bottom) {
-    uint32_t* Centre = T.Bits + static_cast<std::size_t>(Y + T.O.Y) * T.Stride + static_cast<std::size_t>(X + T.O.X);
+  const TRect& P = T.PixClip;
+  const int64_t CX = int64_t(X + T.O.X) * T.Scale, CY = int64_t(Y + T.O.Y) * T.Scale;
+  // Stamps lie within +-kStampRadius units; a mark that far inside the clip needs no tests.
+  const int64_t Lo = int64_t(kStampRadius) * T.Scale, Hi = int64_t(kStampRadius + 1) * T.Scale;
+  if (CX - Lo >= P.Left && CX + Hi <= P.Right && CY - Lo >= P.Top && CY + Hi <= P.Bottom) {
+    uint32_t* Centre = T.Bits + static_cast<std::size_t>(CY) * T.Stride + static_cast<std::size_t>(CX);
     for (std::size_t I = 0; I < N; ++I) Centre[Off[I]] = V[I];
     return;
   }
   for (std::size_t I = 0; I < N; ++I) {
-    const int32_t PX = X + DX[I], PY = Y + DY[I];
-    if (PX < Clip.Left || PX >= Clip.Right || PY < Clip.Top || PY >= Clip.Bottom) continue;
-    T.Bits[static_cast<std::size_t>(PY + T.O.Y) * T.Stride + static_cast<std::size_t>(PX + T.O.X)] = V[I];
+    const int64_t PX = CX + DX[I], PY = CY + DY[I];
+    if (PX < P.Left || PX >= P.Right || PY < P.Top || PY >= P.Bottom) continue;
+    T.Bits[static_cast<std::size_t>(PY) * T.Stride + static_cast<std::size_t>(PX)] = V[I];
   }
 }
 
 } // namespace
 
 void TCustomRIrove::Stamp(TCanvas& Canvas, TMarkStamp& St, int32_t X, int32_t Y) {
-  const TStampTarget T(Canvas);
+  // A stamp exists only for a whole pixel ratio: its pixels per unit.
+  const TStampTarget T(Canvas, static_cast<int32_t>(Canvas.PixelRatio()));
   StampPixels(T, St.DX.data(), St.DY.data(), St.OffsetsFor(T.Stride), St.Value.data(), St.DX.size(), X, Y);
 }
 
@@ -508,7 +524,7 @@ int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I
     Gen = ++FPriv->Generation;
   }
   uint16_t* Seen = FPriv->Stamped.data();
-  const TStampTarget Target(Canvas);
+  const TStampTarget Target(Canvas, Rs.StampScale);
   const int32_t* SDX = St->DX.data();
   const int32_t* SDY = St->DY.data();
   const std::ptrdiff_t* SOff = St->OffsetsFor(Target.Stride);

@@ -470,6 +470,10 @@ struct TCustomRIrove::TPrivate {
     // A plain raster target: marks may be stamped straight into its pixels, and runs of
     // polyline points within one pixel column or row may be reduced to their extremes.
     bool Stamping = false;
+    // The target's pixels per unit when marks may be stamped: its pixel ratio when that is a
+    // whole number (a unit is then a block of StampScale x StampScale pixels and a stamp moved
+    // by whole units moves by whole blocks), 0 otherwise (marks are drawn on the canvas).
+    int32_t StampScale = 0;
     std::array<TAxisMap, 2> MapX, MapY;  // the layers' transforms, fixed for the replay
     TLruCache<rirove_internal::TStampKey, TMarkStamp, rirove_internal::TStampKeyHash> Stamps{
         rirove_internal::kMaxStamps};

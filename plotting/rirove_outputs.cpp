@@ -2,6 +2,7 @@
 // and the printer. Each renders with the same steps as the screen, onto its own target.
 #include "ZEF_rirove.h"
 #include "controls/clipboard.h"
+#include "graphics/dotsperinch.h"
 #include "graphics/pdfcanvas.h"
 #include "graphics/printer.h"
 #include "graphics/svgcanvas.h"
@@ -52,12 +53,12 @@ void TCustomRIrove::RenderDataAreaOnly(TCanvas& Canvas, bool BlkWhite, bool Incl
 }
 
 void TCustomRIrove::CopyToBitmap(TBitmap& ABitmap, bool BlkWhite, bool IncludeCrossHairs) {
-  ABitmap.SetSize(Width(), Height());
+  ABitmap.SetLogicalSize(Width(), Height(), ABitmap.PixelRatio());
   RenderWhole(ABitmap.Canvas(), BlkWhite, IncludeCrossHairs);
 }
 
 void TCustomRIrove::CopyToBitmapDAOnly(TBitmap& ABitmap, bool BlkWhite, bool IncludeCrossHairs) {
-  ABitmap.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
+  ABitmap.SetLogicalSize(DataAreaWidth() + 1, DataAreaHeight() + 1, ABitmap.PixelRatio());
   RenderDataAreaOnly(ABitmap.Canvas(), BlkWhite, IncludeCrossHairs);
 }
 
@@ -67,8 +68,9 @@ void TCustomRIrove::CopyToBMP(const std::string& FName, bool BlkWhite) {
   B.SaveToFile(FName);
 }
 
-void TCustomRIrove::SavePNG(const std::string& FileName) {
+void TCustomRIrove::SavePNG(const std::string& FileName, double DotsPerInch) {
   TBitmap B;
+  B.SetPixelRatio(PixelRatioForDpi(DotsPerInch));
   CopyToBitmap(B, false);
   TFileStream F(FileName, fmCreate);
   B.SaveToStream(F, ifPNG);

@@ -104,11 +104,25 @@ void TCustomRIrove::Paint() {
   Canvas().Draw(0, 0, FChartBmp);
 }
 
+// The chart and data-area bitmaps have the pixel ratio of the control's canvas, so that the
+// picture is drawn at the screen's resolution and shown pixel for pixel.
+void TCustomRIrove::SizeChartBmp() { FChartBmp.SetLogicalSize(Width(), Height(), Canvas().PixelRatio()); }
+
+void TCustomRIrove::SizeDataBmp() {
+  FDataBmp.SetLogicalSize(DataAreaWidth() + 1, DataAreaHeight() + 1, Canvas().PixelRatio());
+}
+
+bool TCustomRIrove::DataBmpSized() {
+  const double R = Canvas().PixelRatio();
+  return FDataBmp.PixelRatio() == R && FDataBmp.Width() == DevicePixels(DataAreaWidth() + 1, R) &&
+         FDataBmp.Height() == DevicePixels(DataAreaHeight() + 1, R);
+}
+
 void TCustomRIrove::PaintBitmaps() {
-  FChartBmp.SetSize(Width(), Height());
+  SizeChartBmp();
   ConstructChartBmp(FChartBmp.Canvas());
-  FDataBmp.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
-  InitGraf(FDataBmp.Canvas(), 0, 0, FDataBmp.Width(), FDataBmp.Height());
+  SizeDataBmp();
+  InitGraf(FDataBmp.Canvas(), 0, 0, DataAreaWidth() + 1, DataAreaHeight() + 1);
   ConstructDataBmp(FDataBmp, 0, 0, false, 0);
   if (PaintsMouseTrace()) DrawMouseTrace(FDataBmp.Canvas(), 0, 0);
   FChartBmp.Canvas().Draw(FLRim, FTRim, FDataBmp);
@@ -118,8 +132,10 @@ void TCustomRIrove::PaintBitmaps() {
 // Copies the retained data area into the chart bitmap, draws the cross-hairs there and
 // shows the result; the data-area bitmap itself never receives cross-hairs.
 void TCustomRIrove::ShowDataArea() {
-  if (FChartBmp.Width() != Width() || FChartBmp.Height() != Height()) {
-    FChartBmp.SetSize(Width(), Height());
+  const double R = Canvas().PixelRatio();
+  if (FChartBmp.PixelRatio() != R || FChartBmp.Width() != DevicePixels(Width(), R) ||
+      FChartBmp.Height() != DevicePixels(Height(), R)) {
+    SizeChartBmp();
     ConstructChartBmp(FChartBmp.Canvas());
   }
   FChartBmp.Canvas().Draw(FLRim, FTRim, FDataBmp);
@@ -131,8 +147,8 @@ void TCustomRIrove::ShowGraf() {
   if (Visible()) {
     FData->LastShown = std::max(0, FData->Count() - 1);
     if (FAutoRedraw) {
-      FDataBmp.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
-      InitGraf(FDataBmp.Canvas(), 0, 0, FDataBmp.Width(), FDataBmp.Height());
+      SizeDataBmp();
+      InitGraf(FDataBmp.Canvas(), 0, 0, DataAreaWidth() + 1, DataAreaHeight() + 1);
       ConstructDataBmp(FDataBmp, 0, 0, false, 0);
       ShowDataArea();
     } else {
@@ -152,9 +168,9 @@ void TCustomRIrove::ForEachSharer(const std::function<void(TCustomRIrove&)>& Act
 
 void TCustomRIrove::ShowGrafNewOnly() {
   if (!Visible()) return;
-  if (FDataBmp.Width() != DataAreaWidth() + 1 || FDataBmp.Height() != DataAreaHeight() + 1) {
-    FDataBmp.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
-    InitGraf(FDataBmp.Canvas(), 0, 0, FDataBmp.Width(), FDataBmp.Height());
+  if (!DataBmpSized()) {
+    SizeDataBmp();
+    InitGraf(FDataBmp.Canvas(), 0, 0, DataAreaWidth() + 1, DataAreaHeight() + 1);
   }
   ConstructDataBmp(FDataBmp, 0, 0, false, FData->LastShown);
   ShowDataArea();
@@ -472,6 +488,10 @@ void TCustomRIrove::ReplayItemsAndLabels(TCanvas& Canvas, int32_t XOffs, int32_t
   Rs.BlkWhite = BlkWhite;
   Rs.Stamping = Canvas.Target() != nullptr && typeid(Canvas) == typeid(TCanvas) &&
                  !Canvas.IsPrinterCanvas();
+  const double Ratio = Canvas.PixelRatio();
+  Rs.StampScale = Rs.Stamping && Ratio >= 1 && Ratio <= 16 && Ratio == std::floor(Ratio)
+                      ? static_cast<int32_t>(Ratio)
+                      : 0;
   Rs.Poly.reserve(200);
   Rs.MapX = {AxisMapX(0), AxisMapX(1)};
   Rs.MapY = {AxisMapY(0), AxisMapY(1)};

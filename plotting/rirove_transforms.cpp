@@ -803,7 +803,7 @@ void TCustomRIrove::SetStandardLayout(TrcLayout Value) {
   FScaleY[0]->SetScaleLocation(R.Y1.TopOrRight ? slRight : slLeft);
   FScaleY[1]->SetScaleLocation(R.Y2.TopOrRight ? slRight : slLeft);
   FApplyingScales = false;
-  FDataBmp.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
+  SizeDataBmp();
   ApplyScaleSettings();
   AdjustScaling();
   FSuppressPaint = WasSuppressed;
@@ -812,7 +812,7 @@ void TCustomRIrove::SetStandardLayout(TrcLayout Value) {
 
 void TCustomRIrove::SetMargin(int32_t& Field, int32_t Value) {
   Field = std::max(0, Value);
-  FDataBmp.SetSize(DataAreaWidth() + 1, DataAreaHeight() + 1);
+  SizeDataBmp();
   if (FIsometric) MakeIsometric();
   ApplyScaleSettings();
   AdjustScaling();

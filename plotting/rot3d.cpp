@@ -121,11 +121,11 @@ void TRot3D::RemoveLastItem() {
 }
 
 void TRot3D::Clear() {
-  FBmp.SetSize(std::max(Width(), 0), std::max(Height(), 0));
+  FBmp.SetLogicalSize(std::max(Width(), 0), std::max(Height(), 0), FBmp.PixelRatio());
   TCanvas& Cv = FBmp.Canvas();
   Cv.Brush().SetStyle(bsSolid);
   Cv.Brush().SetColor(FColorIrove);
-  Cv.FillRect({0, 0, FBmp.Width(), FBmp.Height()});
+  Cv.FillRect({0, 0, Width(), Height()});
   FItems = {};
 }
 

@@ -8,8 +8,10 @@
 #include "ZEF_Rot3D.h"
 #include "controls/clipboard.h"
 #include "graphics/colors.h"
+#include "graphics/dotsperinch.h"
 #include "graphics/printer.h"
 #include "graphics/svgcanvas.h"
+#include "rtl/streams.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -105,6 +107,8 @@ TBitmap* StampTarget(TCanvas& Cv) {
   if (typeid(Cv) != typeid(TCanvas) || Cv.IsPrinterCanvas() || Cv.Target() == nullptr)
     return nullptr;
   if (Cv.Origin() != TPoint{0, 0} || Cv.HasClipRect()) return nullptr;
+  // The stamps are pixels of a ratio-1 picture: at other ratios the canvas draws the marks.
+  if (Cv.PixelRatio() != 1) return nullptr;
   if (Cv.Pen().Mode() != pmCopy || Cv.Pen().Style() != psSolid) return nullptr;
   return Cv.Target();
 }
@@ -300,11 +304,12 @@ void TRot3D::RenderAxisNames(TCanvas& Cv, bool BlkWhite) {
 // ---- Painting and outputs -----------------------------------------------------------------
 
 void TRot3D::DrawTo(TBitmap& Bmp, bool IncludeFrame) {
-  Bmp.SetSize(std::max(Width(), 0), std::max(Height(), 0));
+  Bmp.SetLogicalSize(std::max(Width(), 0), std::max(Height(), 0), Bmp.PixelRatio());
   Render(Bmp.Canvas(), false, IncludeFrame);
 }
 
 void TRot3D::Paint() {
+  FBmp.SetPixelRatio(Canvas().PixelRatio());
   DrawTo(FBmp, true);
   Canvas().Draw(0, 0, FBmp);
 }
@@ -313,6 +318,14 @@ void TRot3D::CopyToBMP(const std::string& FName, bool IncludeFrame) {
   TBitmap B;
   DrawTo(B, IncludeFrame);
   B.SaveToFile(FName);
+}
+
+void TRot3D::SavePNG(const std::string& FileName, double DotsPerInch, bool IncludeFrame) {
+  TBitmap B;
+  B.SetPixelRatio(PixelRatioForDpi(DotsPerInch));
+  DrawTo(B, IncludeFrame);
+  TFileStream F(FileName, fmCreate);
+  B.SaveToStream(F, ifPNG);
 }
 
 void TRot3D::CopyToClipboard(bool IncludeFrame) {

@@ -7,6 +7,7 @@
 #include "controls/forms.h"
 #include "graphics/bitmap.h"
 #include "graphics/colors.h"
+#include "graphics/dotsperinch.h"
 #include "graphics/pdfcanvas.h"
 #include "graphics/svgcanvas.h"
 #include "rtl/mathfn.h"
@@ -431,7 +432,9 @@ void TScale::PaintScale() {
       Target.ResetClipRect();
     return;
   }
-  TBitmap Bmp(W, H);
+  // The picture has the target's pixel ratio, so that it is drawn at its resolution.
+  TBitmap Bmp;
+  Bmp.SetLogicalSize(W, H, Target.PixelRatio());
   DrawOpaque(Bmp.Canvas());
   Target.Draw(PosX, PosY, Bmp);
 }
@@ -452,10 +455,12 @@ void TScale::RenderStandAlone(TCanvas& Cv) {
   if (OnAfterScaleRendered) OnAfterScaleRendered(this, Cv);
 }
 
-void TScale::SavePNG(const std::string& FileName) {
+void TScale::SavePNG(const std::string& FileName, double DotsPerInch) {
+  const double Ratio = PixelRatioForDpi(DotsPerInch);
   if (Width() <= 0 || Height() <= 0)
     throw EInvalidGraphic("Cannot save \"" + FileName + "\": the scale has no area");
-  TBitmap Bmp(Width(), Height());
+  TBitmap Bmp;
+  Bmp.SetLogicalSize(Width(), Height(), Ratio);
   RenderStandAlone(Bmp.Canvas());
   TFileStream F(FileName, fmCreate);
   Bmp.SaveToStream(F, ifPNG);
