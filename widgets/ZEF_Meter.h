@@ -264,7 +264,8 @@ public:
 
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
   void Loaded() override;
-  // Draws the meter onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the meter onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
   TNotifyEvent OnOverFlow;

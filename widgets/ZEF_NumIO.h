@@ -355,7 +355,8 @@ public:
   // At least 18 pixels high; ButHeight follows when it would exceed the height.
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
   void SetEnabled(bool Value) override;
-  // Draws the field onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the field onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
   // From another TNumIO2: all layout, colour, range, format and gauge settings and the pivots;
   // another class raises EConvertError.

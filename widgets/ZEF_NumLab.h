@@ -158,7 +158,8 @@ public:
   std::string DisplayedText();
   // Where the mouse was last moved: 0 left of the box, 1 in the box, 2 right of it.
   int32_t MouseAreaCode() const { return FMouseAreaCode; }
-  // Draws the label onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the label onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
   TBeforeDisplayEvent OnBeforeDisplay;

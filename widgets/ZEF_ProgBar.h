@@ -158,7 +158,8 @@ public:
   // From another TProgBar: everything but the timer settings, OnAutoInc and the font; the
   // background picture is copied. Another class raises EConvertError.
   void Assign(const TPersistent& Source) override;
-  // Draws the bar onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the bar onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
 protected:

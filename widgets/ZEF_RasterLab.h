@@ -137,7 +137,8 @@ public:
   // From another TRasterLab: FrameStyle, Text, ColorLabBakG, ColorDotOn, the frame line
   // colours and ColorScheme. Another class raises EConvertError.
   void Assign(const TPersistent& Source) override;
-  // Draws the label onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the label onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
 protected:

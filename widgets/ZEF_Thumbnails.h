@@ -155,7 +155,8 @@ public:
   // events, AntiAlias, the hovered slide and FocusLinewidth; then repaints.
   void Assign(const TPersistent& Source) override;
 
-  // Paints into Bmp (W x H) what Paint shows; false (and nothing drawn) while a paint runs.
+  // Paints into Bmp (W x H units at Bmp's pixel ratio) what Paint shows (at the screen's ratio);
+  // false (and nothing drawn) while a paint runs.
   bool DrawTo(TBitmap& Bmp);
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;

@@ -57,7 +57,8 @@ public:
 
   // The colour of band K (0..NrColors - 1) as painted; out-of-range K is clamped.
   TColor BandColor(int32_t K) const;
-  // Draws the fill onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the fill onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
   // Fires after each paint.

@@ -92,7 +92,8 @@ public:
   // The mark highlighted under the mouse, -1 for none.
   int32_t HighLighted() const { return FHighLighted; }
 
-  // Draws the selector onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the selector onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
   TMarkClickEvent OnMarkClick;

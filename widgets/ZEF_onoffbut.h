@@ -165,8 +165,10 @@ public:
   // Does nothing: OnClick fires from the button-up handler only.
   void Click() override;
 
-  // Draws the button onto Bmp (sized to the control) as painting does without
-  // Transparent, and the mask onto Mask: white where the parent shows through.
+  // Draws the button onto Bmp (sized to the control at Bmp's pixel ratio, painting using the
+  // screen's) as painting does without Transparent, and the mask onto Mask, at the same
+  // ratio: white where the parent shows through. The glyph images are enlarged to their size
+  // in units, the captions and the frame drawn at the ratio.
   void DrawTo(TBitmap& Bmp, TBitmap& Mask);
 
 protected:

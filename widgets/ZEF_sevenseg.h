@@ -90,7 +90,8 @@ public:
   int32_t CellHeight() const;
 
   void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) override;
-  // Draws the display onto Bmp, sized to the control (what painting copies to the screen).
+  // Draws the display onto Bmp, sized to the control at Bmp's pixel ratio (what painting copies to
+  // the screen, drawn at the screen's ratio: lines and text set at its resolution).
   void DrawTo(TBitmap& Bmp);
 
 protected:
@@ -98,13 +99,14 @@ protected:
 
 private:
   void CacheChanged();
-  void BuildCache();
+  void BuildCache(double Ratio);
 
   TBitmap FBmp;
   // The glyphs in cache order, without [0] and with [1] the decimal point; one bitmap each,
   // so that no cache is wider than a cell.
   std::array<std::array<TBitmap, kSevenSegGlyphCount>, 2> FGlyphs;
   bool FCacheValid = false;
+  double FCacheRatio = 1;
   std::string FCaption = "8.8.8.8.";
   int32_t FNumDigits = 4;
   TColor FColorText = clRed;

@@ -85,6 +85,7 @@ void TGradFill::DrawTo(TBitmap& Bmp) {
 }
 
 void TGradFill::Paint() {
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().SetCopyMode(cmSrcCopy);
   Canvas().Draw(0, 0, FBmp);

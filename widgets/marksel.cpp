@@ -128,6 +128,7 @@ void TMarkSel::DrawTo(TBitmap& Bmp) {
 }
 
 void TMarkSel::Paint() {
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().SetCopyMode(cmSrcCopy);
   Canvas().Draw(0, 0, FBmp);

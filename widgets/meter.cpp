@@ -349,6 +349,7 @@ void TMeter::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
 // ---- Painting -----------------------------------------------------------------------------
 
 void TMeter::Paint() {
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().Draw(0, 0, FBmp);
 }

@@ -686,6 +686,7 @@ void TNumIO2::DrawTo(TBitmap& Bmp) {
 
 void TNumIO2::Paint() {
   if (FWnd == 0) return;
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().Draw(0, 0, FBmp);
 }

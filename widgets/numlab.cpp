@@ -213,6 +213,7 @@ void TNumLab::DrawTo(TBitmap& Bmp) {
 }
 
 void TNumLab::Paint() {
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   TCanvas& Cv = Canvas();
   if (!FTransparent) {

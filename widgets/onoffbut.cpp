@@ -277,8 +277,9 @@ void TOnOffBut::Resize() {
 
 void TOnOffBut::DrawTo(TBitmap& Bmp, TBitmap& Mask) {
   const int32_t W = std::max(Width(), 0), H = std::max(Height(), 0);
-  Bmp.SetSize(W, H);
-  Mask.SetSize(W, H);
+  const double Ratio = Bmp.PixelRatio();
+  Bmp.SetLogicalSize(W, H, Ratio);
+  Mask.SetLogicalSize(W, H, Ratio);
   if (W == 0 || H == 0) return;
   TCanvas& B = Bmp.Canvas();
   TCanvas& M = Mask.Canvas();
@@ -344,7 +345,35 @@ void TOnOffBut::DrawTo(TBitmap& Bmp, TBitmap& Mask) {
   B.SetCopyMode(cmSrcCopy);
   B.Draw(LS + 1, TS + 1, Img);
   const TColor KeyFill = FTransparent ? 0 : ColorToRGB(FColorBackgnd);
-  for (int32_t Y = 0; Y < Img.Height(); ++Y) {
+  if (Ratio != 1) {
+    // The glyph was scaled onto the bitmap's pixels: a layer of the same size receives the
+    // glyph's key pixels (white) and its other pixels (red) drawn the same way, and tells
+    // which of the bitmap's pixels are which.
+    TBitmap Keys(Img.Width(), Img.Height());
+    for (int32_t Y = 0; Y < Img.Height(); ++Y) {
+      const uint32_t* Src = Img.ScanLine(Y);
+      uint32_t* Dst = Keys.ScanLine(Y);
+      for (int32_t X = 0; X < Img.Width(); ++X)
+        Dst[X] = (Src[X] & 0xFFFFFF) == kOnOffKeyColor ? 0xFFFFFF : 0x0000FF;
+    }
+    TBitmap Layer;
+    Layer.SetLogicalSize(W, H, Ratio);
+    Layer.Canvas().Brush().SetColor(clBlack);
+    Layer.Canvas().FillRect({0, 0, W, H});
+    Layer.Canvas().Draw(LS + 1, TS + 1, Keys);
+    for (int32_t Y = 0; Y < Layer.Height(); ++Y) {
+      const uint32_t* LRow = Layer.ScanLine(Y);
+      uint32_t* BRow = Bmp.ScanLine(Y);
+      uint32_t* MRow = Mask.ScanLine(Y);
+      for (int32_t X = 0; X < Layer.Width(); ++X) {
+        if ((LRow[X] & 0xFF) < 0x80) continue;  // outside the glyph
+        const bool Key = ((LRow[X] >> 8) & 0xFF) >= 0x80;
+        if (Key) BRow[X] = KeyFill;
+        MRow[X] = Key ? 0xFFFFFF : 0;
+      }
+    }
+  }
+  for (int32_t Y = 0; Y < Img.Height() && Ratio == 1; ++Y) {
     const int32_t Py = TS + 1 + Y;
     if (Py < 0 || Py >= H) continue;
     uint32_t* BRow = Bmp.ScanLine(Py);
@@ -365,6 +394,7 @@ void TOnOffBut::DrawTo(TBitmap& Bmp, TBitmap& Mask) {
 
 void TOnOffBut::Paint() {
   if (!Visible() && !ComponentState().Contains(csDesigning)) return;
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp, FMask);
   TCanvas& C = Canvas();
   if (!FTransparent) {

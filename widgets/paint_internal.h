@@ -12,11 +12,18 @@
 
 namespace zef {
 
-// Sizes Bmp to W x H (negative sizes count as 0), resets its canvas (no clip rectangle, a
+// Gives a control's retained picture the pixel ratio of the canvas it is painted on. A change of
+// ratio starts the picture afresh, so that no pixel of the old resolution stays where the
+// drawing leaves the background untouched.
+inline void UsePixelRatio(TBitmap& Bmp, double Ratio) {
+  if (Bmp.PixelRatio() != Ratio) Bmp.SetLogicalSize(0, 0, Ratio);
+}
+
+// Sizes Bmp to W x H units at its pixel ratio (negative sizes count as 0), resets its canvas (no clip rectangle, a
 // solid one-pixel pen, a solid brush, copy mode) and fills it with Background. Null when the
 // picture is empty.
 inline TCanvas* BeginPicture(TBitmap& Bmp, int32_t W, int32_t H, TColor Background) {
-  Bmp.SetSize(std::max(W, 0), std::max(H, 0));
+  Bmp.SetLogicalSize(std::max(W, 0), std::max(H, 0), Bmp.PixelRatio());
   if (Bmp.Empty()) return nullptr;
   TCanvas& Cv = Bmp.Canvas();
   Cv.ResetClipRect();
@@ -25,7 +32,7 @@ inline TCanvas* BeginPicture(TBitmap& Bmp, int32_t W, int32_t H, TColor Backgrou
   Cv.Pen().SetWidth(1);
   Cv.Brush().SetStyle(bsSolid);
   Cv.Brush().SetColor(Background);
-  Cv.FillRect({0, 0, Bmp.Width(), Bmp.Height()});
+  Cv.FillRect({0, 0, W, H});
   return &Cv;
 }
 

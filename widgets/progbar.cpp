@@ -307,7 +307,8 @@ void TProgBar::DrawBar(TBitmap& Bmp, int32_t L, int32_t T, int32_t R, int32_t B)
   const int64_t D = Horizontal ? int64_t(R) - L : int64_t(B) - T;
   const int64_t N = std::clamp<int64_t>(Round(D * P), 0, kMaxBarLength);
   if (N <= 0) return;
-  const int64_t Size = Horizontal ? Bmp.Width() : Bmp.Height();
+  // Lines are drawn in units, so the bitmap's extent in units bounds them.
+  const int64_t Size = Horizontal ? Bmp.LogicalWidth() : Bmp.LogicalHeight();
   TCanvas& C = Bmp.Canvas();
   // Line k of the bar lies at this pixel along the bar's axis.
   const auto LineAt = [&](int64_t K) -> int64_t {
@@ -359,7 +360,7 @@ void TProgBar::DrawBar(TBitmap& Bmp, int32_t L, int32_t T, int32_t R, int32_t B)
 
 void TProgBar::DrawTo(TBitmap& Bmp) {
   const int32_t W = std::max(Width(), 0), H = std::max(Height(), 0);
-  Bmp.SetSize(W, H);
+  Bmp.SetLogicalSize(W, H, Bmp.PixelRatio());
   if (W == 0 || H == 0) return;
   TCanvas& C = Bmp.Canvas();
   C.SetCopyMode(cmSrcCopy);
@@ -397,6 +398,7 @@ void TProgBar::DrawTo(TBitmap& Bmp) {
 
 void TProgBar::Paint() {
   if (!Visible() && !Designing()) return;
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().SetCopyMode(cmSrcCopy);
   Canvas().Draw(0, 0, FBmp);

@@ -363,7 +363,7 @@ void TRasterLab::DrawFrameLines(TCanvas& C, int32_t W, int32_t H) {
 
 void TRasterLab::DrawTo(TBitmap& Bmp) {
   const int32_t W = std::max(Width(), 0), H = std::max(Height(), 0);
-  Bmp.SetSize(W, H);
+  Bmp.SetLogicalSize(W, H, Bmp.PixelRatio());
   if (W == 0 || H == 0) return;
   TCanvas& C = Bmp.Canvas();
   const int64_t P = Pitch();
@@ -447,6 +447,7 @@ void TRasterLab::DrawTo(TBitmap& Bmp) {
 
 void TRasterLab::Paint() {
   if (!Visible() && !Designing()) return;
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().SetCopyMode(cmSrcCopy);
   Canvas().Draw(0, 0, FBmp);

@@ -224,8 +224,9 @@ int32_t TSevenSeg::CellHeight() const { return Height() - 2 * FMargin; }
 
 // ---- The glyph cache ----------------------------------------------------------------------
 
-void TSevenSeg::BuildCache() {
+void TSevenSeg::BuildCache(double Ratio) {
   const int32_t W = CellWidth(), H = CellHeight();
+  FCacheRatio = Ratio;
   const TColor TextRGB = ColorToRGB(FColorText) & 0xFFFFFF;
   const uint32_t Lit = TextRGB == kWhite ? kWhiteSubstitute : TextRGB;
   const uint32_t Back = ColorToRGB(FColorBackGnd) & 0xFFFFFF;
@@ -259,7 +260,8 @@ void TSevenSeg::BuildCache() {
       for (uint32_t& Px : std::span(Master.Bits(), size_t(kMasterW) * kMasterH))
         if (Px == kWhite) Px = Back;
       TBitmap& Glyph = FGlyphs[Row][G];
-      Glyph.SetSize(W, H);
+      // The glyph has the picture's pixel ratio: the master is shrunk straight to its pixels.
+      Glyph.SetLogicalSize(W, H, Ratio);
       Glyph.Canvas().SetStretchMode(smAreaAverage);
       Glyph.Canvas().StretchDraw({0, 0, W, H}, Master);
     }
@@ -274,7 +276,7 @@ void TSevenSeg::DrawTo(TBitmap& Bmp) {
   TCanvas& Cv = *Picture;
   const int32_t CW = CellWidth(), CH = CellHeight();
   if (CW > 0 && CH > 0) {
-    if (!FCacheValid) BuildCache();
+    if (!FCacheValid || FCacheRatio != Bmp.PixelRatio()) BuildCache(Bmp.PixelRatio());
     const std::vector<TSevenSegCell> Cells = SevenSegCells(FCaption, FNumDigits);
     for (size_t J = 0; J < Cells.size(); ++J) {
       const TSevenSegCell& C = Cells[J];
@@ -288,6 +290,7 @@ void TSevenSeg::DrawTo(TBitmap& Bmp) {
 }
 
 void TSevenSeg::Paint() {
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   DrawTo(FBmp);
   Canvas().Draw(0, 0, FBmp);
 }

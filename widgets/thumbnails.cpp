@@ -259,6 +259,7 @@ bool TThumbnails::DrawTo(TBitmap& Bmp) {
 }
 
 void TThumbnails::Paint() {
+  UsePixelRatio(FBmp, Canvas().PixelRatio());
   if (DrawTo(FBmp)) Canvas().Draw(0, 0, FBmp);
 }
 
