@@ -113,7 +113,17 @@ public:
   void SetClipBoundary(TDirection ix, int32_t ClipVal);
 
   // ---- Drawing ----
+  // Paints the picture DrawTo draws, at the pixel ratio of the control's canvas (the screen's).
   void Paint() override;
+  // Draws the control's picture (background, frame, structure fitted as Paint does) onto Bmp,
+  // sized to the control at Bmp's pixel ratio: the same layout in units, bonds and labels set
+  // at that resolution.
+  void DrawTo(TBitmap& Bmp);
+  // The picture as a PNG file (whatever the name's extension) drawn at DotsPerInch (pixel
+  // ratio DotsPerInch / 96); the file records it. A resolution that is not a number, not
+  // above zero or beyond the pixel-ratio limits raises EArgumentError naming it; a control
+  // without area raises EInvalidGraphic, file errors the stream's exceptions.
+  void SavePNG(const std::string& FileName, double DotsPerInch = 96);
   // Draws the structure fitted into the box llx..urx x lly..ury of any canvas (no margin),
   // mean bond length at most MaxBondLeng pixels when that is positive. The canvas font
   // becomes "Courier New" at the size of the fit and stays so. The box may be given in either

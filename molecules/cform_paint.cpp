@@ -57,11 +57,14 @@ void TMolForm::Paint() {
     TCanvas& C = B.Canvas();
     C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(Color);
-    C.FillRect(Rect(0, 0, B.Width(), B.Height()));
+    C.FillRect(Rect(0, 0, B.LogicalWidth(), B.LogicalHeight()));
     C.Brush().SetStyle(bsClear);
   };
-  TBitmap Strip(std::max(2 * Width(), X + 1), H);
-  TBitmap StripMask(Strip.Width(), H);
+  // Every picture has the canvas's pixel ratio: the text is set at the screen's resolution.
+  const double Ratio = Canvas().PixelRatio();
+  TBitmap Strip, StripMask;
+  Strip.SetLogicalSize(std::max(2 * Width(), X + 1), H, Ratio);
+  StripMask.SetLogicalSize(std::max(2 * Width(), X + 1), H, Ratio);
   Fill(Strip, Background);
   Fill(StripMask, clWhite);
   TCanvas& Text = Strip.Canvas();
@@ -97,7 +100,8 @@ void TMolForm::Paint() {
       Dest = Rect(0, 1, W, H);
     }
   }
-  TBitmap Picture(W, H);
+  TBitmap Picture;
+  Picture.SetLogicalSize(W, H, Ratio);
   Fill(Picture, Background);
   Picture.Canvas().CopyRect(Dest, Text, Source);
 
@@ -106,7 +110,8 @@ void TMolForm::Paint() {
     Target.Draw(0, 0, Picture);
     return;
   }
-  TBitmap PictureMask(W, H);
+  TBitmap PictureMask;
+  PictureMask.SetLogicalSize(W, H, Ratio);
   Fill(PictureMask, clWhite);
   PictureMask.Canvas().CopyRect(Dest, Mask, Source);
   const TRect All = Rect(0, 0, W, H);

@@ -5,6 +5,8 @@
 
 #include "ZEF_ChemGrph.h"
 #include "graphics/bitmap.h"
+#include "graphics/dotsperinch.h"
+#include "rtl/streams.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -233,7 +235,28 @@ void TChemGraph::Paint() {
   TCanvas& Target = Canvas();
   if (!InPaint() && ParentForm() == nullptr) return;  // nowhere to show it
   Target.SetFont(Font());
-  TBitmap Bmp(W, H);
+  // The picture has the canvas's pixel ratio: bonds and labels at the screen's resolution.
+  TBitmap Bmp;
+  Bmp.SetPixelRatio(Target.PixelRatio());
+  DrawTo(Bmp);
+  Target.Draw(0, 0, Bmp);
+}
+
+void TChemGraph::SavePNG(const std::string& FileName, double DotsPerInch) {
+  const double Ratio = PixelRatioForDpi(DotsPerInch);
+  if (Width() <= 0 || Height() <= 0)
+    throw EInvalidGraphic("Cannot save \"" + FileName + "\": the structure view has no area");
+  TBitmap Bmp;
+  Bmp.SetPixelRatio(Ratio);
+  DrawTo(Bmp);
+  TFileStream F(FileName, fmCreate);
+  Bmp.SaveToStream(F, ifPNG);
+}
+
+void TChemGraph::DrawTo(TBitmap& Bmp) {
+  const int32_t W = std::max(Width(), 0), H = std::max(Height(), 0);
+  Bmp.SetLogicalSize(W, H, Bmp.PixelRatio());
+  if (W == 0 || H == 0) return;
   TCanvas& Cv = Bmp.Canvas();
   Cv.SetFont(Font());
   Cv.Pen().SetColor(FColorBakG);
@@ -260,7 +283,6 @@ void TChemGraph::Paint() {
     if (OnBeforeDrawStructure) OnBeforeDrawStructure(this, Cv);
     DrawMolRaw(FDispMode, Tf.Scale, Tf.XOffset, Tf.YOffset, false, Cv);
   }
-  Target.Draw(0, 0, Bmp);
 }
 
 // ---- Mouse -------------------------------------------------------------------------------

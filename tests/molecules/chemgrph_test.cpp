@@ -3,7 +3,9 @@
 // robustness on degenerate input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <random>
@@ -17,6 +19,8 @@
 #include "host/headless.h"
 #include "molecule_builder.h"
 #include "rtl/textfile.h"
+#include "support/ratio_pictures.h"
+#include "support/temp_dir.h"
 
 using namespace zef;
 using zef::test::BuildMolecule;
@@ -425,6 +429,52 @@ TEST(ChemGraphRobustness, RandomTablesDrawAndSearchSafely) {
     EXPECT_GE(n, 1);
     EXPECT_LE(n, std::max(N, 1));
   }
+}
+
+// At pixel ratio 2 the structure is drawn at that resolution with the ratio-1 layout (bonds and
+// outline labels not the ratio-1 picture enlarged), on the form and by SavePNG at 192 dpi.
+TEST_F(ChemGraphTest, DrawsAtTheFormsRatioAndSavesAtAResolution) {
+  SetFontEngine(FreeTypeFontEngine());
+  // Two carbons with a single- and a double-bonded oxygen, bent: slanted bonds and labels.
+  BuildMolecule(Graph->Structure, "C C O O", "1-2 2-3 2=4");
+  Place(Graph->Structure, {{0, 0}, {87, 50}, {174, 0}, {87, 150}});
+  const auto Drawn = [this](double R) {
+    TBitmap B;
+    B.SetPixelRatio(R);
+    Graph->DrawTo(B);
+    return test::PixelsOf(B);
+  };
+  const std::vector<uint32_t> One = Drawn(1);
+  Form->SetPixelRatio(2);
+  TBitmap Shown;
+  Shown.SetPixelRatio(2);
+  Host.PaintTo(*Form, Shown);
+  const std::vector<uint32_t> Two = Drawn(2);
+  ASSERT_EQ(Two.size(), 432u * 432u);
+  int Shows = 0;
+  for (int Y = 0; Y < std::min(Shown.Height(), 432); ++Y)
+    for (int X = 0; X < std::min(Shown.Width(), 432); ++X)
+      Shows += Shown.GetPixel(X, Y) != TColor(Two[std::size_t(Y) * 432 + X]);
+  EXPECT_GT(Shown.Width(), 400);
+  EXPECT_EQ(Shows, 0);
+  // The layout of the ratio-1 picture: its pixels are the averages of the 2 x 2 blocks but
+  // for edges; and not that picture enlarged.
+  EXPECT_LT(test::FarFromAverage(One, Two, 216, 216, 2, 96), 216 * 216 / 50);
+  EXPECT_GT(test::Differing(Two, test::Enlarged(One, 216, 2)), 100);
+
+  const std::filesystem::path Dir = test::MakeUniqueTempDir();
+  ASSERT_FALSE(Dir.empty());
+  const std::string File = (Dir / "mol.png").string();
+  Graph->SavePNG(File, 192);
+  TBitmap Back;
+  Back.LoadFromFile(File);
+  EXPECT_EQ(test::PixelsOf(Back), Two);
+  EXPECT_EQ(test::PngDotsPerMetre(File), 7559);
+  for (double Bad : {0.0, std::numeric_limits<double>::quiet_NaN(), 1e5})
+    EXPECT_THROW(Graph->SavePNG((Dir / "bad.png").string(), Bad), EArgumentError);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "bad.png"));
+  std::error_code Ec;
+  std::filesystem::remove_all(Dir, Ec);
 }
 
 } // namespace
