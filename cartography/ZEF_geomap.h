@@ -659,14 +659,21 @@ public:
   TColoredPoint GetMTracePoint(int32_t idx) const;
   void ClearMouseTrace();
 
-  // Output. The last rendered surface (at least the control's size).
+  // Output. The last rendered surface (at least the control's size, at the pixel ratio of the
+  // canvas it was painted for: the map is drawn at the screen's resolution).
   const TBitmap& Surface() const { return *FSurface; }
   // The view inside a black outline, to the clipboard.
   void CopyToClipboard();
   // The whole image with its overlays at magnification 1, to the clipboard.
   void CopyEntireMapToClipboard();
+  // The view as painted (image, overlays and frame) as a PNG file, whatever the name's
+  // extension, drawn at DotsPerInch: pixel ratio DotsPerInch / 96, the same layout with the
+  // image, lines and text at that resolution; the file records it. A resolution that is not a
+  // number, not above zero or beyond the pixel-ratio limits raises EArgumentError naming it;
+  // a view without area raises EInvalidGraphic, file errors the stream's exceptions.
+  void SavePNG(const std::string& FileName, double DotsPerInch = 96);
   // Renders the view from ATopLeft at MagFact into a Width x Height area of DestBmp at
-  // (PosHoriz, PosVert), without frame.
+  // (PosHoriz, PosVert), without frame, at DestBmp's pixel ratio.
   void CopyToBMP(TBitmap& DestBmp, TPoint ATopLeft, double MagFact, int32_t PosHoriz,
                  int32_t PosVert, int32_t Width, int32_t Height);
 

@@ -8,7 +8,9 @@
 #include "ZEF_math1.h"
 #include "ZEF_sline.h"
 #include "controls/clipboard.h"
+#include "graphics/dotsperinch.h"
 #include "graphics/printer.h"
+#include "rtl/streams.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -245,6 +247,9 @@ void TGeoMap::ClearZoomHistory() {
 
 void TGeoMap::Paint() {
   if (FSuppressPaint) return;
+  // The surface has the canvas's pixel ratio: the map is drawn at the screen's resolution.
+  const double Ratio = Canvas().PixelRatio();
+  if (FSurface->PixelRatio() != Ratio) FSurface->SetLogicalSize(0, 0, Ratio);
   Render(*FSurface, CurrentView(), true, true);
   TCanvas& C = Canvas();
   C.SetCopyMode(cmSrcCopy);
@@ -253,8 +258,9 @@ void TGeoMap::Paint() {
 
 void TGeoMap::Render(TBitmap& Target, const TViewPort& V, bool UseCache, bool Frame) {
   const int32_t W = std::max(V.Width, 0), H = std::max(V.Height, 0);
-  if (Target.Width() < W || Target.Height() < H)
-    Target.SetSize(std::max(Target.Width(), W), std::max(Target.Height(), H));
+  if (Target.LogicalWidth() < W || Target.LogicalHeight() < H)
+    Target.SetLogicalSize(std::max(Target.LogicalWidth(), W), std::max(Target.LogicalHeight(), H),
+                          Target.PixelRatio());
   if (Target.PixelFormat() != pf24bit) Target.SetPixelFormat(pf24bit);
   TCanvas& C = Target.Canvas();
   C.Pen().SetStyle(psSolid);
@@ -295,13 +301,14 @@ void TGeoMap::DrawImage(TCanvas& C, const TViewPort& V, bool UseCache) {
   const double m = V.Mag;
   C.SetStretchMode(FAntiAlias ? smAreaAverage : smNearest);
   if (UseCache && m < FCacheMagLimit) {
-    if (FCacheMag != m || FCacheAA != FAntiAlias) {
+    // The cache holds the scaled image at the target's pixel ratio, copied pixel for pixel.
+    if (FCacheMag != m || FCacheAA != FAntiAlias || FCache->PixelRatio() != C.PixelRatio()) {
       const int32_t CW = RoundInt(FMapImgWidth * m), CH = RoundInt(FMapImgHeight * m);
       FCache->SetSize(0, 0);
       FCacheMag = -1;
       if (CW < 1 || CH < 1) return;
       FCache->SetPixelFormat(pf24bit);
-      FCache->SetSize(CW, CH);
+      FCache->SetLogicalSize(CW, CH, C.PixelRatio());
       TCanvas& CC = FCache->Canvas();
       CC.SetCopyMode(cmSrcCopy);
       CC.SetStretchMode(C.StretchMode());
@@ -535,6 +542,18 @@ void TGeoMap::CopyToClipboard() {
   Clipboard().Assign(B);
 }
 
+void TGeoMap::SavePNG(const std::string& FileName, double DotsPerInch) {
+  const double Ratio = PixelRatioForDpi(DotsPerInch);
+  const int32_t W = Width(), H = Height();
+  if (W < 1 || H < 1) throw EInvalidGraphic("Cannot save \"" + FileName + "\": the map view has no area");
+  TBitmap B;
+  B.SetPixelRatio(Ratio);
+  Render(B, CurrentView(), false, true);
+  B.SetLogicalSize(W, H, Ratio);
+  TFileStream F(FileName, fmCreate);
+  B.SaveToStream(F, ifPNG);
+}
+
 void TGeoMap::CopyEntireMapToClipboard() {
   if (FMapImgWidth < 1 || FMapImgHeight < 1) return;
   TBitmap B;
@@ -546,6 +565,7 @@ void TGeoMap::CopyToBMP(TBitmap& DestBmp, TPoint ATopLeft, double MagFact, int32
                         int32_t PosVert, int32_t Width, int32_t Height) {
   if (Width < 1 || Height < 1 || !(MagFact > 0) || !std::isfinite(MagFact)) return;
   TBitmap B;
+  B.SetPixelRatio(DestBmp.PixelRatio());
   Render(B, {Width, Height, ATopLeft, MagFact}, false, false);
   TCanvas& C = DestBmp.Canvas();
   C.SetCopyMode(cmSrcCopy);
