@@ -1,6 +1,7 @@
 // Series items of a 1000 x 700 chart: filling a copied series from arrays (with the bytes
 // it owns a point), ShowGraf of the whole view and of a 1% window after the range changed,
-// and a live frame: 16,667 points appended to a full ring of 10^7 and the chart repainted.
+// and a live frame: 16,667 points appended to a full ring of 10^7 and the chart repainted;
+// the whole view also on a form of pixel ratio 1 and 2.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 
 #include "bench_main.h"
 #include "ZEF_rirove.h"
+#include "controls/forms.h"
+#include "host/headless.h"
 
 namespace {
 
@@ -110,6 +113,41 @@ void BM_RedrawMarksWholeView(benchmark::State& St) {
   }
 }
 BENCHMARK(BM_RedrawMarksWholeView)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The chart on a form of pixel ratio R (a high-resolution screen: the chart's bitmaps have R x
+// R pixels a unit) shown again after the range changed: ShowGraf and the form's repaint.
+// Arguments: points, ratio.
+void BM_RedrawWholeViewAtRatio(benchmark::State& St) {
+  const int64_t N = St.range(0);
+  const TSignal& S = Signal(N);
+  zef::THeadlessHost Host;
+  zef::SetHost(&Host);
+  {
+    zef::TForm Form(nullptr);
+    Form.SetBounds(0, 0, kW, kH);
+    Form.SetPixelRatio(static_cast<double>(St.range(1)));
+    auto C = MakeChart();
+    C->SetParent(&Form);
+    C->AddSeriesView(S.X, S.Y);
+    Form.Show();
+    Form.UpdateSurface();
+    bool Flip = false;
+    for (auto _ : St) {
+      C->SetRange(1, Flip ? 1 : 0, -20, static_cast<double>(N), 120);
+      Flip = !Flip;
+      C->ShowGraf();
+      Form.UpdateSurface();
+      benchmark::DoNotOptimize(Form.Surface().Bits());
+    }
+    St.counters["pixels"] = static_cast<double>(C->ChartBitmap().Width()) * C->ChartBitmap().Height();
+    C->SetParent(nullptr);
+  }
+  zef::SetHost(nullptr);
+}
+BENCHMARK(BM_RedrawWholeViewAtRatio)
+    ->Args({100000000, 1})
+    ->Args({100000000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // A 1 MHz acquisition at 60 frames a second into a full ring of 10^7 points, the x range
 // following the newest point (which repaints the chart).

@@ -5,7 +5,7 @@
 // circles and, as a cached-symbol renderer draws them, by painting a pre-drawn symbol
 // surface at each mark; one step of panning such a chart with the mouse (the ranges move,
 // the chart on its form repaints); and appending such a series point by point against at
-// once (PlotLine, PlotMarks).
+// once (PlotLine, PlotMarks); and the chart redrawn on a form of pixel ratio 1 and 2.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -193,6 +193,36 @@ void ZefPanStep(benchmark::State& State) {
   zef::SetHost(nullptr);
 }
 
+// The chart of N points (line, or marks when the second argument is 1) on a form of pixel
+// ratio R (third argument): ShowGraf after a range change and the form's repaint, the chart's
+// bitmaps having R x R pixels a unit.
+void ZefAtRatio(benchmark::State& State) {
+  const int N = static_cast<int>(State.range(0));
+  zef::THeadlessHost Host;
+  zef::SetHost(&Host);
+  {
+    zef::TForm Form(nullptr);
+    Form.SetBounds(0, 0, kW, kH);
+    Form.SetPixelRatio(static_cast<double>(State.range(2)));
+    auto C = MakeChart(N, State.range(1) == 1);
+    C->SetParent(&Form);
+    Form.Show();
+    Form.UpdateSurface();
+    bool Shifted = false;
+    for (auto _ : State) {
+      Shifted = !Shifted;
+      const double O = Shifted ? 0.01 : 0;
+      C->SetRange(1, O, 0, 10 + O, 100);
+      C->ShowGraf();
+      Form.UpdateSurface();
+      benchmark::DoNotOptimize(Form.Surface().Bits());
+    }
+    State.SetItemsProcessed(State.iterations() * N);
+    C->SetParent(nullptr);
+  }
+  zef::SetHost(nullptr);
+}
+
 // Appending a series of N points to an empty chart with container growth step Alloc:
 // point by point (MoveTo/DrawTo or MarkAt) or at once (PlotLine or PlotMarks). One series a
 // run, into a new chart and fresh memory (a cleared chart would keep the room of the last).
@@ -261,5 +291,11 @@ BENCHMARK(LineAtOnce)->Apply(AppendArgs);
 BENCHMARK(MarksPointByPoint)->Apply(AppendArgs);
 BENCHMARK(MarksAtOnce)->Apply(AppendArgs);
 BENCHMARK(ZefPanStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZefAtRatio)
+    ->Args({1000000, 0, 1})
+    ->Args({1000000, 0, 2})
+    ->Args({1000000, 1, 1})
+    ->Args({1000000, 1, 2})
+    ->Unit(benchmark::kMillisecond);
 
 ZEF_BENCHMARK_MAIN();
