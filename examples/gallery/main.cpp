@@ -32,7 +32,7 @@ int DrawPageFrame(zef::TBitmap& Bmp, const std::string& Title) {
   TCanvas& C = Bmp.Canvas();
   C.Brush().SetColor(RGB(250, 250, 248));
   C.Brush().SetStyle(bsSolid);
-  C.FillRect({0, 0, Bmp.Width(), Bmp.Height()});
+  C.FillRect({0, 0, Bmp.LogicalWidth(), Bmp.LogicalHeight()});
   C.Font().SetName("DejaVu Sans");
   C.Font().SetHeight(-18);
   C.Font().SetStyle({fsBold});
@@ -41,7 +41,7 @@ int DrawPageFrame(zef::TBitmap& Bmp, const std::string& Title) {
   C.TextOut(16, 10, Title);
   C.Pen().SetColor(RGB(180, 185, 195));
   C.MoveTo(16, 40);
-  C.LineTo(Bmp.Width() - 16, 40);
+  C.LineTo(Bmp.LogicalWidth() - 16, 40);
   C.Font().SetStyle({});
   C.Font().SetHeight(-12);
   C.Brush().SetStyle(bsSolid);
@@ -54,9 +54,11 @@ void DrawLivePage(zef::TBitmap& Bmp, const std::string& Title,
   const int Top = DrawPageFrame(Bmp, Title);
   TForm Form(nullptr);
   Form.SetColor(RGB(250, 250, 248));
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
+  Form.SetPixelRatio(Bmp.PixelRatio());
+  Form.SetBounds(0, 0, Bmp.LogicalWidth(), Bmp.LogicalHeight() - Top);
   Build(Form);
   TBitmap Page;
+  Page.SetPixelRatio(Bmp.PixelRatio());
   Form.PaintTo(Page);
   Bmp.Canvas().Draw(0, Top, Page);
 }

@@ -208,6 +208,7 @@ void DrawCharts(TBitmap& Bmp) {
     C.SetBounds(0, 0, kChartW, kChartH);
     kBuilders[I](C);
     TBitmap Pic;
+    Pic.SetPixelRatio(Bmp.PixelRatio());
     C.CopyToBitmap(Pic, false, true);
     const TPoint P = ChartPos(I, Top);
     Bmp.Canvas().Draw(P.X, P.Y, Pic);

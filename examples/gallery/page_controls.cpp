@@ -202,13 +202,15 @@ void BuildControls(TWinControl& Area) {
 void DrawControls(TBitmap& Bmp) {
   const int Top = gallery::DrawPageFrame(Bmp, "Controls: mouse, keys, focus and Tab order (live in the window)");
   TForm Form(nullptr);
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
+  Form.SetPixelRatio(Bmp.PixelRatio());
+  Form.SetBounds(0, 0, Bmp.LogicalWidth(), Bmp.LogicalHeight() - Top);
   Form.SetColor(RGB(250, 250, 248));
   BuildControls(Form);
   auto* Demo = static_cast<TDemoControl*>(Form.Controls(0));
   for (int I = 0; I < 12; ++I) Demo->AddPoint(60 + I * 40, 120 + (I % 3) * 30, I % 2 == 1);
   Demo->Type("Hello");
   TBitmap Page;
+  Page.SetPixelRatio(Bmp.PixelRatio());
   Form.PaintTo(Page);
   Bmp.Canvas().Draw(0, Top, Page);
 }

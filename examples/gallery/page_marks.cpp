@@ -36,9 +36,10 @@ void DrawMarks(TBitmap& Bmp) {
   C.Font().SetColor(RGB(30, 40, 60));
   C.Brush().SetStyle(bsClear);
   C.TextOut(Left, PY, "Printer forms of 0 to 51:");
-  TBitmap Paper(Cols * CellW, 4 * CellH);
+  TBitmap Paper;
+  Paper.SetLogicalSize(Cols * CellW, 4 * CellH, Bmp.PixelRatio());
   Paper.Canvas().Brush().SetColor(clWhite);
-  Paper.Canvas().FillRect({0, 0, Paper.Width(), Paper.Height()});
+  Paper.Canvas().FillRect({0, 0, Cols * CellW, 4 * CellH});
   Paper.Canvas().SetPrinterCanvas(true);
   for (int M = 0; M < 52; ++M) {
     const int X = (M % Cols) * CellW, Y = (M / Cols) * CellH;

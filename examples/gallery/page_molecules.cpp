@@ -259,7 +259,8 @@ void DrawPage(TBitmap& Bmp) {
   const int Top = gallery::DrawPageFrame(
       Bmp, "Molecules: structure drawings from molfiles, formula, weight and substructure marks");
   TForm Form(nullptr);
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
+  Form.SetPixelRatio(Bmp.PixelRatio());
+  Form.SetBounds(0, 0, Bmp.LogicalWidth(), Bmp.LogicalHeight() - Top);
   Form.SetColor(RGB(250, 250, 248));
   TMoleculesPage P = BuildPage(Form);
   // The picture shows one highlighted ring as the mouse would: the ring of caffeine nearest
@@ -273,6 +274,7 @@ void DrawPage(TBitmap& Bmp) {
     Cell.Graph->FindRingNextToCursor(float(I == 2 ? MaxX : MinX), float(Cy), Cell.Ring);
   }
   TBitmap Page;
+  Page.SetPixelRatio(Bmp.PixelRatio());
   Form.PaintTo(Page);
   Bmp.Canvas().Draw(0, Top, Page);
 }

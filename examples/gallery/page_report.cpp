@@ -140,7 +140,8 @@ void BuildLive(TWinControl& Area) { BuildPage(Area); }
 void DrawPage(TBitmap& Bmp) {
   const int Top = gallery::DrawPageFrame(Bmp, "Report list: sorting, check columns, filter and row editor (live in the window)");
   TForm Form(nullptr);
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
+  Form.SetPixelRatio(Bmp.PixelRatio());
+  Form.SetBounds(0, 0, Bmp.LogicalWidth(), Bmp.LogicalHeight() - Top);
   TReportPage P = BuildPage(Form);
   P.List->Sort(5, -1, false);
   P.List->FitAllColWidths(9, true, 6, 160, 2);
@@ -149,6 +150,7 @@ void DrawPage(TBitmap& Bmp) {
   P.List->SelectRow(P.List->ShownRow(3));
   P.List->SetHighLightRow(P.List->ShownRow(6));
   TBitmap Page;
+  Page.SetPixelRatio(Bmp.PixelRatio());
   Form.PaintTo(Page);
   Bmp.Canvas().Draw(0, Top, Page);
 }

@@ -245,7 +245,8 @@ void BuildLive(TWinControl& Area) {
 void DrawPage(TBitmap& Bmp) {
   const int Top = gallery::DrawPageFrame(Bmp, "Standard controls: edits, buttons, combo boxes, tree and grid (live in the window)");
   TForm Form(nullptr);
-  Form.SetBounds(0, 0, Bmp.Width(), Bmp.Height() - Top);
+  Form.SetPixelRatio(Bmp.PixelRatio());
+  Form.SetBounds(0, 0, Bmp.LogicalWidth(), Bmp.LogicalHeight() - Top);
   TControlsPage P = BuildPage(Form);
   // A few states for the picture: a selection in the edit (focused), a range in the grid.
   Form.SetActiveControl(P.Name);
@@ -255,6 +256,7 @@ void DrawPage(TBitmap& Bmp) {
   P.Grid->SetSelection({2, 3, 3, 5});
   P.Tree->SetSelected(P.Tree->Items().GetFirstNode()->getFirstChild()->getFirstChild());
   TBitmap Page;
+  Page.SetPixelRatio(Bmp.PixelRatio());
   Form.PaintTo(Page);
   Bmp.Canvas().Draw(0, Top, Page);
 }

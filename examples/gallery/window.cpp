@@ -36,24 +36,26 @@ public:
     FArea = nullptr;
     FScrollY = 0;
     FPageHeight = Page.Height;
-    FPicture.SetSize(Page.Width, Page.Height);
+    FPage = &Page;
+    DrawPicture(PixelRatio());
     if (Page.Live) {
-      FPicture.SetSize(Page.Width, 50);
-      FAreaTop = DrawPageFrame(FPicture, Page.Title);
       FArea = new TCustomControl(this);
       FArea->SetTabStop(false);
       FArea->SetColor(RGB(250, 250, 248));
       FArea->SetParent(this);
       FArea->SetBounds(0, FAreaTop, Page.Width, Page.Height - FAreaTop);
       Page.Live(*FArea);
-    } else {
-      Page.Draw(FPicture);
     }
     Invalidate();
   }
 
 protected:
-  void Paint() override { Canvas().Draw(0, -FScrollY, FPicture); }
+  // The picture is drawn at the screen's pixel ratio (again when that changes), so that its
+  // text and lines are as sharp as the live controls'.
+  void Paint() override {
+    if (FPage != nullptr && FPicture.PixelRatio() != Canvas().PixelRatio()) DrawPicture(Canvas().PixelRatio());
+    Canvas().Draw(0, -FScrollY, FPicture);
+  }
 
   // A page taller than the window scrolls with the wheel wherever no control takes it.
   bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override {
@@ -69,6 +71,18 @@ protected:
   }
 
 private:
+  // The page's picture, or its title above the live controls, at pixel ratio Ratio.
+  void DrawPicture(double Ratio) {
+    const TPage& Page = *FPage;
+    if (Page.Live) {
+      FPicture.SetLogicalSize(Page.Width, 50, Ratio);
+      FAreaTop = DrawPageFrame(FPicture, Page.Title);
+    } else {
+      FPicture.SetLogicalSize(Page.Width, Page.Height, Ratio);
+      Page.Draw(FPicture);
+    }
+  }
+
   void ScrollTo(int32_t Y) {
     Y = std::clamp(Y, 0, std::max(0, FPageHeight - Height()));
     if (Y == FScrollY) return;
@@ -78,6 +92,7 @@ private:
   }
 
   TBitmap FPicture;
+  const TPage* FPage = nullptr;
   TCustomControl* FArea = nullptr;
   int32_t FAreaTop = 0;
   int32_t FPageHeight = 0;

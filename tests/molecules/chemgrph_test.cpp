@@ -435,6 +435,7 @@ TEST(ChemGraphRobustness, RandomTablesDrawAndSearchSafely) {
 // outline labels not the ratio-1 picture enlarged), on the form and by SavePNG at 192 dpi.
 TEST_F(ChemGraphTest, DrawsAtTheFormsRatioAndSavesAtAResolution) {
   SetFontEngine(FreeTypeFontEngine());
+  Graph->SetDisplayMode(dmHeteroOnly);
   // Two carbons with a single- and a double-bonded oxygen, bent: slanted bonds and labels.
   BuildMolecule(Graph->Structure, "C C O O", "1-2 2-3 2=4");
   Place(Graph->Structure, {{0, 0}, {87, 50}, {174, 0}, {87, 150}});
