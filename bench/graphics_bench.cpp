@@ -1,6 +1,7 @@
 // Drawing into a 1000 x 700 picture: our raster canvas beside cairo (antialiasing off), on
 // the same pseudo-random figures; and our canvas's one-pixel lines aliased beside
-// anti-aliased, on a random walk of a million connected segments.
+// anti-aliased, on a random walk of a million connected segments; and a million distinct
+// lines of text shaped one after another, the shaped-line cache staying within its bounds.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -11,6 +12,7 @@
 #include "bench_main.h"
 #include "graphics/canvas.h"
 #include "graphics/fonts.h"
+#include "graphics/textlayout.h"
 
 namespace {
 
@@ -191,6 +193,28 @@ void WalkPolyline(benchmark::State& State) { WalkRun(State, true); }
 
 } // namespace
 
+// A million distinct lines ("Row 0" ... "Row 999999", then mixed scripts) measured one after
+// another in the FreeType engine: every line is shaped, and the cache of shaped lines holds
+// at most its limits (its bytes after the run are reported).
+void ShapeMillionDistinctLines(benchmark::State& State) {
+  const auto Engine = zef::NewFreeTypeFontEngine(zef::TFontEngine::kGlyphCacheLimits);
+  zef::SetFontEngine(Engine);
+  zef::TFont Font;
+  Font.SetName("DejaVu Sans");
+  Font.SetHeight(-13);
+  int64_t Sum = 0;
+  for (auto _ : State)
+    for (int I = 0; I < 1000000; ++I) {
+      std::string Line = (I % 4 == 3 ? "\u0394t \u05D0\u05D1 " : "Row ") + std::to_string(I);
+      Sum += zef::TextExtent(Font, Line).cx;
+    }
+  benchmark::DoNotOptimize(Sum);
+  State.counters["cached_lines"] = static_cast<double>(Engine->SharedCache().LayoutCount());
+  State.counters["cached_MiB"] = static_cast<double>(Engine->SharedCache().LayoutBytes()) / (1 << 20);
+  zef::SetFontEngine(nullptr);
+}
+
+BENCHMARK(ShapeMillionDistinctLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkLineTo)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkPolyline)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefLines)->Unit(benchmark::kMillisecond);

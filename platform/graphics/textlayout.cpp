@@ -59,12 +59,12 @@ int32_t Round26(int64_t V) {
 
 // The bidirectional embedding levels of the line, the paragraph direction coming from the
 // first strong character (left to right without one).
-std::vector<uint8_t> BidiLevels(const std::u32string& Chars) {
+void BidiLevels(const std::u32string& Chars, std::vector<uint8_t>& Levels) {
   const std::size_t N = Chars.size();
-  std::vector<uint8_t> Levels(N, 0);
-  if (std::none_of(Chars.begin(), Chars.end(), [](char32_t C) { return C >= 0x590; })) return Levels;
+  Levels.assign(N, 0);
+  if (std::none_of(Chars.begin(), Chars.end(), [](char32_t C) { return C >= 0x590; })) return;
   // FriBiDi counts in its own integer type.
-  if (N > static_cast<std::size_t>(std::numeric_limits<FriBidiStrIndex>::max())) return Levels;
+  if (N > static_cast<std::size_t>(std::numeric_limits<FriBidiStrIndex>::max())) return;
   const auto* Text = reinterpret_cast<const FriBidiChar*>(Chars.data());
   const auto Len = static_cast<FriBidiStrIndex>(N);
   std::vector<FriBidiCharType> Types(N);
@@ -75,21 +75,21 @@ std::vector<uint8_t> BidiLevels(const std::u32string& Chars) {
   FriBidiParType Direction = FRIBIDI_PAR_ON;
   if (fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), Len, &Direction,
                                           Raw.data()) == 0)
-    return Levels;
+    return;
   for (std::size_t I = 0; I < N; ++I) Levels[I] = static_cast<uint8_t>(Raw[I]);
-  return Levels;
 }
 
 // The script of every character: characters of no script of their own take the one before
 // them (at the start, the first one after).
-std::vector<hb_script_t> Scripts(const std::u32string& Chars) {
+void Scripts(const std::u32string& Chars, std::vector<hb_script_t>& S) {
   const std::size_t N = Chars.size();
-  std::vector<hb_script_t> S(N, HB_SCRIPT_COMMON);
+  S.assign(N, HB_SCRIPT_COMMON);
   hb_script_t Last = HB_SCRIPT_INVALID;
   std::size_t Pending = 0; // characters at the start waiting for a script
   for (std::size_t I = 0; I < N; ++I) {
     const char32_t C = Chars[I];
-    const hb_script_t Own = C < 0x41 ? HB_SCRIPT_COMMON : hb_unicode_script(Unicode(), C);
+    const hb_script_t Own = C < 0x80 ? (((C | 0x20) >= 'a' && (C | 0x20) <= 'z') ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON)
+                                     : hb_unicode_script(Unicode(), C);
     if (IsRealScript(Own)) {
       if (Last == HB_SCRIPT_INVALID) std::fill(S.begin(), S.begin() + static_cast<std::ptrdiff_t>(Pending), Own);
       Last = Own;
@@ -100,7 +100,6 @@ std::vector<hb_script_t> Scripts(const std::u32string& Chars) {
       ++Pending;
     }
   }
-  return S;
 }
 
 struct TRun {
@@ -140,12 +139,36 @@ struct TPendingCluster {
   bool RightToLeft;
 };
 
+using TExtent = std::pair<std::size_t, std::pair<int64_t, int64_t>>; // first character, extent
+
+// Working storage of LayOutText, kept from line to line so that laying out a line allocates
+// little more than the layout itself.
+struct TScratch {
+  std::u32string Chars;
+  std::vector<std::size_t> Offsets;
+  std::vector<int32_t> Source;
+  std::vector<uint8_t> Levels;
+  std::vector<hb_script_t> Script;
+  std::vector<TRun> Runs;
+  std::u32string Shaping;
+  std::vector<TShapedGlyph> Glyphs;
+  std::vector<TPendingCluster> Pending;
+  std::vector<TExtent> Extents;
+  std::vector<TExtent> Merged;
+  std::vector<std::size_t> Starts;
+};
+
 // Splits the shaped cluster of characters [A, B) covering [Left, Right) where the caret may
 // stand inside it: before a control character, after one, and before a letter that does not
 // join the one before it. The pieces share the width equally.
 void SplitCluster(const std::u32string& Chars, std::size_t A, std::size_t B, int64_t Left,
-                  int64_t Right, bool RightToLeft, std::vector<TPendingCluster>& Out) {
-  std::vector<std::size_t> Starts{A};
+                  int64_t Right, bool RightToLeft, std::vector<std::size_t>& Starts,
+                  std::vector<TPendingCluster>& Out) {
+  if (B - A == 1) {
+    Out.push_back({A, Left, Right, RightToLeft});
+    return;
+  }
+  Starts.assign(1, A);
   for (std::size_t K = A + 1; K < B; ++K) {
     const char32_t C = Chars[K], P = Chars[K - 1];
     if (IsControl(C) || IsControl(P) || (!StaysWithPrevious(C) && !JoinsNext(P))) Starts.push_back(K);
@@ -186,10 +209,11 @@ std::size_t TLineLayout::Bytes() const {
 }
 
 std::shared_ptr<const TLineLayout> LayOutText(TFontFace& Face, std::string_view Text) {
-  std::u32string Chars;
-  std::vector<std::size_t> Offsets;
-  Chars.reserve(Text.size());
-  Offsets.reserve(Text.size() + 1);
+  thread_local TScratch Work;
+  std::u32string& Chars = Work.Chars;
+  std::vector<std::size_t>& Offsets = Work.Offsets;
+  Chars.clear();
+  Offsets.clear();
   for (std::size_t I = 0; I < Text.size();) {
     Offsets.push_back(I);
     Chars.push_back(NextCodePoint(Text, I));
@@ -203,7 +227,8 @@ std::shared_ptr<const TLineLayout> LayOutText(TFontFace& Face, std::string_view 
   if (N == 0) return L;
 
   // Sources per cluster; control characters take the source before them.
-  std::vector<int32_t> Source(N, -1);
+  std::vector<int32_t>& Source = Work.Source;
+  Source.assign(N, -1);
   int32_t Previous = -1;
   for (std::size_t I = 0; I < N;) {
     std::size_t J = I + 1;
@@ -224,10 +249,13 @@ std::shared_ptr<const TLineLayout> LayOutText(TFontFace& Face, std::string_view 
       S = Lead;
     }
   }
-  const std::vector<uint8_t> Levels = BidiLevels(Chars);
-  const std::vector<hb_script_t> Script = Scripts(Chars);
+  std::vector<uint8_t>& Levels = Work.Levels;
+  std::vector<hb_script_t>& Script = Work.Script;
+  BidiLevels(Chars, Levels);
+  Scripts(Chars, Script);
 
-  std::vector<TRun> Runs;
+  std::vector<TRun>& Runs = Work.Runs;
+  Runs.clear();
   for (std::size_t I = 0; I < N;) {
     std::size_t J = I + 1;
     while (J < N && Levels[J] == Levels[I] && Script[J] == Script[I] && Source[J] == Source[I]) ++J;
@@ -237,20 +265,23 @@ std::shared_ptr<const TLineLayout> LayOutText(TFontFace& Face, std::string_view 
   ReorderRuns(Runs);
 
   // Control characters are shaped as zero-width spaces: invisible, of no advance.
-  std::u32string Shaping = Chars;
+  std::u32string& Shaping = Work.Shaping;
+  Shaping = Chars;
   for (char32_t& C : Shaping)
     if (IsControl(C)) C = kZeroWidthSpace;
 
-  std::vector<TShapedGlyph> Glyphs;
-  std::vector<TPendingCluster> Pending;
-  Pending.reserve(N);
+  std::vector<TShapedGlyph>& Glyphs = Work.Glyphs;
+  std::vector<TPendingCluster>& Pending = Work.Pending;
+  Pending.clear();
+  L->Glyphs.reserve(N);
   int64_t Pen = 0;
   for (const TRun& R : Runs) {
     Glyphs.clear();
     const bool Rtl = R.Level % 2 == 1;
     Face.ShapeRun(R.Source, Shaping, R.Start, R.End - R.Start, Rtl, static_cast<uint32_t>(R.Script), Glyphs);
     // Extents of the shaped clusters, by their first character.
-    std::vector<std::pair<std::size_t, std::pair<int64_t, int64_t>>> Extents;
+    std::vector<TExtent>& Extents = Work.Extents;
+    Extents.clear();
     const int64_t RunLeft = Pen;
     L->Runs.push_back({L->Glyphs.size(), Glyphs.size(), Offsets[R.Start], Offsets[R.End], Rtl});
     for (const TShapedGlyph& G : Glyphs) {
@@ -267,7 +298,8 @@ std::shared_ptr<const TLineLayout> LayOutText(TFontFace& Face, std::string_view 
     }
     // In logical order, one entry per shaped cluster, the first starting at the run's start.
     std::sort(Extents.begin(), Extents.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
-    std::vector<std::pair<std::size_t, std::pair<int64_t, int64_t>>> Merged;
+    std::vector<TExtent>& Merged = Work.Merged;
+    Merged.clear();
     for (const auto& E : Extents) {
       if (!Merged.empty() && Merged.back().first == E.first) {
         Merged.back().second.first = std::min(Merged.back().second.first, E.second.first);
@@ -283,7 +315,7 @@ std::shared_ptr<const TLineLayout> LayOutText(TFontFace& Face, std::string_view 
     for (std::size_t K = 0; K < Merged.size(); ++K) {
       const std::size_t End = K + 1 < Merged.size() ? Merged[K + 1].first : R.End;
       SplitCluster(Chars, Merged[K].first, End, Merged[K].second.first, Merged[K].second.second, Rtl,
-                   Pending);
+                   Work.Starts, Pending);
     }
   }
   std::sort(Pending.begin(), Pending.end(),

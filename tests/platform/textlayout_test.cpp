@@ -356,8 +356,11 @@ TEST_F(TextLayoutFreeType, CaretStopsAreClusterBoundaries) {
       EXPECT_LE(S.X(Case.Stops[I]), S.X(Case.Stops[I + 1]));
       EXPECT_EQ(S.Floor(Case.Stops[I + 1] - 1), Case.Stops[I]);
     }
-    for (const std::size_t P : Case.Stops)
-      if (P == 0 || S.X(P) != S.X(S.Prev(P))) EXPECT_EQ(S.AtX(S.X(P)), P);
+    for (const std::size_t P : Case.Stops) {
+      if (P == 0 || S.X(P) != S.X(S.Prev(P))) {
+        EXPECT_EQ(S.AtX(S.X(P)), P);
+      }
+    }
   }
 }
 

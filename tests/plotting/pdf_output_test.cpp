@@ -127,7 +127,9 @@ TEST_F(ScalePdf, SavedScaleHoldsItsLabelsAsText) {
   ZEF_REQUIRE_TOOL("pdftoppm");
   TBitmap Page;
   ASSERT_TRUE(test::RenderPdfPage(File, 1, 96, Page));
-  EXPECT_EQ(Page.Canvas().Pixels(150, 10), clYellow);
+  // Below the ticks: the labels' glyphs stand at sub-pixel positions and may touch any pixel
+  // of their own rows.
+  EXPECT_EQ(Page.Canvas().Pixels(150, 40), clYellow);
 }
 
 } // namespace
