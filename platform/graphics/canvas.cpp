@@ -343,21 +343,15 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
       return;
     }
     // A one-unit pen at a ratio above 1: its rows of pixels side by side, each dashed alike.
+    // The rows are the same line moved across its major axis, so no two share a pixel and
+    // each is painted directly, also in the xor modes.
     if (S.Empty()) return;
-    if (Dash) {
-      int64_t Phase = FDashPhase;
-      ForEachRow(L, W, [&](int64_t A, int64_t B, int64_t C, int64_t D) {
-        Phase = FDashPhase;
-        ThinLine(S, A, B, C, D, P.Pen, Dash, &Phase, Gap);
-      });
-      FDashPhase = Phase;
-      return;
-    }
-    const auto [Top, Bottom] = RowRange(S.Clip(), L.Y0, L.Y1, W);
-    TRowSet Set(Top, Bottom);
-    ForEachRow(L, W, [&](int64_t A, int64_t B, int64_t C, int64_t D) { ThinLineInto(Set, A, B, C, D); });
-    Set.Normalize();
-    Set.Paint(S, P.Pen);
+    int64_t Phase = FDashPhase;
+    ForEachRow(L, W, [&](int64_t A, int64_t B, int64_t C, int64_t D) {
+      Phase = FDashPhase;
+      ThinLine(S, A, B, C, D, P.Pen, Dash, &Phase, Gap);
+    });
+    FDashPhase = Phase;
     return;
   }
   if (S.Empty()) return;
