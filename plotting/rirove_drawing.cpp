@@ -397,15 +397,20 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
     return nullptr;
   const TColor BrushC = Canvas.Brush().Color();
   const TBrushStyle BrushS = Canvas.Brush().Style();
-  const rirove_internal::TStampKey Key{Mark, Pen.Color(), BrushC, BrushS, Pen.Width()};
+  const bool Smooth = Canvas.Antialiasing();
+  const rirove_internal::TStampKey Key{Mark, Pen.Color(), BrushC, BrushS, Pen.Width(), Smooth};
   if (TMarkStamp* Cached = Rs.Stamps.Find(Key)) return Cached;
-  // Draw the mark on two backgrounds; pixels that agree belong to the mark.
+  // Draw the mark on two backgrounds: pixels that agree belong to the mark, pixels black on
+  // the one and white on the other are not touched, and the others (anti-aliased edges) show
+  // per channel what the mark adds (on black) and how much of the background stays (the
+  // difference to white).
   constexpr int32_t R = kStampRadius, Size = 2 * R + 1;
   TBitmap A(Size, Size), B(Size, Size);
   const auto Render = [&](TBitmap& Bmp, TColor Back) {
     TCanvas& C = Bmp.Canvas();
     C.Brush().SetColor(Back);
     C.FillRect({0, 0, Size, Size});
+    C.SetAntialiasing(Smooth);
     C.SetPen(Pen);
     C.Brush().SetColor(BrushC);
     C.Brush().SetStyle(BrushS);
@@ -415,64 +420,112 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
   Render(A, 0x000000);
   Render(B, 0xFFFFFF);
   TMarkStamp S;
+  S.BrushAfter = A.Canvas().Brush().Style();
   for (int32_t Y0 = 0; Y0 < Size; ++Y0) {
     const uint32_t* RA = A.ScanLine(Y0);
     const uint32_t* RB = B.ScanLine(Y0);
-    for (int32_t X0 = 0; X0 < Size; ++X0)
+    for (int32_t X0 = 0; X0 < Size; ++X0) {
       if (RA[X0] == RB[X0]) {
-        S.DX.push_back(X0 - R);
-        S.DY.push_back(Y0 - R);
+        S.Set.Add(X0 - R, Y0 - R);
         S.Value.push_back(RA[X0]);
+      } else if (Smooth && (RA[X0] != 0x000000 || RB[X0] != 0xFFFFFF)) {
+        S.Edge.Add(X0 - R, Y0 - R);
+        S.Ink.push_back(RA[X0]);
+        uint32_t Keep = 0;
+        for (int Shift = 0; Shift <= 16; Shift += 8)
+          Keep |= uint32_t(std::max(0, int32_t((RB[X0] >> Shift) & 0xFF) - int32_t((RA[X0] >> Shift) & 0xFF)))
+                  << Shift;
+        S.Keep.push_back(Keep);
       }
+    }
   }
-  S.OneValue = std::all_of(S.Value.begin(), S.Value.end(), [&](uint32_t V) { return V == S.Value.front(); });
+  // One value, and edges that blend that colour (within the rounding of 8-bit channels).
+  const uint32_t V0 = S.Value.empty() ? 0 : S.Value.front();
+  const auto EdgeOfV0 = [&](std::size_t I) {
+    for (int Shift = 0; Shift <= 16; Shift += 8) {
+      const int32_t C = (V0 >> Shift) & 0xFF, K = (S.Keep[I] >> Shift) & 0xFF;
+      const int32_t Ink = (S.Ink[I] >> Shift) & 0xFF;
+      if (std::abs(Ink * 255 - C * (255 - K)) > 2 * 255) return false;
+    }
+    return true;
+  };
+  S.OneValue = std::all_of(S.Value.begin(), S.Value.end(), [&](uint32_t V) { return V == V0; });
+  for (std::size_t I = 0; S.OneValue && I < S.Edge.Size(); ++I) S.OneValue = EdgeOfV0(I);
   // The stamps used least recently make room.
   while (!Rs.Stamps.Empty() && (Rs.Stamps.Size() >= Rs.Stamps.Capacity() ||
-                                Rs.StampPixels + S.DX.size() > rirove_internal::kMaxStampPixels)) {
-    Rs.StampPixels -= Rs.Stamps.Oldest().DX.size();
+                                Rs.StampPixels + S.Pixels() > rirove_internal::kMaxStampPixels)) {
+    Rs.StampPixels -= Rs.Stamps.Oldest().Pixels();
     Rs.Stamps.DropOldest();
   }
-  Rs.StampPixels += S.DX.size();
+  Rs.StampPixels += S.Pixels();
   return &Rs.Stamps.Insert(Key, std::move(S));
 }
 
 namespace {
 
-// Where stamps go: the target's pixels, its clip (logical) and origin.
+// Where stamps go: the target's pixels, its clip (logical), origin and pixel format.
 struct TStampTarget {
   uint32_t* Bits;
   std::size_t Stride;
   TRect Clip;
   TPoint O;
+  TPixelFormat Format;
   explicit TStampTarget(TCanvas& Canvas)
       : Bits(Canvas.Target()->Bits()), Stride(static_cast<std::size_t>(Canvas.Target()->Width())),
-        Clip(Canvas.ClipRect()), O(Canvas.Origin()) {}
+        Clip(Canvas.ClipRect()), O(Canvas.Origin()), Format(Canvas.Target()->PixelFormat()) {}
 };
 
-// Sets N stamp pixels (offsets DX, DY, or Off in rows of T.Stride, values V) about logical
-// pixel (X, Y), within the clip.
-void StampPixels(const TStampTarget& T, const int32_t* DX, const int32_t* DY,
-                 const std::ptrdiff_t* Off, const uint32_t* V, std::size_t N, int32_t X, int32_t Y) {
+// Pixel P blended by an edge pixel of a stamp: channel by channel Ink + Keep * P / 255.
+inline uint32_t BlendEdge(uint32_t P, uint32_t Ink, uint32_t Keep) {
+  uint32_t Out = 0;
+  for (int Shift = 0; Shift <= 16; Shift += 8) {
+    const uint32_t V = ((P >> Shift) & 0xFF) * ((Keep >> Shift) & 0xFF) + 128;
+    Out |= std::min<uint32_t>(255, ((Ink >> Shift) & 0xFF) + ((V + (V >> 8)) >> 8)) << Shift;
+  }
+  return Out;
+}
+
+// Draws stamp St (a TMarkStamp with offsets for T's stride) about logical pixel (X, Y), within
+// the clip: its set pixels take their value, its edge pixels are blended (and quantised for
+// the lower pixel formats).
+template <class TStamp>
+void StampPixels(const TStampTarget& T, const TStamp& St, int32_t X, int32_t Y) {
   const TRect& Clip = T.Clip;
+  const std::size_t NS = St.Set.Size(), NE = St.Edge.Size();
+  const uint32_t* V = St.Value.data();
+  const bool Quantize = NE > 0 && FormatQuantizes(T.Format);
+  const auto Blend = [&](uint32_t& P, std::size_t I) {
+    const uint32_t B = BlendEdge(P, St.Ink[I], St.Keep[I]);
+    P = Quantize ? QuantizeColor(B, T.Format) : B;
+  };
   // Stamps lie within +-kStampRadius pixels; a mark that far inside the clip needs no tests.
   if (X - kStampRadius >= Clip.Left && X + kStampRadius < Clip.Right && Y - kStampRadius >= Clip.Top &&
       Y + kStampRadius < Clip.Bottom) {
     uint32_t* Centre = T.Bits + static_cast<std::size_t>(Y + T.O.Y) * T.Stride + static_cast<std::size_t>(X + T.O.X);
-    for (std::size_t I = 0; I < N; ++I) Centre[Off[I]] = V[I];
+    const std::ptrdiff_t* Off = St.Set.Offset.data();
+    for (std::size_t I = 0; I < NS; ++I) Centre[Off[I]] = V[I];
+    const std::ptrdiff_t* EOff = St.Edge.Offset.data();
+    for (std::size_t I = 0; I < NE; ++I) Blend(Centre[EOff[I]], I);
     return;
   }
-  for (std::size_t I = 0; I < N; ++I) {
-    const int32_t PX = X + DX[I], PY = Y + DY[I];
-    if (PX < Clip.Left || PX >= Clip.Right || PY < Clip.Top || PY >= Clip.Bottom) continue;
-    T.Bits[static_cast<std::size_t>(PY + T.O.Y) * T.Stride + static_cast<std::size_t>(PX + T.O.X)] = V[I];
-  }
+  const auto At = [&](const auto& P, std::size_t I) -> uint32_t* {
+    const int32_t PX = X + P.DX[I], PY = Y + P.DY[I];
+    if (PX < Clip.Left || PX >= Clip.Right || PY < Clip.Top || PY >= Clip.Bottom) return nullptr;
+    return T.Bits + static_cast<std::size_t>(PY + T.O.Y) * T.Stride + static_cast<std::size_t>(PX + T.O.X);
+  };
+  for (std::size_t I = 0; I < NS; ++I)
+    if (uint32_t* P = At(St.Set, I)) *P = V[I];
+  for (std::size_t I = 0; I < NE; ++I)
+    if (uint32_t* P = At(St.Edge, I)) Blend(*P, I);
 }
 
 } // namespace
 
 void TCustomRIrove::Stamp(TCanvas& Canvas, TMarkStamp& St, int32_t X, int32_t Y) {
   const TStampTarget T(Canvas);
-  StampPixels(T, St.DX.data(), St.DY.data(), St.OffsetsFor(T.Stride), St.Value.data(), St.DX.size(), X, Y);
+  St.OffsetsFor(T.Stride);
+  StampPixels(T, St, X, Y);
+  Canvas.Brush().SetStyle(St.BrushAfter);
 }
 
 int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite,
@@ -509,15 +562,12 @@ int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I
   }
   uint16_t* Seen = FPriv->Stamped.data();
   const TStampTarget Target(Canvas);
-  const int32_t* SDX = St->DX.data();
-  const int32_t* SDY = St->DY.data();
-  const std::ptrdiff_t* SOff = St->OffsetsFor(Target.Stride);
-  const uint32_t* SV = St->Value.data();
-  const std::size_t SN = St->DX.size();
+  St->OffsetsFor(Target.Stride);
   const std::array<bool, 256>& Visible = FClassVisible;
   const TrcChartItem* Items = S.Items.data();
   const int32_t N = S.Count();
   TPoint Last{INT32_MIN, INT32_MIN};
+  bool Drawn = false;
   for (; I < N; ++I) {
     const TrcChartItem& It = Items[I];
     if (It.ItemKind != tkMarkAt || It.Layer != First.Layer || !Visible[It.ItemClass] ||
@@ -528,6 +578,7 @@ int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I
     const TPoint P{ClampPix(int64_t(TAxisMap::ToPixel(MX.k * It.x + MX.d)) + OffsX),
                    ClampPix(int64_t(TAxisMap::ToPixel(MY.k * It.y + MY.d)) + OffsY)};
     if (Rs.DupOn && Rs.SuppressDuplicate(P, It.Param3)) continue;
+    Drawn = true;  // below, only repeats the picture already has are left out
     if (P == Last) continue;
     Last = P;
     if (Gen != 0) {
@@ -538,8 +589,9 @@ int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I
         Mark = Gen;
       }
     }
-    StampPixels(Target, SDX, SDY, SOff, SV, SN, P.X, P.Y);
+    StampPixels(Target, *St, P.X, P.Y);
   }
+  if (Drawn) Canvas.Brush().SetStyle(St->BrushAfter);
   return I;
 }
 

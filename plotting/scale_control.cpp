@@ -6,6 +6,7 @@
 #include "ZEF_Scale.h"
 #include "controls/forms.h"
 #include "graphics/bitmap.h"
+#include "graphics/canvasscope.h"
 #include "graphics/colors.h"
 #include "graphics/pdfcanvas.h"
 #include "graphics/svgcanvas.h"
@@ -55,6 +56,7 @@ void TScale::SetDefaults() {
   FFrameColorDark = clBlack;
   FFrameStyle = fsLowered;
   FTransparent = false;
+  FAntialiasing = true;
   FMouseAction = maNone;
   // The date format's own setters would notify; the fields are set quietly here.
   const TNotifyEvent Handler = FDateFormat.OnChange;
@@ -132,6 +134,12 @@ void TScale::SetMinTicks(int32_t Value) {
 void TScale::SetShortTicks(bool Value) {
   if (Value == FShortTicks) return;
   FShortTicks = Value;
+  UpdateScale();
+}
+
+void TScale::SetAntialiasing(bool Value) {
+  if (Value == FAntialiasing) return;
+  FAntialiasing = Value;
   UpdateScale();
 }
 
@@ -288,6 +296,7 @@ void TScale::Assign(const TPersistent& Source) {
   FDecPlaces = S->FDecPlaces;
   FShowBaseLine = S->FShowBaseLine;
   FTransparent = S->FTransparent;
+  FAntialiasing = S->FAntialiasing;
   FLabelType = S->FLabelType;
   FDateFormat.Assign(S->FDateFormat);
   FMarginTop = S->FMarginTop;
@@ -407,6 +416,7 @@ void TScale::PaintScale() {
   const int32_t PosX = FForeignCanvas != nullptr ? FForeignCanvasPosX : 0;
   const int32_t PosY = FForeignCanvas != nullptr ? FForeignCanvasPosY : 0;
   const int32_t W = Width(), H = Height();
+  const TAntialiasScope Smooth(Target, FAntialiasing);
   Target.SetFont(Font());
   if (OnBeforeScaleRendered) OnBeforeScaleRendered(this, Target);
   if (FTransparent) {
@@ -432,12 +442,14 @@ void TScale::PaintScale() {
     return;
   }
   TBitmap Bmp(W, H);
+  Bmp.Canvas().SetAntialiasing(FAntialiasing);
   DrawOpaque(Bmp.Canvas());
   Target.Draw(PosX, PosY, Bmp);
 }
 
 // A transparent scale is drawn on its background colour, without the frame.
 void TScale::RenderStandAlone(TCanvas& Cv) {
+  const TAntialiasScope Smooth(Cv, FAntialiasing);
   Cv.SetFont(Font());
   if (OnBeforeScaleRendered) OnBeforeScaleRendered(this, Cv);
   if (!FTransparent) {
