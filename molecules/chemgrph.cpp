@@ -5,6 +5,7 @@
 
 #include "ZEF_ChemGrph.h"
 #include "graphics/bitmap.h"
+#include "graphics/canvasscope.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -66,6 +67,10 @@ void TChemGraph::SetMaxBondLeng(int32_t Value) {
 
 void TChemGraph::SetDrawUnscaled(bool Value) {
   if (Store(FDrawAsIs, Value)) Paint();
+}
+
+void TChemGraph::SetAntialiasing(bool Value) {
+  if (Store(FAntialiasing, Value)) Paint();
 }
 
 void TChemGraph::SetSuppressPaint(bool Value) {
@@ -187,6 +192,7 @@ void TChemGraph::ShowMoleculeInABox(TCanvas& Canvas, TCGDispMode DispMode, int32
                                     int32_t lly, int32_t urx, int32_t ury,
                                     int32_t MaxBondLeng) {
   const TFit Fit = FitInto(llx, lly, urx, ury, MaxBondLeng);
+  const TAntialiasScope Smooth(Canvas, FAntialiasing);
   Canvas.Font().SetName("Courier New");
   Canvas.Font().SetSize(Fit.FontSize);
   DrawMolRaw(DispMode, Fit.Tf.Scale, Fit.Tf.XOffset, Fit.Tf.YOffset, false, Canvas);
@@ -235,6 +241,7 @@ void TChemGraph::Paint() {
   Target.SetFont(Font());
   TBitmap Bmp(W, H);
   TCanvas& Cv = Bmp.Canvas();
+  Cv.SetAntialiasing(FAntialiasing);
   Cv.SetFont(Font());
   Cv.Pen().SetColor(FColorBakG);
   Cv.Brush().SetColor(FColorBakG);
