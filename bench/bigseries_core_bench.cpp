@@ -1,7 +1,7 @@
 // Series items of a 1000 x 700 chart: filling a copied series from arrays (with the bytes
-// it owns a point), ShowGraf of the whole view and of a 1% window after the range changed,
-// and a live frame: 16,667 points appended to a full ring of 10^7 and the chart repainted;
-// the whole view also on a form of pixel ratio 1 and 2.
+// it owns a point), ShowGraf of the whole view and of a 1% window after the range changed
+// (anti-aliased and aliased), and a live frame: 16,667 points appended to a full ring of 10^7
+// and the chart repainted; the whole view also on a form of pixel ratio 1 and 2.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,11 +69,14 @@ BENCHMARK(BM_FillFromArrays)
     ->Unit(benchmark::kMillisecond)
     ->Apply(zefbench::OneRunEach);
 
-// ShowGraf after the range changed: the whole series (Percent 100) or a window of 1%.
+// ShowGraf after the range changed: the whole series (Percent 100) or a window of 1%, drawn
+// anti-aliased (the default) or aliased (Arg 1 = 0).
 void Redraw(benchmark::State& St, double Percent) {
   const int64_t N = St.range(0);
   const TSignal& S = Signal(N);
   auto C = MakeChart();
+  C->SetAntialiasing(St.range(1) != 0);
+  St.SetLabel(C->Antialiasing() ? "anti-aliased" : "aliased");
   C->AddSeriesView(S.X, S.Y);
   const double Span = static_cast<double>(N) * Percent / 100;
   bool Flip = false;
@@ -88,14 +91,10 @@ void Redraw(benchmark::State& St, double Percent) {
 void BM_RedrawWholeView(benchmark::State& St) { Redraw(St, 100); }
 void BM_RedrawOnePercent(benchmark::State& St) { Redraw(St, 1); }
 BENCHMARK(BM_RedrawWholeView)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Arg(100000000)
+    ->ArgsProduct({{1000000, 10000000, 100000000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawOnePercent)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Arg(100000000)
+    ->ArgsProduct({{1000000, 10000000, 100000000}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 // ShowGraf of a series of marks after the range changed, the whole view (marks visit every

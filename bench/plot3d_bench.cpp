@@ -1,7 +1,7 @@
 // The surface plot: a 200 x 200 grid of two Gaussian peaks in a 1000 x 700 control, colour
 // coded, with the mesh drawn. One rotation step (the view angle around z by one degree) and
 // the repaint it causes: projecting the grid, painting 39,601 cells back to front, the cube
-// and the three axes, and copying the picture to the form.
+// and the three axes, and copying the picture to the form; anti-aliased and aliased.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,8 +51,11 @@ struct TPlotOnForm {
   zef::TPlot3D* Plot = nullptr;
 };
 
+// Arg 1 draws anti-aliased (the default), 0 aliased.
 void Rotate(benchmark::State& State, bool Mesh) {
   TPlotOnForm F(Mesh);
+  F.Plot->SetAntialiasing(State.range(0) != 0);
+  State.SetLabel(F.Plot->Antialiasing() ? "anti-aliased" : "aliased");
   double Angle = 15;
   for (auto _ : State) {
     Angle = Angle >= 359 ? 0 : Angle + 1;
@@ -70,6 +73,6 @@ void SurfaceRotateRedrawNoMesh(benchmark::State& State) { Rotate(State, false); 
 
 } // namespace
 
-BENCHMARK(SurfaceRotateRedraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(SurfaceRotateRedrawNoMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceRotateRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(SurfaceRotateRedrawNoMesh)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 ZEF_BENCHMARK_MAIN();

@@ -4,14 +4,17 @@
 // path of millions of points is cairo's slowest way), the marks as one filled path of
 // circles and, as a cached-symbol renderer draws them, by painting a pre-drawn symbol
 // surface at each mark; one step of panning such a chart with the mouse (the ranges move,
-// the chart on its form repaints); and appending such a series point by point against at
-// once (PlotLine, PlotMarks); and the chart redrawn on a form of pixel ratio 1 and 2.
+// the chart on its form repaints); appending such a series point by point against at once
+// (PlotLine, PlotMarks); the redraw of a line of a million points anti-aliased beside
+// aliased, as a series and as items (the charts of the other benchmarks draw aliased, as
+// their peers do); and the chart redrawn on a form of pixel ratio 1 and 2.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "ZEF_rirove.h"
@@ -46,8 +49,10 @@ const std::vector<double>& Signal(int N) {
   return Y;
 }
 
+// Aliased, as the cairo peer draws.
 std::unique_ptr<zef::TRIrove> MakeChart(int N, bool Marks) {
   auto C = std::make_unique<zef::TRIrove>(nullptr);
+  C->SetAntialiasing(false);
   C->SetBounds(0, 0, kW, kH);
   C->SetRange(1, 0, 0, 10, 100);
   C->SetAllocSize(std::min(N, 1000000));
@@ -164,6 +169,57 @@ void QwtShowGraf(benchmark::State& State, bool Marks) {
   State.SetItemsProcessed(State.iterations() * N);
 }
 #endif
+
+// A full redraw (ShowGraf) of the chart holding a line of N points, drawn aliased or
+// anti-aliased (the chart's Antialiasing, Arg 1): as one series (PlotLine) or as MoveTo and
+// DrawTo items. bench/peers/matplotlib_line.py draws the same line with matplotlib.
+void LineRedraw(benchmark::State& State, bool AsSeries) {
+  const int N = static_cast<int>(State.range(0));
+  const bool Smooth = State.range(1) != 0;
+  std::unique_ptr<zef::TRIrove> C;
+  if (AsSeries) {
+    C = std::make_unique<zef::TRIrove>(nullptr);
+    C->SetBounds(0, 0, kW, kH);
+    C->SetRange(1, 0, 0, 10, 100);
+    C->SetDataColor(zef::clNavy);
+    std::vector<double> X(static_cast<std::size_t>(N));
+    for (int I = 0; I < N; ++I) X[static_cast<std::size_t>(I)] = 10.0 * I / N;
+    const std::vector<double>& Y = Signal(N);
+    C->PlotLine(X, std::span<const double>(Y.data(), static_cast<std::size_t>(N)));
+  } else {
+    C = MakeChart(N, false);
+  }
+  C->SetAntialiasing(Smooth);
+  for (auto _ : State) {
+    C->ShowGraf();
+    benchmark::DoNotOptimize(C->DataAreaBitmap().Bits());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+  State.SetLabel(Smooth ? "anti-aliased" : "aliased");
+}
+void LineRedrawItems(benchmark::State& S) { LineRedraw(S, false); }
+void LineRedrawSeries(benchmark::State& S) { LineRedraw(S, true); }
+
+// What matplotlib_line.py times: a new chart, the line of N points given as a series
+// (PlotLine) and drawn (ShowGraf), aliased or anti-aliased (Arg 1).
+void LinePlotAndDraw(benchmark::State& State) {
+  const int N = static_cast<int>(State.range(0));
+  std::vector<double> X(static_cast<std::size_t>(N));
+  for (int I = 0; I < N; ++I) X[static_cast<std::size_t>(I)] = 10.0 * I / N;
+  const std::vector<double>& Y = Signal(N);
+  for (auto _ : State) {
+    zef::TRIrove C(nullptr);
+    C.SetAntialiasing(State.range(1) != 0);
+    C.SetBounds(0, 0, kW, kH);
+    C.SetRange(1, 0, 0, 10, 100);
+    C.SetDataColor(zef::clNavy);
+    C.PlotLine(X, std::span<const double>(Y.data(), static_cast<std::size_t>(N)));
+    C.ShowGraf();
+    benchmark::DoNotOptimize(C.DataAreaBitmap().Bits());
+  }
+  State.SetItemsProcessed(State.iterations() * N);
+  State.SetLabel(State.range(1) != 0 ? "anti-aliased" : "aliased");
+}
 
 // Each iteration is one mouse move of a pan drag, alternately one pixel right and left.
 void ZefPanStep(benchmark::State& State) {
@@ -290,6 +346,9 @@ BENCHMARK(LinePointByPoint)->Apply(AppendArgs);
 BENCHMARK(LineAtOnce)->Apply(AppendArgs);
 BENCHMARK(MarksPointByPoint)->Apply(AppendArgs);
 BENCHMARK(MarksAtOnce)->Apply(AppendArgs);
+BENCHMARK(LineRedrawItems)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(LineRedrawSeries)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(LinePlotAndDraw)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefPanStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZefAtRatio)
     ->Args({1000000, 0, 1})

@@ -547,6 +547,14 @@ public:
   // Area-averaging (true) or nearest-pixel stretching of the image.
   bool AntiAlias() const { return FAntiAlias; }
   void SetAntiAlias(bool Value);
+  // Anti-aliasing of what is drawn over the image (default on; the canvas's setting, see
+  // graphics/canvas.h), on the control and in every picture of the map (the clipboard's,
+  // CopyToBMP's, the printed one): landmark symbols and their halos, the graticule, the UTM
+  // grid, control-point marks and whatever OnDataRendered draws (the atlas's outlines, an
+  // application's database items and tracks) are smooth. The image itself (see AntiAlias),
+  // texts, the frame and the mouse trace stay exact; off, every pixel is the aliased one.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value);
   // Below this magnification (0..2/3) the whole scaled image is kept in a cache, so that
   // panning only copies from it.
   double CacheMagLimit() const { return FCacheMagLimit; }
@@ -818,6 +826,7 @@ private:
   double FGratLineDist = 0;
   int32_t FUTMGridDist = 0;
   bool FAntiAlias = true;
+  bool FAntialiasing = true;
   double FCacheMagLimit = 2.0 / 3.0;
   bool FConfinePan = true;
   TMouseActMode FMouseAction = maPan;

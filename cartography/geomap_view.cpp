@@ -8,6 +8,7 @@
 #include "ZEF_math1.h"
 #include "ZEF_sline.h"
 #include "controls/clipboard.h"
+#include "graphics/canvasscope.h"
 #include "graphics/dotsperinch.h"
 #include "graphics/printer.h"
 #include "rtl/streams.h"
@@ -132,6 +133,12 @@ void TGeoMap::SetUTMGridDist(int32_t Value) {
 
 void TGeoMap::SetAntiAlias(bool Value) {
   FAntiAlias = Value;
+  Changed();
+}
+
+void TGeoMap::SetAntialiasing(bool Value) {
+  if (Value == FAntialiasing) return;
+  FAntialiasing = Value;
   Changed();
 }
 
@@ -263,6 +270,7 @@ void TGeoMap::Render(TBitmap& Target, const TViewPort& V, bool UseCache, bool Fr
                           Target.PixelRatio());
   if (Target.PixelFormat() != pf24bit) Target.SetPixelFormat(pf24bit);
   TCanvas& C = Target.Canvas();
+  const TAntialiasScope Smooth(C, FAntialiasing);
   C.Pen().SetStyle(psSolid);
   C.Pen().SetMode(pmCopy);
   C.Pen().SetWidth(1);
@@ -512,6 +520,8 @@ void TGeoMap::DrawHighlight(TCanvas& C, const TViewPort& V) {
 void TGeoMap::DrawMouseTrace(TCanvas& C, const TViewPort& V) const {
   if (FMTrace.size() < 2) return;
   const TCanvasStateScope Keep(C);
+  // The trace shows the pixels the mouse went over, as its exclusive-or drawing did.
+  const TAntialiasScope Exact(C, false);
   C.Pen().SetStyle(psSolid);
   C.Pen().SetWidth(1);
   for (std::size_t i = 1; i < FMTrace.size(); ++i) {

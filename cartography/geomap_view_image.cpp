@@ -264,6 +264,7 @@ void TGeoMap::Assign(const TPersistent& Source) {
   FMouseTraceInvert = S->FMouseTraceInvert;
   FZoomState = S->FZoomState;
   FAntiAlias = S->FAntiAlias;
+  FAntialiasing = S->FAntialiasing;
   FCacheMagLimit = S->FCacheMagLimit;
   FConfinePan = S->FConfinePan;
   FShowGraticule = S->FShowGraticule;

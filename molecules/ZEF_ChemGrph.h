@@ -93,6 +93,13 @@ public:
   // Draws the coordinates as pixels: scale 1, x from the left edge, y up from the bottom row.
   bool DrawUnscaled() const { return FDrawAsIs; }
   void SetDrawUnscaled(bool Value);
+  // Anti-aliasing of the structure (default on; the canvas's setting, see graphics/canvas.h),
+  // on the control and by ShowMoleculeInABox (the canvas's own setting comes back afterwards):
+  // bonds, ring lines, the dashes of aromatic bonds and the atom marks are smooth. Labels,
+  // their boxes, the background and the frame stay exact; off, every pixel is the aliased
+  // one. DrawMolRaw draws with the setting the canvas has.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value);
   // No painting while true; switching it off paints at once.
   bool SuppressPaint() const { return FSuppressPaint; }
   void SetSuppressPaint(bool Value);
@@ -214,6 +221,7 @@ private:
   TCGDispMode FDispMode = dmSkeleton;
   bool FSuppressPaint = false;
   bool FDrawAsIs = false;
+  bool FAntialiasing = true;
   std::mt19937 FRandom{20261213u};
 };
 

@@ -5,6 +5,7 @@
 
 #include "ZEF_ChemGrph.h"
 #include "graphics/bitmap.h"
+#include "graphics/canvasscope.h"
 #include "graphics/dotsperinch.h"
 #include "rtl/streams.h"
 #include "rtl/mathfn.h"
@@ -68,6 +69,10 @@ void TChemGraph::SetMaxBondLeng(int32_t Value) {
 
 void TChemGraph::SetDrawUnscaled(bool Value) {
   if (Store(FDrawAsIs, Value)) Paint();
+}
+
+void TChemGraph::SetAntialiasing(bool Value) {
+  if (Store(FAntialiasing, Value)) Paint();
 }
 
 void TChemGraph::SetSuppressPaint(bool Value) {
@@ -189,6 +194,7 @@ void TChemGraph::ShowMoleculeInABox(TCanvas& Canvas, TCGDispMode DispMode, int32
                                     int32_t lly, int32_t urx, int32_t ury,
                                     int32_t MaxBondLeng) {
   const TFit Fit = FitInto(llx, lly, urx, ury, MaxBondLeng);
+  const TAntialiasScope Smooth(Canvas, FAntialiasing);
   Canvas.Font().SetName("Courier New");
   Canvas.Font().SetSize(Fit.FontSize);
   DrawMolRaw(DispMode, Fit.Tf.Scale, Fit.Tf.XOffset, Fit.Tf.YOffset, false, Canvas);
@@ -258,6 +264,7 @@ void TChemGraph::DrawTo(TBitmap& Bmp) {
   Bmp.SetLogicalSize(W, H, Bmp.PixelRatio());
   if (W == 0 || H == 0) return;
   TCanvas& Cv = Bmp.Canvas();
+  Cv.SetAntialiasing(FAntialiasing);
   Cv.SetFont(Font());
   Cv.Pen().SetColor(FColorBakG);
   Cv.Brush().SetColor(FColorBakG);

@@ -112,6 +112,12 @@ public:
   void SetColorScheme(TColorScheme Value);
   TFrameStyle FrameStyle() const { return FFrameStyle; }
   void SetFrameStyle(TFrameStyle Value);  // default fsLowered
+  // Anti-aliasing of the picture (default on; the canvas's setting, see graphics/canvas.h):
+  // what OnDataRendered and the scale's events draw slanted or curved is smooth. The bar,
+  // its frame, the ticks and the cross-hair lie on whole pixels and stay exact, as do the
+  // texts. Setting it repaints.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value);
   // The caption, drawn at (CaptionPosX, CaptionPosY) in the control's font with CaptionSize
   // (points), CaptionStyle and CaptionColor. Defaults: empty, (10, 10), 12, bold, black.
   const std::string& Caption() const { return FCaption; }
@@ -213,6 +219,7 @@ private:
   TColor FFrameColorLight = clWhite;
   TColor FFrameColorGray = clGray;
   TFrameStyle FFrameStyle = fsLowered;
+  bool FAntialiasing = true;
   std::string FCaption;
   TColor FCaptionColor = clBlack;
   int32_t FCaptionPosX = 10, FCaptionPosY = 10;

@@ -131,6 +131,12 @@ public:
   TFrameStyle FrameStyleInner() const { return FFrameStyleInner; }
   void SetFrameStyleOuter(TFrameStyle Value) { SetField(FFrameStyleOuter, Value); }
   void SetFrameStyleInner(TFrameStyle Value) { SetField(FFrameStyleInner, Value); }
+  // Anti-aliasing (default on; the canvas's setting, see graphics/canvas.h): the triangles of
+  // the index are drawn as smooth filled triangles (off: row by row, pixel-exact). The thread,
+  // bands, bar, gradients, scale, cover, frames and texts lie on whole pixels and are the
+  // same either way.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value) { SetField(FAntialiasing, Value); }
 
   // ---- Cover ----
   // Widths of the cover, defaults 20, 10, 10, 20. Each is limited so that the window keeps
@@ -235,6 +241,7 @@ private:
   TColorScheme FColorScheme = csBWG;
   TColor FFrameColorLight = clWhite, FFrameColorGray = clGray, FFrameColorDark = clBlack;
   TFrameStyle FFrameStyleOuter = fsRaised, FFrameStyleInner = fsLowered;
+  bool FAntialiasing = true;
   int32_t FMarginLeft = 20, FMarginRight = 10, FMarginTop = 10, FMarginBottom = 20;
   int32_t FMinTicks = 0;
   bool FShortTicks = false;

@@ -265,6 +265,13 @@ public:
   void SetColorScheme(TColorScheme Value) { SetField(FColorScheme, Value); }
   TFrameStyle FrameStyle() const { return FFrameStyle; }
   void SetFrameStyle(TFrameStyle Value) { SetField(FFrameStyle, Value); } // default fsLowered
+  // Anti-aliasing (default on; the canvas's setting, see graphics/canvas.h) of the scene on
+  // the control's bitmap, DrawTo's and CopyToBMP's bitmaps and the clipboard's picture: lines,
+  // marks (their pre-drawn pixels carry their cover), the cube's faces and edges and the axes
+  // are smooth. Texts, the background and the frame stay exact; off, every pixel is the
+  // aliased one. Vector outputs do not depend on it.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value) { SetField(FAntialiasing, Value); }
   // Style and size (points, default 8) of character marks (52 .. 255).
   TFontStyles TextFontStyle() const { return FTextFontStyle; }
   void SetTextFontStyle(TFontStyles Value) { SetField(FTextFontStyle, Value); }
@@ -383,6 +390,7 @@ private:
   std::array<std::array<int32_t, 3>, 8> FCorners{};
   int32_t FAxSize = 700;
   bool FShowAxes = true;
+  bool FAntialiasing = true;
   std::array<std::string, 3> FAxName{"X", "Y", "Z"};
   TColor FColorIrove = clWhite, FColorFrame = clBlack;
   TColor FColorCubeFrame = 0x404040, FColorCubeHidLin = 0xB0B0B0;

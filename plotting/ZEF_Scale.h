@@ -173,6 +173,13 @@ public:
   // A transparent scale draws straight onto its target, without background and frame.
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value);  // default false
+  // Anti-aliasing of what the scale draws (default on; the canvas's setting, see
+  // graphics/canvas.h), also in SavePNG and on a foreign canvas (whose own setting comes back
+  // afterwards): the lines the tick and render events draw slanted, and curves, are smooth.
+  // The scale's own base line and ticks run along the axes and so stay exact either way, as
+  // do its texts, background and frame. Setting it repaints.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value);
 
   // ---- Mouse ----
   // maPan, maZoom and maZoomDrag let a drag with the left button rescale the axis; a double
@@ -296,6 +303,7 @@ private:
   TColor FFrameColorDark = clBlack;
   TFrameStyle FFrameStyle = fsLowered;
   bool FTransparent = false;
+  bool FAntialiasing = true;
   TMouseActMode FMouseAction = maNone;
   bool FIsHelperComponent = false;
   int32_t FForeignCanvasPosX = 0;

@@ -258,6 +258,17 @@ public:
   void SetMeshVisible(bool Value) { SetField(FMeshVisible, Value); }
   TColor ColorMesh() const { return FColorMesh; }
   void SetColorMesh(TColor Value) { SetField(FColorMesh, Value); } // default black
+  // Anti-aliasing (default on; the canvas's setting, see graphics/canvas.h) of what is drawn
+  // on the plot's bitmap, on DrawTo's and CopyToBMP's, on the clipboard's picture and on a
+  // foreign canvas (whose own setting comes back afterwards): the cells' edges and mesh, the
+  // cube's faces and edges and the axes are smooth. Each cell is outlined in its own colour,
+  // so that neighbours meet without a seam, and an mkMesh mesh is drawn over them as lines,
+  // each edge once (unless OnBeforeRenderPolygon is set: then the cells are outlined in the
+  // mesh colour, as aliased, and inner edges come out darker). Texts, the background, the
+  // frame and the mkGrid points stay exact; off, every pixel is the aliased one. Vector
+  // outputs do not depend on it.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value) { SetField(FAntialiasing, Value); }
   TColorCodingMode ColorCodingMode() const { return FColorCodingMode; }
   void SetColorCodingMode(TColorCodingMode Value) { SetField(FColorCodingMode, Value); }
   // Defaults black, blue ($FF0000), yellow ($00FFFF).
@@ -435,6 +446,7 @@ private:
   TColor FColorCubeFaceLow = 0xC0C0C0, FColorCubeFaceHigh = 0xFEEFEE;
   TMeshKind FMeshKind = mkMesh;
   bool FMeshVisible = true;
+  bool FAntialiasing = true;
   TColor FColorMesh = 0;
   TColorCodingMode FColorCodingMode = ccmTwoColors;
   TColor FColorLow = 0, FColorMid = 0xFF0000, FColorHigh = 0x00FFFF;

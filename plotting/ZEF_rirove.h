@@ -482,6 +482,8 @@ public:
   // tkMarkAt per point (mark symbol Param3, a pen LWid wide); sdLineAndMarks the line, then
   // the marks. A point with a NaN coordinate breaks the line and draws no mark, as those
   // items do. OnBeforeRenderIroveItem sees the series item once, not one item per point.
+  // Anti-aliased (see Antialiasing), the line's cover may differ by a few levels of 255 in
+  // pixels where the two reduce dense points to a column's extremes at different places.
   //
   // Level of detail: when x never decreases from one point to the next (x NaN counts as a
   // decrease), the drawing visits only what the view needs, with the same pixels. The
@@ -1028,6 +1030,16 @@ public:
   void SetTextFont(const TFont& Value) { FTextFont.Assign(Value); }
   TFontStyles TextFontStyle() const { return FTextFont.Style(); }
   void SetTextFontStyle(TFontStyles Value) { FTextFont.SetStyle(Value); }
+  // Anti-aliasing (default on): lines, marks, shapes and fills of the items, series, legend
+  // samples and the derived charts' diagrams are drawn with sub-pixel coverage on the chart's
+  // bitmaps and on the bitmaps CopyToBitmap, CopyToClipboard, CopyToBMP and SavePNG fill (the
+  // canvas's setting, see graphics/canvas.h). What must hit exact pixels stays exact: grid
+  // lines, ticks, frames and other horizontal and vertical one-pixel lines come out as
+  // aliased, cross-hairs, mouse traces and the exclusive-or figures of the mouse are drawn
+  // aliased, and text, background fills and images are unchanged. Off, every pixel is the
+  // aliased one. Vector outputs (SVG, PDF, printer) do not depend on it. Setting it repaints.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value);
 
   // Cross-hairs 1..4.
   TCrossHair& CrossHair(int32_t Ix) { return *FCrossHair[std::clamp(Ix, 1, 4) - 1]; }
@@ -1296,6 +1308,8 @@ private:
 
   // ---- rendering ----
   void RepaintNow();
+  // Gives the canvases of the chart's own bitmaps the Antialiasing setting.
+  void ApplyAntialiasing();
   // Runs Action on the data owner and on every other chart that shows the same container.
   void ForEachSharer(const std::function<void(TCustomRIrove&)>& Action);
   template <class T> void SetAndRepaint(T& Field, const T& Value) {
@@ -1401,6 +1415,7 @@ private:
   TCaptionAnchorVert FCaptionAnchorVert = cavChartTop;
   int32_t FCaptionTrim = 100;
   std::unique_ptr<TBakGndImg> FBackGroundImg;
+  bool FAntialiasing = true;
   bool FAnnoBelowChart = false, FAnnoTextOnTop = true, FAnnosVisible = true;
   bool FAutoRedraw = true;
   bool FSuppressPaint = true;

@@ -6,6 +6,7 @@
 #include "ZEF_ColorScale.h"
 #include "controls/forms.h"
 #include "graphics/canvas.h"
+#include "graphics/canvasscope.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -213,6 +214,12 @@ void TColorScale::SetFrameStyle(TFrameStyle Value) {
   UpdatePicture();
 }
 
+void TColorScale::SetAntialiasing(bool Value) {
+  if (Value == FAntialiasing) return;
+  FAntialiasing = Value;
+  UpdatePicture();
+}
+
 void TColorScale::SetCaption(const std::string& Value) {
   if (Value == FCaption) return;
   FCaption = Value;
@@ -271,6 +278,7 @@ void TColorScale::Assign(const TPersistent& Source) {
   }
   if (S == this) return;
   FFrameStyle = S->FFrameStyle;
+  FAntialiasing = S->FAntialiasing;
   FFrameColorLight = S->FFrameColorLight;
   FFrameColorGray = S->FFrameColorGray;
   FColorScheme = S->FColorScheme;
@@ -418,6 +426,8 @@ void TColorScale::DrawBar(TCanvas& Cv) {
 void TColorScale::DrawCrossHairLine(TCanvas& Cv) {
   if (FCrossHair.Mode() == chOff || BarWidth() <= 0 || BarHeight() <= 0) return;
   const int32_t W = Width(), H = Height();
+  // The cross-hair marks exact pixels (a wide one would get round ends anti-aliased).
+  const TAntialiasScope Exact(Cv, false);
   Cv.Brush().SetColor(clWhite);
   Cv.Pen().SetColor(FCrossHair.Color());
   Cv.Pen().SetWidth(FCrossHair.LineWid());
@@ -440,6 +450,7 @@ void TColorScale::Render() {
   const int32_t W = Width(), H = Height();
   FBmp.SetLogicalSize(W, H, Canvas().PixelRatio());
   TCanvas& Cv = FBmp.Canvas();
+  Cv.SetAntialiasing(FAntialiasing);
   Cv.Pen().SetColor(FColorSclBkgd);
   Cv.Pen().SetStyle(psSolid);
   Cv.Pen().SetWidth(1);
@@ -449,6 +460,7 @@ void TColorScale::Render() {
   DrawBar(Cv);
   FScale->Font().Assign(Font());
   FScale->SetColorScale(FColorOfScale);
+  FScale->SetAntialiasing(FAntialiasing);
   FScale->ForcePaint();
   if (!FCaption.empty()) {
     Cv.SetFont(Font());

@@ -5,6 +5,7 @@
 
 #include "ZEF_Gauge.h"
 #include "ZEF_zefcolors.h"
+#include "graphics/canvasscope.h"
 #include "rtl/exceptions.h"
 
 namespace zef {
@@ -205,6 +206,7 @@ void TScaleGauge::Assign(const TPersistent& Source) {
   }
   FFrameStyleOuter = G->FFrameStyleOuter;
   FFrameStyleInner = G->FFrameStyleInner;
+  FAntialiasing = G->FAntialiasing;
   TCustomControl::SetEnabled(G->Enabled());
   FValue = Clamped(G->FValue);
   ApplyRange();
@@ -242,6 +244,7 @@ void TScaleGauge::DrawTo(TBitmap& Bmp) {
   // A control shrunk below its margins has no window: nothing is drawn inside it.
   const bool HasWindow = W - ML - MR > 0 && H - MT - MB > 0;
   TCanvas& Cv = Bmp.Canvas();
+  const TAntialiasScope Smooth(Cv, FAntialiasing);
   Cv.Pen().SetStyle(psSolid);
   Cv.Pen().SetWidth(1);
   Cv.Brush().SetStyle(bsSolid);
@@ -255,6 +258,7 @@ void TScaleGauge::DrawTo(TBitmap& Bmp) {
     S.Font().Assign(Font());
     S.Font().SetColor(FontColor);
     S.SetColorScale(ScaleColor);
+    S.SetAntialiasing(FAntialiasing);
     S.ForcePaint();
     S.UseForeignCanvas(&FBmp.Canvas(), 0, 0);
     DrawIndex(Cv, IndexPosition(), Index1, Index2);
@@ -331,6 +335,19 @@ void TScaleGauge::StripLine(TCanvas& Cv, int32_t Pos, int32_t From, int32_t To) 
 }
 
 void TScaleGauge::Triangle(TCanvas& Cv, int32_t P, int32_t Base, int32_t Dir) {
+  if (FAntialiasing) {
+    // The triangle the rows below fill, as one smooth shape in the pen's colour.
+    const auto At = [&](int32_t Along, int32_t Row) {
+      return Horizontal() ? TPoint{Along, Row} : TPoint{Row, Along};
+    };
+    const TPoint Tip = At(P, Base + Dir), Left = At(P - 5, Base + 10 * Dir);
+    const TPoint Right = At(P + 5, Base + 10 * Dir);
+    const TPoint Shape[] = {Tip, Left, Right};
+    Cv.Brush().SetColor(Cv.Pen().Color());
+    Cv.Brush().SetStyle(bsSolid);
+    Cv.Polygon(Shape, 3);
+    return;
+  }
   for (int32_t q = 1; q <= 10; ++q) {
     const int32_t Row = Base + Dir * q;
     if (Horizontal())

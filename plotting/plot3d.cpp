@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ZEF_plot3d.h"
+#include "graphics/canvasscope.h"
 #include "rtl/mathfn.h"
 
 namespace zef {
@@ -282,6 +283,7 @@ void TPlot3D::DrawTo(TBitmap& Bmp) {
 
 void TPlot3D::RenderWhole(TCanvas& Cv, bool IncludeFrame, bool BlkWhite) {
   const int32_t W = Width(), H = Height();
+  const TAntialiasScope Smooth(Cv, FAntialiasing);
   // Back to colour when done, also when a handler raises.
   struct TColorMode {
     bool& BlackWhite;
@@ -309,6 +311,7 @@ void TPlot3D::RenderWhole(TCanvas& Cv, bool IncludeFrame, bool BlkWhite) {
 void TPlot3D::DrawOnForeignCanvas(TCanvas& Cv) {
   const bool Suppressed = FSuppressPaint;
   FSuppressPaint = true;
+  const TAntialiasScope Smooth(Cv, FAntialiasing);
   ConstructDataBmp(Cv);
   FSuppressPaint = Suppressed;
 }

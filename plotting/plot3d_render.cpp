@@ -1,6 +1,8 @@
 // TPlot3D rendering: the cube, the cells from back to front and the three labelled axes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "ZEF_math1.h"
 #include "ZEF_plot3d.h"
@@ -124,7 +126,24 @@ void TPlot3D::DrawCubeBack(TCanvas& Cv) {
       Cv.Brush().SetColor(
           Paper(ShadeChannels(ColorToRGB(FColorCubeFaceLow), ColorToRGB(FColorCubeFaceHigh),
                               RoundPixel(50 * DepthSum))));
+    if (FAntialiasing) {
+      // Smooth: the faces without outlines (the cube's outline follows as one line).
+      if (FBoundBoxStyle != bbFaces) continue;
+      Cv.Pen().SetColor(Cv.Brush().Color());
+    }
     Cv.Polygon(Quad, 4);
+  }
+  if (FAntialiasing) {
+    // The outline of the three faces, each edge drawn once: the hexagon of the corners next to
+    // the nearest one and next but one (the edges at the nearest corner come with the front
+    // edges). Outlined one by one, the faces would draw their shared edges twice as dark.
+    Cv.Pen().SetColor(Ink(FColorCubeFrame));
+    const TPoint Start = Project(CubeCorner(Near ^ 2));
+    Cv.MoveTo(Start.X, Start.Y);
+    for (const int32_t Mask : {3, 1, 5, 4, 6, 2}) {
+      const TPoint P = Project(CubeCorner(Near ^ Mask));
+      Cv.LineTo(P.X, P.Y);
+    }
   }
   DrawCubeEdges(Cv, Far, FColorCubeHidLin);
 }
@@ -163,6 +182,28 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
   Cv.Brush().SetStyle(bsSolid);
   Cv.Brush().SetColor(Paper(FColorHigh));
   const TIntMatrix &PX = *FProjMapX, &PY = *FProjMapY;
+  // Anti-aliased, the mesh is drawn as one-pixel lines, each edge once: a cell is outlined in
+  // its own colour (neighbours meet without a seam), then draws the edges it shares with the
+  // cells painted before it and those no later cell draws (at the surface's far sides and
+  // beside holes). Outlining every cell in the mesh colour would lay each inner edge down
+  // twice, twice as dark as a line. A handler that paints cells itself keeps the outlines.
+  const bool MeshLines =
+      FAntialiasing && MeshVisible && FMeshKind == mkMesh && !OnBeforeRenderPolygon;
+  // The grid points whose value is missing (for the mesh lines only), and whether cell (c, r)
+  // is painted: inside the grid, none of its corners missing.
+  std::vector<uint8_t> Holes;
+  if (MeshLines) {
+    Holes.assign(std::size_t(NC) * std::size_t(NR), 0);
+    for (int32_t r = 1; r <= NR; ++r)
+      for (int32_t c = 1; c <= NC; ++c)
+        Holes[std::size_t(r - 1) * std::size_t(NC) + std::size_t(c - 1)] =
+            !std::isfinite(G.GetVal(c, r));
+  }
+  const auto Painted = [&](int32_t c, int32_t r) {
+    if (c < 1 || r < 1 || c >= NC || r >= NR) return false;
+    const uint8_t* Row = Holes.data() + std::size_t(r - 1) * std::size_t(NC) + std::size_t(c - 1);
+    return !(Row[0] | Row[1] | Row[NC] | Row[NC + 1]);
+  };
   for (int32_t Outer = 1; Outer < NR; ++Outer) {
     const int32_t r = FRowsAscending ? Outer : NR - Outer;
     for (int32_t Inner = 1; Inner < NC; ++Inner) {
@@ -187,8 +228,21 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
       if (OnBeforeRenderPolygon) OnBeforeRenderPolygon(this, Cv, Handled, c, r, Quad, Color);
       if (Handled) continue;
       Cv.Brush().SetColor(Color);
-      if (!MeshVisible || FMeshKind != mkMesh) Cv.Pen().SetColor(Color);
+      if (!MeshVisible || FMeshKind != mkMesh || MeshLines) Cv.Pen().SetColor(Color);
       Cv.Polygon(Quad.data(), 4);
+      if (MeshLines) {
+        // An edge is drawn when the cell across it was painted before this one (this cell
+        // lies nearer, over it) or is not painted at all.
+        Cv.Pen().SetColor(Mesh);
+        const auto Edge = [&](int32_t Col, int32_t Row, bool Before, int A, int B) {
+          if (Before || !Painted(Col, Row)) Line(Cv, Quad[A], Quad[B]);
+        };
+        Edge(c, r - 1, FRowsAscending, 0, 1);   // on row r
+        Edge(c, r + 1, !FRowsAscending, 2, 3);  // on row r + 1
+        Edge(c - 1, r, FColsAscending, 3, 0);   // on column c
+        Edge(c + 1, r, !FColsAscending, 1, 2);  // on column c + 1
+        continue;
+      }
       if (FMeshKind == mkMesh) continue;
       Cv.Pen().SetColor(Mesh);
       switch (FMeshKind) {

@@ -220,6 +220,8 @@ void TCustomRIrove::ResetComp() {
   FAvoidDuplicateMarks = false;
   FMinDupMarkDist = 1;
   FTextFont.Assign(Font());
+  FAntialiasing = true;
+  ApplyAntialiasing();
   SetStandardLayout(rcl_X1Bottom_Y1Left);
   ClearZoomHistory();
   FSuppressPaint = WasSuppressed;
@@ -312,6 +314,8 @@ void TCustomRIrove::Assign(const TPersistent& Source) {
   FAvoidDuplicateMarks = Src->FAvoidDuplicateMarks;
   FMinDupMarkDist = Src->FMinDupMarkDist;
   FTextFont.Assign(Src->FTextFont);
+  FAntialiasing = Src->FAntialiasing;
+  ApplyAntialiasing();
   OnBeforeRenderData = Src->OnBeforeRenderData;
   OnDataRendered = Src->OnDataRendered;
   OnScalesRendered = Src->OnScalesRendered;

@@ -259,6 +259,13 @@ void TContourPlot::SetChartFrameColor(TColor Value) {
   if (!AutoRedraw()) Redraw();
 }
 
+void TContourPlot::SetAntialiasing(bool Value) {
+  if (Value == Antialiasing()) return;
+  FInvalid = true;
+  TCustomRIrove::SetAntialiasing(Value);
+  if (!AutoRedraw()) Redraw();
+}
+
 void TContourPlot::SetClassVisible(uint8_t Cnum, bool Value) {
   if (Value == ClassVisible(Cnum)) return;
   FInvalid = true;

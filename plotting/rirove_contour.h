@@ -168,6 +168,7 @@ public:
   // ---- Chart settings that change the picture (invalidate, then as the chart) ----
   void SetChartColor(TColor Value);
   void SetChartFrameColor(TColor Value);
+  void SetAntialiasing(bool Value);
   void SetClassVisible(uint8_t Cnum, bool Value);
   void SetAnnoClassVisible(uint8_t Cnum, bool Value);
   void SetMarginLeft(int32_t Value);

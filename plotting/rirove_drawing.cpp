@@ -398,11 +398,14 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
   const int32_t Scale = Rs.StampScale;
   const TColor BrushC = Canvas.Brush().Color();
   const TBrushStyle BrushS = Canvas.Brush().Style();
-  const rirove_internal::TStampKey Key{Mark, Pen.Color(), BrushC, BrushS, Pen.Width()};
+  const bool Smooth = Canvas.Antialiasing();
+  const rirove_internal::TStampKey Key{Mark, Pen.Color(), BrushC, BrushS, Pen.Width(), Smooth};
   if (TMarkStamp* Cached = Rs.Stamps.Find(Key)) return Cached;
-  // Draw the mark on two backgrounds; pixels that agree belong to the mark. At a pixel ratio
-  // the mark is drawn at the target's ratio, its offsets in pixels from the centre unit's
-  // top left pixel.
+  // Draw the mark on two backgrounds: pixels that agree belong to the mark, pixels black on
+  // the one and white on the other are not touched, and the others (anti-aliased edges) show
+  // per channel what the mark adds (on black) and how much of the background stays (the
+  // difference to white). At a pixel ratio the mark is drawn at the target's ratio, its
+  // offsets in pixels from the centre unit's top left pixel.
   constexpr int32_t R = kStampRadius, Size = 2 * R + 1;
   TBitmap A, B;
   A.SetLogicalSize(Size, Size, Scale);
@@ -411,6 +414,7 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
     TCanvas& C = Bmp.Canvas();
     C.Brush().SetColor(Back);
     C.FillRect({0, 0, Size, Size});
+    C.SetAntialiasing(Smooth);
     C.SetPen(Pen);
     C.Brush().SetColor(BrushC);
     C.Brush().SetStyle(BrushS);
@@ -420,31 +424,51 @@ TCustomRIrove::TMarkStamp* TCustomRIrove::StampFor(TCanvas& Canvas, uint8_t Mark
   Render(A, 0x000000);
   Render(B, 0xFFFFFF);
   TMarkStamp S;
+  S.BrushAfter = A.Canvas().Brush().Style();
   for (int32_t Y0 = 0; Y0 < A.Height(); ++Y0) {
     const uint32_t* RA = A.ScanLine(Y0);
     const uint32_t* RB = B.ScanLine(Y0);
-    for (int32_t X0 = 0; X0 < A.Width(); ++X0)
+    for (int32_t X0 = 0; X0 < A.Width(); ++X0) {
       if (RA[X0] == RB[X0]) {
-        S.DX.push_back(X0 - R * Scale);
-        S.DY.push_back(Y0 - R * Scale);
+        S.Set.Add(X0 - R * Scale, Y0 - R * Scale);
         S.Value.push_back(RA[X0]);
+      } else if (Smooth && (RA[X0] != 0x000000 || RB[X0] != 0xFFFFFF)) {
+        S.Edge.Add(X0 - R * Scale, Y0 - R * Scale);
+        S.Ink.push_back(RA[X0]);
+        uint32_t Keep = 0;
+        for (int Shift = 0; Shift <= 16; Shift += 8)
+          Keep |= uint32_t(std::max(0, int32_t((RB[X0] >> Shift) & 0xFF) - int32_t((RA[X0] >> Shift) & 0xFF)))
+                  << Shift;
+        S.Keep.push_back(Keep);
       }
+    }
   }
-  S.OneValue = std::all_of(S.Value.begin(), S.Value.end(), [&](uint32_t V) { return V == S.Value.front(); });
+  // One value, and edges that blend that colour (within the rounding of 8-bit channels).
+  const uint32_t V0 = S.Value.empty() ? 0 : S.Value.front();
+  const auto EdgeOfV0 = [&](std::size_t I) {
+    for (int Shift = 0; Shift <= 16; Shift += 8) {
+      const int32_t C = (V0 >> Shift) & 0xFF, K = (S.Keep[I] >> Shift) & 0xFF;
+      const int32_t Ink = (S.Ink[I] >> Shift) & 0xFF;
+      if (std::abs(Ink * 255 - C * (255 - K)) > 2 * 255) return false;
+    }
+    return true;
+  };
+  S.OneValue = std::all_of(S.Value.begin(), S.Value.end(), [&](uint32_t V) { return V == V0; });
+  for (std::size_t I = 0; S.OneValue && I < S.Edge.Size(); ++I) S.OneValue = EdgeOfV0(I);
   // The stamps used least recently make room.
   while (!Rs.Stamps.Empty() && (Rs.Stamps.Size() >= Rs.Stamps.Capacity() ||
-                                Rs.StampPixels + S.DX.size() > rirove_internal::kMaxStampPixels)) {
-    Rs.StampPixels -= Rs.Stamps.Oldest().DX.size();
+                                Rs.StampPixels + S.Pixels() > rirove_internal::kMaxStampPixels)) {
+    Rs.StampPixels -= Rs.Stamps.Oldest().Pixels();
     Rs.Stamps.DropOldest();
   }
-  Rs.StampPixels += S.DX.size();
+  Rs.StampPixels += S.Pixels();
   return &Rs.Stamps.Insert(Key, std::move(S));
 }
 
 namespace {
 
 // Where stamps go: the target's pixels, its origin, its pixels per unit (a whole number; 1 at
-// ratio 1) and its clip in pixels.
+// ratio 1), its clip in pixels and its pixel format.
 struct TStampTarget {
   uint32_t* Bits;
   std::size_t Stride;
@@ -452,9 +476,10 @@ struct TStampTarget {
   int32_t Scale;
   // The clip in the target's pixels, within the bitmap.
   TRect PixClip;
+  TPixelFormat Format;
   TStampTarget(TCanvas& Canvas, int32_t AScale)
       : Bits(Canvas.Target()->Bits()), Stride(static_cast<std::size_t>(Canvas.Target()->Width())),
-        O(Canvas.Origin()), Scale(AScale) {
+        O(Canvas.Origin()), Scale(AScale), Format(Canvas.Target()->PixelFormat()) {
     const TBitmap& B = *Canvas.Target();
     const TRect Clip = Canvas.ClipRect();
     PixClip = {std::max((Clip.Left + O.X) * Scale, 0), std::max((Clip.Top + O.Y) * Scale, 0),
@@ -463,24 +488,49 @@ struct TStampTarget {
   }
 };
 
-// Sets N stamp pixels (offsets DX, DY, or Off in rows of T.Stride, values V) about logical
-// unit (X, Y), within the clip.
-void StampPixels(const TStampTarget& T, const int32_t* DX, const int32_t* DY,
-                 const std::ptrdiff_t* Off, const uint32_t* V, std::size_t N, int32_t X, int32_t Y) {
+// Pixel P blended by an edge pixel of a stamp: channel by channel Ink + Keep * P / 255.
+inline uint32_t BlendEdge(uint32_t P, uint32_t Ink, uint32_t Keep) {
+  uint32_t Out = 0;
+  for (int Shift = 0; Shift <= 16; Shift += 8) {
+    const uint32_t V = ((P >> Shift) & 0xFF) * ((Keep >> Shift) & 0xFF) + 128;
+    Out |= std::min<uint32_t>(255, ((Ink >> Shift) & 0xFF) + ((V + (V >> 8)) >> 8)) << Shift;
+  }
+  return Out;
+}
+
+// Draws stamp St (a TMarkStamp with offsets for T's stride) about logical unit (X, Y), within
+// the clip: its set pixels take their value, its edge pixels are blended (and quantised for
+// the lower pixel formats).
+template <class TStamp>
+void StampPixels(const TStampTarget& T, const TStamp& St, int32_t X, int32_t Y) {
   const TRect& P = T.PixClip;
+  const std::size_t NS = St.Set.Size(), NE = St.Edge.Size();
+  const uint32_t* V = St.Value.data();
+  const bool Quantize = NE > 0 && FormatQuantizes(T.Format);
+  const auto Blend = [&](uint32_t& Px, std::size_t I) {
+    const uint32_t B = BlendEdge(Px, St.Ink[I], St.Keep[I]);
+    Px = Quantize ? QuantizeColor(B, T.Format) : B;
+  };
   const int64_t CX = int64_t(X + T.O.X) * T.Scale, CY = int64_t(Y + T.O.Y) * T.Scale;
   // Stamps lie within +-kStampRadius units; a mark that far inside the clip needs no tests.
   const int64_t Lo = int64_t(kStampRadius) * T.Scale, Hi = int64_t(kStampRadius + 1) * T.Scale;
   if (CX - Lo >= P.Left && CX + Hi <= P.Right && CY - Lo >= P.Top && CY + Hi <= P.Bottom) {
     uint32_t* Centre = T.Bits + static_cast<std::size_t>(CY) * T.Stride + static_cast<std::size_t>(CX);
-    for (std::size_t I = 0; I < N; ++I) Centre[Off[I]] = V[I];
+    const std::ptrdiff_t* Off = St.Set.Offset.data();
+    for (std::size_t I = 0; I < NS; ++I) Centre[Off[I]] = V[I];
+    const std::ptrdiff_t* EOff = St.Edge.Offset.data();
+    for (std::size_t I = 0; I < NE; ++I) Blend(Centre[EOff[I]], I);
     return;
   }
-  for (std::size_t I = 0; I < N; ++I) {
-    const int64_t PX = CX + DX[I], PY = CY + DY[I];
-    if (PX < P.Left || PX >= P.Right || PY < P.Top || PY >= P.Bottom) continue;
-    T.Bits[static_cast<std::size_t>(PY) * T.Stride + static_cast<std::size_t>(PX)] = V[I];
-  }
+  const auto At = [&](const auto& Px, std::size_t I) -> uint32_t* {
+    const int64_t PX = CX + Px.DX[I], PY = CY + Px.DY[I];
+    if (PX < P.Left || PX >= P.Right || PY < P.Top || PY >= P.Bottom) return nullptr;
+    return T.Bits + static_cast<std::size_t>(PY) * T.Stride + static_cast<std::size_t>(PX);
+  };
+  for (std::size_t I = 0; I < NS; ++I)
+    if (uint32_t* Px = At(St.Set, I)) *Px = V[I];
+  for (std::size_t I = 0; I < NE; ++I)
+    if (uint32_t* Px = At(St.Edge, I)) Blend(*Px, I);
 }
 
 } // namespace
@@ -488,7 +538,9 @@ void StampPixels(const TStampTarget& T, const int32_t* DX, const int32_t* DY,
 void TCustomRIrove::Stamp(TCanvas& Canvas, TMarkStamp& St, int32_t X, int32_t Y) {
   // A stamp exists only for a whole pixel ratio: its pixels per unit.
   const TStampTarget T(Canvas, static_cast<int32_t>(Canvas.PixelRatio()));
-  StampPixels(T, St.DX.data(), St.DY.data(), St.OffsetsFor(T.Stride), St.Value.data(), St.DX.size(), X, Y);
+  St.OffsetsFor(T.Stride);
+  StampPixels(T, St, X, Y);
+  Canvas.Brush().SetStyle(St.BrushAfter);
 }
 
 int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I, bool BlkWhite,
@@ -525,15 +577,12 @@ int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I
   }
   uint16_t* Seen = FPriv->Stamped.data();
   const TStampTarget Target(Canvas, Rs.StampScale);
-  const int32_t* SDX = St->DX.data();
-  const int32_t* SDY = St->DY.data();
-  const std::ptrdiff_t* SOff = St->OffsetsFor(Target.Stride);
-  const uint32_t* SV = St->Value.data();
-  const std::size_t SN = St->DX.size();
+  St->OffsetsFor(Target.Stride);
   const std::array<bool, 256>& Visible = FClassVisible;
   const TrcChartItem* Items = S.Items.data();
   const int32_t N = S.Count();
   TPoint Last{INT32_MIN, INT32_MIN};
+  bool Drawn = false;
   for (; I < N; ++I) {
     const TrcChartItem& It = Items[I];
     if (It.ItemKind != tkMarkAt || It.Layer != First.Layer || !Visible[It.ItemClass] ||
@@ -544,6 +593,7 @@ int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I
     const TPoint P{ClampPix(int64_t(TAxisMap::ToPixel(MX.k * It.x + MX.d)) + OffsX),
                    ClampPix(int64_t(TAxisMap::ToPixel(MY.k * It.y + MY.d)) + OffsY)};
     if (Rs.DupOn && Rs.SuppressDuplicate(P, It.Param3)) continue;
+    Drawn = true;  // below, only repeats the picture already has are left out
     if (P == Last) continue;
     Last = P;
     if (Gen != 0) {
@@ -554,8 +604,9 @@ int32_t TCustomRIrove::ReplayMarkRun(TCanvas& Canvas, const TStore& S, int32_t I
         Mark = Gen;
       }
     }
-    StampPixels(Target, SDX, SDY, SOff, SV, SN, P.X, P.Y);
+    StampPixels(Target, *St, P.X, P.Y);
   }
+  if (Drawn) Canvas.Brush().SetStyle(St->BrushAfter);
   return I;
 }
 

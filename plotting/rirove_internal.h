@@ -399,13 +399,15 @@ struct TStampKey {
   TColor PenColor = 0, BrushColor = 0;
   TBrushStyle BrushStyle = bsSolid;
   int32_t PenWidth = 1;
+  bool Antialiased = false;
   friend bool operator==(const TStampKey&, const TStampKey&) = default;
 };
 struct TStampKeyHash {
   std::size_t operator()(const TStampKey& K) const {
     const uint64_t A = (uint64_t(K.PenColor) << 32) | K.BrushColor;
     const uint64_t B =
-        (uint64_t(K.Mark) << 40) | (uint64_t(K.BrushStyle) << 32) | uint32_t(K.PenWidth);
+        (uint64_t(K.Antialiased) << 48) | (uint64_t(K.Mark) << 40) | (uint64_t(K.BrushStyle) << 32) |
+        uint32_t(K.PenWidth);
     return std::hash<uint64_t>{}(A * 0x9E3779B97F4A7C15ULL ^ B);
   }
 };
@@ -417,24 +419,45 @@ constexpr std::size_t kMaxStampPixels = std::size_t(1) << 20;
 } // namespace rirove_internal
 
 // A pre-drawn mark: the pixels (offsets from the centre, raw surface values) that
-// DrawMarkOnCanvas sets for one mark with one pen and brush.
+// DrawMarkOnCanvas sets for one mark with one pen and brush, and, drawn anti-aliased, the
+// pixels it covers in part (its edges).
 struct TCustomRIrove::TMarkStamp {
-  std::vector<int32_t> DX, DY;
-  std::vector<uint32_t> Value;
-  // Every pixel has the same value: stamps of it may be drawn in any order.
-  bool OneValue = false;
-  // The offsets in a surface of Stride pixels per row (made by OffsetsFor).
-  std::vector<std::ptrdiff_t> Offset;
-  std::size_t Stride = 0;
-  const std::ptrdiff_t* OffsetsFor(std::size_t RowStride) {
-    if (Stride != RowStride || Offset.size() != DX.size()) {
-      Stride = RowStride;
-      Offset.resize(DX.size());
-      for (std::size_t I = 0; I < DX.size(); ++I)
-        Offset[I] = static_cast<std::ptrdiff_t>(DY[I]) * static_cast<std::ptrdiff_t>(RowStride) + DX[I];
+  // Offsets from the centre, and the same in a surface of Stride pixels a row (OffsetsFor).
+  struct TPixels {
+    std::vector<int32_t> DX, DY;
+    std::vector<std::ptrdiff_t> Offset;
+    void Add(int32_t X, int32_t Y) {
+      DX.push_back(X);
+      DY.push_back(Y);
     }
-    return Offset.data();
+    std::size_t Size() const { return DX.size(); }
+  };
+  TPixels Set;
+  std::vector<uint32_t> Value;
+  // An edge pixel's channels become Ink + Keep * channel / 255 (channel by channel): Ink is
+  // what the mark adds (its colour times its cover), Keep 255 times what stays uncovered.
+  TPixels Edge;
+  std::vector<uint32_t> Ink, Keep;
+  // Every pixel is set to one value or blended with that colour: stamps of it may be drawn
+  // in any order, and a second one at the same place changes nothing that matters.
+  bool OneValue = false;
+  // The brush style DrawMarkOnCanvas leaves on the canvas (open marks leave it solid,
+  // character marks clear): a stamp leaves it so too, so that the marks after it are drawn
+  // as they would be.
+  TBrushStyle BrushAfter = bsSolid;
+  std::size_t Stride = 0;
+  void OffsetsFor(std::size_t RowStride) {
+    if (Stride == RowStride && Set.Offset.size() == Set.Size() && Edge.Offset.size() == Edge.Size())
+      return;
+    Stride = RowStride;
+    for (TPixels* P : {&Set, &Edge}) {
+      P->Offset.resize(P->Size());
+      for (std::size_t I = 0; I < P->Size(); ++I)
+        P->Offset[I] =
+            static_cast<std::ptrdiff_t>(P->DY[I]) * static_cast<std::ptrdiff_t>(RowStride) + P->DX[I];
+    }
   }
+  std::size_t Pixels() const { return Set.Size() + Edge.Size(); }
 };
 
 // How ReplayStore draws one container: the annotation container maps by each item's

@@ -2,6 +2,7 @@
 // and the printer. Each renders with the same steps as the screen, onto its own target.
 #include "ZEF_rirove.h"
 #include "controls/clipboard.h"
+#include "graphics/canvasscope.h"
 #include "graphics/dotsperinch.h"
 #include "graphics/pdfcanvas.h"
 #include "graphics/printer.h"
@@ -32,6 +33,7 @@ private:
 
 void TCustomRIrove::RenderWhole(TCanvas& Canvas, bool BlkWhite, bool IncludeCrossHairs) {
   const TBWScope BW(*this, BlkWhite);
+  const TAntialiasScope Smooth(Canvas, FAntialiasing);
   ConstructChartBmp(Canvas);
   const int32_t W = DataAreaWidth() + 1, H = DataAreaHeight() + 1;
   // The data-area steps draw with offsets, clipped to the data area as on its own bitmap.
@@ -45,6 +47,7 @@ void TCustomRIrove::RenderWhole(TCanvas& Canvas, bool BlkWhite, bool IncludeCros
 
 void TCustomRIrove::RenderDataAreaOnly(TCanvas& Canvas, bool BlkWhite, bool IncludeCrossHairs) {
   const TBWScope BW(*this, BlkWhite);
+  const TAntialiasScope Smooth(Canvas, FAntialiasing);
   AdjustScaling();
   InitGraf(Canvas, 0, 0, DataAreaWidth() + 1, DataAreaHeight() + 1);
   ConstructDataBmpCanvas(Canvas, 0, 0, BlkWhite, 0);

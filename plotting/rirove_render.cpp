@@ -7,6 +7,7 @@
 #include "ZEF_rirove.h"
 #include "rirove_internal.h"
 #include "controls/forms.h"
+#include "graphics/canvasscope.h"
 #include "graphics/printer.h"
 #include "rtl/mathfn.h"
 #include "rtl/strings.h"
@@ -49,6 +50,17 @@ void TCustomRIrove::SetAnnoTextOnTop(bool Value) {
 void TCustomRIrove::SetAnnosVisible(bool Value) {
   FAnnosVisible = Value;
   RepaintNow();
+}
+
+void TCustomRIrove::SetAntialiasing(bool Value) {
+  FAntialiasing = Value;
+  ApplyAntialiasing();
+  StyleChanged(this);
+}
+
+void TCustomRIrove::ApplyAntialiasing() {
+  FChartBmp.Canvas().SetAntialiasing(FAntialiasing);
+  FDataBmp.Canvas().SetAntialiasing(FAntialiasing);
 }
 
 void TCustomRIrove::SetSuppressPaint(bool Value) {
@@ -253,6 +265,7 @@ void TCustomRIrove::ConstructChartBmp(TCanvas& Canvas) {
   AdjustScaling();
   const auto PaintScale = [&](TScale& P) {
     P.SetColorBackGnd(FWindColor);
+    P.SetAntialiasing(FAntialiasing);
     P.UseForeignCanvas(&Canvas, 0, 0);
     P.ForcePaint();
     P.UseForeignCanvas(nullptr, 0, 0);
@@ -625,6 +638,8 @@ void TCustomRIrove::DrawCrossHairs(TCanvas& Canvas, int32_t XOffs, int32_t YOffs
   if (std::all_of(FCrossHair.begin(), FCrossHair.end(), [](const auto& C) { return C->Mode() == chOff; }))
     return;
   const rirove_internal::TPenScope Keep(Canvas);
+  // Cross-hairs mark exact pixels (a wide one would get round ends anti-aliased).
+  const TAntialiasScope Exact(Canvas, false);
   const TBrushStyle SavedBrush = Canvas.Brush().Style();
   const int32_t W = Width(), H = Height(), S = FShadowWidth;
   for (int32_t Ix = 4; Ix >= 1; --Ix) {
@@ -706,6 +721,8 @@ void TCustomRIrove::CrossHairSetup(int32_t ch, TColor chColor, TCrossHMode Mode,
 void TCustomRIrove::DrawMouseTrace(TCanvas& Canvas, int32_t XOffs, int32_t YOffs) {
   if (FMTrace.size() < 2) return;
   const rirove_internal::TPenScope Keep(Canvas);
+  // The trace shows the pixels the mouse went over, as the exclusive-or drawing did.
+  const TAntialiasScope Exact(Canvas, false);
   for (std::size_t I = 1; I < FMTrace.size(); ++I)
     if (!(FMTrace[I - 1].Flag & 1)) DrawTraceSegment(Canvas, FMTrace[I - 1], FMTrace[I], XOffs, YOffs);
 }

@@ -7,6 +7,7 @@
 
 #include "ZEF_Rot3D.h"
 #include "controls/clipboard.h"
+#include "graphics/canvasscope.h"
 #include "graphics/colors.h"
 #include "graphics/dotsperinch.h"
 #include "graphics/printer.h"
@@ -45,24 +46,26 @@ TColor FaceColor(TColor Low, TColor High, int32_t Shade) {
 }
 
 // The pixels DrawMarkOnCanvas sets for a geometric mark (0 .. 51) centred on (0, 0), drawn
-// with a copy-mode solid pen and a brush of the pen's colour. A scene repeats one symbol
-// thousands of times; setting its recorded pixels costs a fraction of rasterising it anew,
-// and gives the same picture because the symbols are drawn in one colour and do not depend
-// on their position.
+// with a copy-mode solid pen and a brush of the pen's colour, aliased or anti-aliased, each
+// with the part of it the mark covers (255: all of it; always so aliased). A scene repeats
+// one symbol thousands of times; setting its recorded pixels costs a fraction of rasterising
+// it anew, and gives the same picture because the symbols are drawn in one colour and do not
+// depend on their position.
 class TMarkStamps {
 public:
   struct TOffset {
     int16_t Dx, Dy;
+    uint8_t Cover;
   };
   static constexpr int kMaxMark = 51;
   // The widest pen a scene's lines leave for the marks after them.
   static constexpr int kMaxPen = 32;
 
   // Mark 0 .. kMaxMark, PenWidth 1 .. kMaxPen.
-  const std::vector<TOffset>& Get(uint8_t Mark, int32_t PenWidth) {
-    TEntry& E = FStamps[Mark][PenWidth];
+  const std::vector<TOffset>& Get(uint8_t Mark, int32_t PenWidth, bool Smooth) {
+    TEntry& E = FStamps[Smooth][Mark][PenWidth];
     if (!E.Built) {
-      Build(E.Pixels, Mark, PenWidth);
+      Build(E.Pixels, Mark, PenWidth, Smooth);
       E.Built = true;
     }
     return E.Pixels;
@@ -75,13 +78,15 @@ private:
     bool Built = false;
     std::vector<TOffset> Pixels;
   };
-  static void Build(std::vector<TOffset>& Out, uint8_t Mark, int32_t PenWidth) {
+  // White on black: a pixel's cover is its brightness.
+  static void Build(std::vector<TOffset>& Out, uint8_t Mark, int32_t PenWidth, bool Smooth) {
     TBitmap B;
     B.SetSize(2 * kHalf + 1, 2 * kHalf + 1);
     TCanvas& C = B.Canvas();
     C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(clBlack);
     C.FillRect({0, 0, B.Width(), B.Height()});
+    C.SetAntialiasing(Smooth);
     C.Pen().SetMode(pmCopy);
     C.Pen().SetStyle(psSolid);
     C.Pen().SetWidth(PenWidth);
@@ -90,9 +95,10 @@ private:
     DrawMarkOnCanvas(C, Mark, kHalf, kHalf);
     for (int32_t y = 0; y < B.Height(); ++y)
       for (int32_t x = 0; x < B.Width(); ++x)
-        if (B.GetPixel(x, y) != clBlack) Out.push_back({int16_t(x - kHalf), int16_t(y - kHalf)});
+        if (const TColor P = B.GetPixel(x, y); P != clBlack)
+          Out.push_back({int16_t(x - kHalf), int16_t(y - kHalf), Smooth ? uint8_t(GetGValue(P)) : uint8_t(255)});
   }
-  std::array<std::array<TEntry, kMaxPen + 1>, kMaxMark + 1> FStamps;
+  std::array<std::array<std::array<TEntry, kMaxPen + 1>, kMaxMark + 1>, 2> FStamps;
 };
 
 // One set per thread: the user interface runs on one thread, tests and tools may run others.
@@ -113,13 +119,27 @@ TBitmap* StampTarget(TCanvas& Cv) {
   return Cv.Target();
 }
 
+// Sets the stamp's pixels about (X, Y) to Color, blending those it covers in part.
 void Stamp(TBitmap& B, const std::vector<TMarkStamps::TOffset>& Pixels, int32_t X, int32_t Y,
-           TColor Stored) {
+           TColor Color) {
   const int32_t W = B.Width(), H = B.Height();
+  const TPixelFormat Format = B.PixelFormat();
+  const TColor Stored = QuantizeColor(Color, Format);
   uint32_t* Bits = B.Bits();
   for (const TMarkStamps::TOffset O : Pixels) {
     const int32_t x = X + O.Dx, y = Y + O.Dy;
-    if (x >= 0 && y >= 0 && x < W && y < H) Bits[std::size_t(y) * std::size_t(W) + x] = Stored;
+    if (x < 0 || y < 0 || x >= W || y >= H) continue;
+    uint32_t& P = Bits[std::size_t(y) * std::size_t(W) + x];
+    if (O.Cover == 255) {
+      P = Stored;
+      continue;
+    }
+    uint32_t Out = 0;
+    for (int Shift = 0; Shift <= 16; Shift += 8) {
+      const uint32_t V = ((P >> Shift) & 0xFF) * (255u - O.Cover) + ((Color >> Shift) & 0xFF) * O.Cover;
+      Out |= ((V + 127) / 255) << Shift;
+    }
+    P = QuantizeColor(Out, Format);
   }
 }
 
@@ -129,6 +149,7 @@ void Stamp(TBitmap& B, const std::vector<TMarkStamps::TOffset>& Pixels, int32_t 
 
 void TRot3D::Render(TCanvas& Cv, bool BlkWhite, bool IncludeFrame) {
   const int32_t W = Width(), H = Height();
+  const TAntialiasScope Smooth(Cv, FAntialiasing);
   const TColor Back = BlkWhite ? clWhite : FColorIrove;
   Cv.Pen().SetMode(pmCopy);
   Cv.Pen().SetStyle(psSolid);
@@ -178,9 +199,30 @@ void TRot3D::RenderCube(TCanvas& Cv, int Near, bool BlkWhite) {
     const auto Shade = static_cast<int32_t>(-DepthSum / 10);
     Cv.Brush().SetColor(BlkWhite ? clWhite
                                  : FaceColor(FColorCubeFaceLow, FColorCubeFaceHigh, Shade));
+    if (FAntialiasing) {
+      // Smooth: the faces without outlines (the cube's outline follows as one line).
+      if (FBoundBoxStyle != bbFaces) continue;
+      Cv.Pen().SetColor(Cv.Brush().Color());
+    }
     Cv.Polygon(P.data(), P.size());
   }
   Cv.Brush().SetStyle(bsSolid);
+  if (FAntialiasing) {
+    // The outline of the three faces, each edge drawn once: the hexagon of the corners next to
+    // the nearest one and next but one (the edges at the nearest corner come with the front
+    // edges). Outlined one by one, the faces would draw their shared edges twice as dark.
+    Cv.Pen().SetColor(BlkWhite ? clBlack : FColorCubeFrame);
+    const auto At = [&](int Corner) {
+      const auto& C = FCorners[Corner];
+      return TPoint{Clamped(ScreenX(C[0], C[1], C[2])), Clamped(ScreenY(C[0], C[1], C[2]))};
+    };
+    const TPoint Start = At(Near ^ 2);
+    Cv.MoveTo(Start.X, Start.Y);
+    for (const int Mask : {3, 1, 5, 4, 6, 2}) {
+      const TPoint Q = At(Near ^ Mask);
+      Cv.LineTo(Q.X, Q.Y);
+    }
+  }
 }
 
 void TRot3D::RenderAxes(TCanvas& Cv, TColor Hidden, TColor Front) {
@@ -249,8 +291,8 @@ void TRot3D::RenderDisplayList(TCanvas& Cv, bool BlkWhite) {
         if (Mark <= TMarkStamps::kMaxMark) {
           Cv.Brush().SetStyle(bsSolid);
           if (Target && Cv.Pen().Width() >= 1 && Cv.Pen().Width() <= TMarkStamps::kMaxPen)
-            Stamp(*Target, MarkStamps().Get(Mark, Cv.Pen().Width()), sx, sy,
-                  QuantizeColor(ColorToRGB(C), Target->PixelFormat()));
+            Stamp(*Target, MarkStamps().Get(Mark, Cv.Pen().Width(), Cv.Antialiasing()), sx, sy,
+                  ColorToRGB(C));
           else
             DrawMarkOnCanvas(Cv, Mark, sx, sy);
           if (OnLblRequest) RenderLabel(Cv, e, sx, sy);

@@ -6,6 +6,7 @@
 #include "ZEF_Scale.h"
 #include "controls/forms.h"
 #include "graphics/bitmap.h"
+#include "graphics/canvasscope.h"
 #include "graphics/colors.h"
 #include "graphics/dotsperinch.h"
 #include "graphics/pdfcanvas.h"
@@ -56,6 +57,7 @@ void TScale::SetDefaults() {
   FFrameColorDark = clBlack;
   FFrameStyle = fsLowered;
   FTransparent = false;
+  FAntialiasing = true;
   FMouseAction = maNone;
   // The date format's own setters would notify; the fields are set quietly here.
   const TNotifyEvent Handler = FDateFormat.OnChange;
@@ -133,6 +135,12 @@ void TScale::SetMinTicks(int32_t Value) {
 void TScale::SetShortTicks(bool Value) {
   if (Value == FShortTicks) return;
   FShortTicks = Value;
+  UpdateScale();
+}
+
+void TScale::SetAntialiasing(bool Value) {
+  if (Value == FAntialiasing) return;
+  FAntialiasing = Value;
   UpdateScale();
 }
 
@@ -289,6 +297,7 @@ void TScale::Assign(const TPersistent& Source) {
   FDecPlaces = S->FDecPlaces;
   FShowBaseLine = S->FShowBaseLine;
   FTransparent = S->FTransparent;
+  FAntialiasing = S->FAntialiasing;
   FLabelType = S->FLabelType;
   FDateFormat.Assign(S->FDateFormat);
   FMarginTop = S->FMarginTop;
@@ -408,6 +417,7 @@ void TScale::PaintScale() {
   const int32_t PosX = FForeignCanvas != nullptr ? FForeignCanvasPosX : 0;
   const int32_t PosY = FForeignCanvas != nullptr ? FForeignCanvasPosY : 0;
   const int32_t W = Width(), H = Height();
+  const TAntialiasScope Smooth(Target, FAntialiasing);
   Target.SetFont(Font());
   if (OnBeforeScaleRendered) OnBeforeScaleRendered(this, Target);
   if (FTransparent) {
@@ -435,12 +445,14 @@ void TScale::PaintScale() {
   // The picture has the target's pixel ratio, so that it is drawn at its resolution.
   TBitmap Bmp;
   Bmp.SetLogicalSize(W, H, Target.PixelRatio());
+  Bmp.Canvas().SetAntialiasing(FAntialiasing);
   DrawOpaque(Bmp.Canvas());
   Target.Draw(PosX, PosY, Bmp);
 }
 
 // A transparent scale is drawn on its background colour, without the frame.
 void TScale::RenderStandAlone(TCanvas& Cv) {
+  const TAntialiasScope Smooth(Cv, FAntialiasing);
   Cv.SetFont(Font());
   if (OnBeforeScaleRendered) OnBeforeScaleRendered(this, Cv);
   if (!FTransparent) {

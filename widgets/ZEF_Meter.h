@@ -220,6 +220,13 @@ public:
   void SetFrameStyle(TFrameStyle Value) { SetField(FFrameStyle, Value); }
   TColorScheme ColorScheme() const { return FColorScheme; } // default csBWG
   void SetColorScheme(TColorScheme Value) { SetField(FColorScheme, Value); }
+  // Anti-aliasing (default on; the canvas's setting, see graphics/canvas.h) of the dial on the
+  // meter's bitmap and DrawTo's: the needles, ticks, scale arc, bands (exact pie sectors then,
+  // in place of the polygons of whole pixels drawn aliased) and the hub are smooth. The rims,
+  // their bevels, the lamps, the frame, texts and images stay exact; off, every pixel is the
+  // aliased one. Setting it repaints.
+  bool Antialiasing() const { return FAntialiasing; }
+  void SetAntialiasing(bool Value) { SetField(FAntialiasing, Value); }
 
   // ---- Lamps: 10 x 10 squares at (W - RS - 18, RT + 8) (high) and (RS + 8, RT + 8) (low) ----
   bool LimWatchHighOn() const { return FLimWatchHighOn; } // default true
@@ -332,6 +339,7 @@ private:
   std::string FCaption;
   TFrameStyle FFrameStyle = fsRaised;
   TColorScheme FColorScheme = csBWG;
+  bool FAntialiasing = true;
   bool FLimWatchHighOn = true, FLimWatchLowOn = true;
   TColor FLimWatchActColor = 255, FLimWatchPsvColor = 8421504;
   bool FHighFlag = false, FLowFlag = false;

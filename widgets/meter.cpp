@@ -11,6 +11,7 @@
 #include "ZEF_stringl.h"
 #include "paint_internal.h"
 #include "graphics/canvas.h"
+#include "graphics/canvasscope.h"
 #include "rtl/mathfn.h"
 #include "rtl/numconv.h"
 
@@ -358,6 +359,7 @@ void TMeter::DrawTo(TBitmap& Bmp) {
   TCanvas* Picture = BeginPicture(Bmp, Width(), Height(), FColorBakG);
   if (Picture == nullptr) return;
   TCanvas& Cv = *Picture;
+  const TAntialiasScope Smooth(Cv, FAntialiasing);
   const int32_t W = Width(), H = Height();
   if (!FBackBmp.Empty()) {
     switch (FBkgndFillMode) {
@@ -401,6 +403,12 @@ void TMeter::DrawBands(TCanvas& Cv) {
     Cv.Brush().SetColor(Color);
     if (A2 - A1 >= 360 - 1e-9) {
       Cv.Ellipse(CX - R, CY - R, CX + R + 1, CY + R + 1);
+      return;
+    }
+    if (FAntialiasing) {
+      // Smooth: the exact sector; a polygon through whole pixels would show its corners.
+      const TPoint From = FarPoint(CX, CY, A1), To = FarPoint(CX, CY, A2);
+      Cv.Pie(CX - R, CY - R, CX + R + 1, CY + R + 1, From.X, From.Y, To.X, To.Y);
       return;
     }
     // The sector as a polygon: the centre and its arc in steps of about two pixels, which

@@ -48,10 +48,14 @@
 //     mitres it); the line's weight agrees within 1 %. The coverage of a run is summed before it is
 //     blended, so a vertex is covered once and crossing lines of one run are not blended twice.
 //     Dashed and wider pens go to cairo.
+//   - Convex polygons of a solid brush and a solid one-pixel pen are not filled by cairo either but
+//     by their exact area coverage (within 2 levels of the exact area); rectangles of a solid pen
+//     and brush cover whole pixels and are drawn as the aliased ones.
 //   - Consecutive LineTo calls are kept and drawn together (so a run's joins are drawn once and a
-//     million segments cost one pass); they are drawn before any other drawing, any access to the
-//     bitmap's pixels, size or format, a change of target, turning the setting off and the canvas's
-//     destruction, and by Flush().
+//     million segments cost one pass); they are drawn before any other drawing (before a polygon
+//     filled by coverage only where it reaches: the rest of their cover waits and adds to the lines
+//     drawn after it), any access to the bitmap's pixels, size or format, a change of target,
+//     turning the setting off and the canvas's destruction, and by Flush().
 // What stays aliased with the setting on: the pen modes other than pmCopy, pmBlack and pmWhite
 // (xor, not-xor, not, merge, mask, nop), FillRect and FrameRect (the controls' one-pixel
 // frames), FloodFill, Pixels, text, Draw, StretchDraw and CopyRect, and bitmaps of more than

@@ -1,6 +1,7 @@
 // TCanvas: anti-aliased lines, shapes and fills, drawn through cairo (smoothraster.h) on the
 // geometry the vector canvases use (vectorshapes.h).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "graphics/canvas.h"
@@ -104,26 +105,66 @@ void TCanvas::SmoothPolyline(const TPoint* Points, std::size_t Count) {
   if (P.size() >= 2) Painter().Polyline(FTarget, DeviceClip(), P, StrokeOf(FPen, FBrush, true), 0);
 }
 
+// Kept lines are drawn first only where the polygon may reach (lines elsewhere wait), so that
+// many small polygons with lines between them (a surface's cells and its mesh) do not draw
+// all kept lines each.
 void TCanvas::SmoothPolygon(const TPoint* Points, std::size_t Count) {
-  Flush();
   const bool HasPen = FPen.Style() != psClear, HasFill = FBrush.Style() != bsClear;
   if (!HasPen && !HasFill) return;
   // The vertices are pixel centres, shifted with the pen's centre line for even widths.
   const double Offset = HasPen ? vs::PenOffset(FPen.Width()) : 0.5;
-  std::vector<vs::TPointD> P(Count);
-  for (std::size_t I = 0; I < Count; ++I)
-    P[I] = {double(int64_t(Points[I].X) + FOrigin.X) + Offset, double(int64_t(Points[I].Y) + FOrigin.Y) + Offset};
+  std::vector<vs::TPointD>& P = Painter().PolygonPoints();
+  P.resize(Count);
+  int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
+  for (std::size_t I = 0; I < Count; ++I) {
+    const int64_t X = int64_t(Points[I].X) + FOrigin.X, Y = int64_t(Points[I].Y) + FOrigin.Y;
+    P[I] = {double(X) + Offset, double(Y) + Offset};
+    L = std::min(L, X);
+    R = std::max(R, X);
+    T = std::min(T, Y);
+    B = std::max(B, Y);
+  }
+  if (FSmooth && FSmooth->HasLines()) {
+    // The pen's reach beyond the vertices' pixels: a one-pixel pen's mitre of four half
+    // widths, or half a wider pen's width, and a pixel of cover.
+    // The region is in pixels: units times the bitmap's pixel ratio.
+    const int64_t M = FPen.Width() <= 1 ? 3 : FPen.Width() / 2 + 2;
+    const double S = FTarget->PixelRatio();
+    const auto Near = [S](int64_t V) {
+      return int32_t(std::clamp<double>(std::floor(double(V) * S), INT32_MIN / 2, INT32_MAX / 2));
+    };
+    FSmooth->DrawLinesWithin(FTarget, TRect{Near(L - M), Near(T - M), Near(R + M + 1), Near(B + M + 1)});
+    if (!FSmooth->HasLines() && FTarget->FPendingCanvas == this) FTarget->FPendingCanvas = nullptr;
+  }
+  // The polygon reads the bitmap's pixels, which would draw all waiting lines first: what
+  // still waits lies where the polygon does not reach, and the bitmap learns of it again after.
+  struct TWaitingAside {
+    TBitmap& Target;
+    TCanvas* Waiting;
+    TWaitingAside(TBitmap& B, TCanvas* Self)
+        : Target(B), Waiting(B.FPendingCanvas == Self ? Self : nullptr) {
+      if (Waiting != nullptr) Target.FPendingCanvas = nullptr;
+    }
+    ~TWaitingAside() {
+      if (Waiting != nullptr) Target.FPendingCanvas = Waiting;
+    }
+  } Aside(*FTarget, this);
   const TSmoothStroke S = StrokeOf(FPen, FBrush, true);
   const TSmoothFill F = FillOf(FPen, FBrush);
-  Painter().Polygon(FTarget, DeviceClip(), std::move(P), HasFill ? &F : nullptr, HasPen ? &S : nullptr);
+  Painter().Polygon(FTarget, DeviceClip(), P, HasFill ? &F : nullptr, HasPen ? &S : nullptr);
 }
 
-// Device box X1..X2-1 by Y1..Y2-1 (not empty). False when the shape reaches too far for cairo:
-// the aliased canvas draws it then.
+// Device box X1..X2-1 by Y1..Y2-1 (not empty). False when the aliased canvas draws it: a shape
+// reaching too far for cairo, or a rectangle whose pixels are the aliased ones.
 bool TCanvas::SmoothClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TShapeKind Kind, int64_t EW,
                                 int64_t EH) {
-  if (!WithinReach(FTarget, {X1, Y1, X2, Y2}, FPen.Width())) return false;
   Flush();
+  if (!WithinReach(FTarget, {X1, Y1, X2, Y2}, FPen.Width())) return false;
+  // A rectangle of a solid pen and brush covers whole pixels, the aliased ones: the aliased
+  // canvas draws them at a fraction of the cost of a path through cairo.
+  const TPenStyle PS = FPen.Style();
+  const TBrushStyle BS = FBrush.Style();
+  if (Kind == skBox && (PS == psSolid || PS == psClear) && (BS == bsSolid || BS == bsClear)) return false;
   const bool HasPen = FPen.Style() != psClear, HasFill = FBrush.Style() != bsClear;
   if (!HasPen && !HasFill) return true;
   const TSmoothStroke S = StrokeOf(FPen, FBrush, Kind == skBox);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numbers>
 
 #include "graphics/cairopaths.h"
 
@@ -42,10 +44,40 @@ void Stroke(cairo_t* Cr, const TSmoothStroke& S, double Phase) {
 
 bool Dashed(const TSmoothStroke& S) { return !vs::DashLengths(S.Style).empty(); }
 
+// The largest grid of line cover kept from one drawing of lines to the next (cells, a byte
+// each); a larger clip gets a grid of each drawing's lines.
+constexpr int64_t kMaxWaitingCells = int64_t(1) << 24;
+
 // floor(X) for the finite values of the coverage grid, without a library call.
 inline int64_t Floor(double X) {
   const auto F = static_cast<int64_t>(X);
   return double(F) > X ? F - 1 : F;
+}
+
+// The box of device pixels a grid of coverage covers.
+class TCells {
+protected:
+  void Cover(const TRect& Box) {
+    FBox = Box;
+    FWidth = int64_t(Box.Right) - Box.Left;
+    FHeight = int64_t(Box.Bottom) - Box.Top;
+  }
+  TRect FBox;
+  int64_t FWidth = 0, FHeight = 0;
+};
+
+// The part of Clip the box L..R by T..B (device pixels, within kSmoothReach and then some)
+// covers, whole pixels.
+TRect BoxWithin(const TRect& Clip, double L, double T, double R, double B) {
+  const auto Within = [](int64_t V, int32_t Lo, int32_t Hi) {
+    return int32_t(std::clamp<int64_t>(V, Lo, Hi));
+  };
+  TRect Box;
+  Box.Left = Within(Floor(L), Clip.Left, Clip.Right);
+  Box.Top = Within(Floor(T), Clip.Top, Clip.Bottom);
+  Box.Right = Within(-Floor(-R), Box.Left, Clip.Right);
+  Box.Bottom = Within(-Floor(-B), Box.Top, Clip.Bottom);
+  return Box;
 }
 
 } // namespace
@@ -62,14 +94,14 @@ inline int64_t Floor(double X) {
 // and crossings are not blended twice (the sum is held at full coverage). Against cairo's
 // stroke of the same path the pixels differ where cairo's butt ends and mitres differ from
 // the square cuts: at the ends and the vertices of a run (canvas.h gives the figures).
-class TSmoothPainter::TCoverage {
+class TSmoothPainter::TCoverage : TCells {
 public:
-  // Starts an empty grid over Box (device pixels, not empty).
+  // Starts an empty grid over Box (device pixels, not empty). Blend leaves the cells it used
+  // empty, so the cells kept from earlier grids need no clearing.
   void Reset(const TRect& Box) {
-    FBox = Box;
-    FWidth = int64_t(Box.Right) - Box.Left;
-    FHeight = int64_t(Box.Bottom) - Box.Top;
-    FCover.assign(std::size_t(FWidth * FHeight), 0);
+    Cover(Box);
+    const auto Cells = std::size_t(FWidth * FHeight);
+    if (FCover.size() < Cells) FCover.assign(Cells, 0);
   }
 
   // Adds the band of the segment A-B (device pixels), Thickness pixels thick.
@@ -84,32 +116,99 @@ public:
     if (!(Near(P) && Near(Q)) && !cp::ClipSegment(P, Q, R, T0, T1)) return;
     const double X0 = Cx + P.X + T0 * Dx, Y0 = Cy + P.Y + T0 * Dy;
     const double X1 = Cx + P.X + T1 * Dx, Y1 = Cy + P.Y + T1 * Dy;
-    if (std::fabs(Dx) >= std::fabs(Dy)) Band(X0, Y0, X1, Y1, 1, FWidth, FWidth, FHeight, Thickness);
+    // Vertical and horizontal segments (grid lines, the columns of dense data) lie across whole
+    // cells: a plain run of additions.
+    if (Dx == 0) Straight(Y0, Y1, X0, FWidth, 1, FHeight, FWidth, Thickness);
+    else if (Dy == 0) Straight(X0, X1, Y0, 1, FWidth, FWidth, FHeight, Thickness);
+    else if (std::fabs(Dx) >= std::fabs(Dy)) Band(X0, Y0, X1, Y1, 1, FWidth, FWidth, FHeight, Thickness);
     else Band(Y0, X0, Y1, X1, FWidth, 1, FHeight, FWidth, Thickness);
   }
 
-  // Blends Ink into the pixels by the coverage.
-  void Blend(uint32_t* Bits, int32_t Stride, TColor Ink, TPixelFormat Format) const {
+  const TRect& Box() const { return FBox; }
+
+  // Blends Ink into the pixels of Region (device pixels, within the grid's box) by the
+  // coverage, and empties those cells.
+  void Blend(uint32_t* Bits, int32_t Stride, TColor Ink, TPixelFormat Format, const TRect& Region) {
     const bool Quantize = FormatQuantizes(Format);
-    const uint32_t Ir = GetRValue(Ink), Ig = GetGValue(Ink), Ib = GetBValue(Ink);
-    for (int64_t Y = 0; Y < FHeight; ++Y) {
-      const uint16_t* C = FCover.data() + Y * FWidth;
+    // Red and blue are blended together in one word (with room for the products between
+    // them), green on its own.
+    const uint32_t InkRB = Ink & 0xFF00FF, InkG = Ink & 0x00FF00;
+    const uint32_t Full = Quantize ? QuantizeColor(Ink & 0xFFFFFF, Format) : Ink & 0xFFFFFF;
+    const int64_t X0 = int64_t(Region.Left) - FBox.Left, X1 = int64_t(Region.Right) - FBox.Left;
+    for (int64_t Y = int64_t(Region.Top) - FBox.Top; Y < int64_t(Region.Bottom) - FBox.Top; ++Y) {
+      uint8_t* C = FCover.data() + Y * FWidth;
       uint32_t* Row = Bits + (Y + FBox.Top) * Stride + FBox.Left;
-      for (int64_t X = 0; X < FWidth; ++X) {
-        if (C[X] == 0) continue;
-        const uint32_t A = std::min<uint32_t>(C[X], kFull), Keep = kFull - A;
-        const uint32_t P = Row[X];
-        const uint32_t Rr = ((P & 0xFF) * Keep + Ir * A + kFull / 2) / kFull;
-        const uint32_t Gg = (((P >> 8) & 0xFF) * Keep + Ig * A + kFull / 2) / kFull;
-        const uint32_t Bb = (((P >> 16) & 0xFF) * Keep + Ib * A + kFull / 2) / kFull;
-        const uint32_t V = Rr | (Gg << 8) | (Bb << 16);
-        Row[X] = Quantize ? QuantizeColor(V, Format) : V;
+      const auto Pixel = [&](int64_t X) {
+        const uint32_t A = C[X];
+        if (A == 0) return;
+        C[X] = 0;
+        if (A >= kCovered) {
+          Row[X] = Full;
+          return;
+        }
+        const uint32_t Keep = kFull - A, P = Row[X];
+        const uint32_t RB = (((P & 0xFF00FF) * Keep + InkRB * A + 0x800080) >> 8) & 0xFF00FF;
+        const uint32_t G = (((P & 0x00FF00) * Keep + InkG * A + 0x008000) >> 8) & 0x00FF00;
+        Row[X] = Quantize ? QuantizeColor(RB | G, Format) : RB | G;
+      };
+      // Eight cells at a time: most of a grid is empty.
+      int64_t X = X0;
+      for (; X + 8 <= X1; X += 8) {
+        uint64_t Eight;
+        std::memcpy(&Eight, C + X, sizeof Eight);
+        if (Eight == 0) continue;
+        for (int64_t K = X; K < X + 8; ++K) Pixel(K);
       }
+      for (; X < X1; ++X) Pixel(X);
     }
   }
 
 private:
-  static constexpr uint32_t kFull = 256;  // full coverage in the grid
+  // Coverage in 256ths of a pixel; a cell holds at most kCovered, which counts as covered
+  // (a 256th short of it does not show).
+  static constexpr uint32_t kFull = 256;
+  static constexpr uint32_t kCovered = 255;
+
+  static void Add(uint8_t& Cell, uint32_t Area) {
+    Cell = static_cast<uint8_t>(std::min<uint32_t>(kCovered, Cell + Area));
+  }
+
+  // The band of a segment along axis u from U0 to U1 at V across it (V0 == V1 in Band's
+  // terms), Thickness cells wide: every cell it crosses is covered across the band's width, the
+  // end cells by the part of them the segment reaches.
+  void Straight(double U0, double U1, double V, int64_t USize, int64_t VSize, int64_t ULimit,
+                int64_t VLimit, double Thickness) {
+    if (U1 < U0) std::swap(U0, U1);
+    if (!(U1 > U0)) return;
+    // Across: the band V - Thickness/2 .. V + Thickness/2 meets one cell or more, the first and
+    // the last in parts.
+    const double Lo = V - 0.5 * Thickness, Hi = V + 0.5 * Thickness;
+    const int64_t First = Floor(U0), Last = -Floor(-U1) - 1;
+    const auto Run = [&](int64_t Cell, double Across) {
+      if (Cell < 0 || Cell >= VLimit || Across <= 0) return;
+      uint8_t* const Base = FCover.data() + Cell * VSize;
+      const auto Put = [&](int64_t U, double Along) {
+        if (U >= 0 && U < ULimit) Add(Base[U * USize], uint32_t(Along * Across * kFull + 0.5));
+      };
+      if (First == Last) {
+        Put(First, U1 - U0);
+        return;
+      }
+      Put(First, double(First + 1) - U0);
+      const uint32_t Whole = uint32_t(Across * kFull + 0.5);
+      const int64_t From = std::max<int64_t>(First + 1, 0), To = std::min<int64_t>(Last, ULimit);
+      if (Whole >= kCovered) {
+        // Whole cells (the band on pixel centres): covered whatever they held.
+        for (int64_t U = From; U < To; ++U) Base[U * USize] = kCovered;
+      } else {
+        for (int64_t U = From; U < To; ++U) Add(Base[U * USize], Whole);
+      }
+      Put(Last, U1 - double(Last));
+    };
+    const int64_t CellLo = std::max<int64_t>(Floor(Lo), -1), CellHi = std::min<int64_t>(Floor(Hi), VLimit);
+    for (int64_t Cell = CellLo; Cell <= CellHi; ++Cell)
+      Run(Cell, std::min(Hi, double(Cell + 1)) - std::max(Lo, double(Cell)));
+  }
 
   // The band along the major axis u from (U0, V0) to (U1, V1), |dv| <= |du|; a step of u or v
   // moves USize or VSize cells in the grid, which has ULimit by VLimit cells.
@@ -123,16 +222,14 @@ private:
     const double Slope = (V1 - V0) / (U1 - U0);
     // A one-pixel band is 1 / cos(angle) thick across its major axis.
     const double Half = 0.5 * Thickness * std::sqrt(1 + Slope * Slope);
-    uint16_t* const Cells = FCover.data();
-    const auto Put = [](uint16_t& Cell, double Area) {
-      Cell = static_cast<uint16_t>(std::min<uint32_t>(65535, Cell + uint32_t(Area * kFull + 0.5)));
-    };
+    uint8_t* const Cells = FCover.data();
+    const auto Put = [](uint8_t& Cell, double Area) { Add(Cell, uint32_t(Area * kFull + 0.5)); };
     // Column U's part of the band is W wide; Mid is the band's centre across its middle.
     const auto Column = [&](int64_t U, double W, double Mid) {
       if (U < 0 || U >= ULimit) return;
       const double Lo = Mid - Half, Hi = Mid + Half;
       const int64_t VFirst = Floor(Lo), VLast = Floor(Hi);
-      uint16_t* const Base = Cells + U * USize;
+      uint8_t* const Base = Cells + U * USize;
       if (VFirst >= 0 && VLast < VLimit) {  // the usual case: the whole column in the grid
         if (VFirst == VLast) {
           Put(Base[VFirst * VSize], W * (Hi - Lo));
@@ -156,13 +253,10 @@ private:
     // all written, the third with nothing when the column ends in the second.
     if (Thickness == 1 && First >= 0 && Last < ULimit && std::min(V0, V1) - Half >= 1.0 &&
         std::max(V0, V1) + Half < double(VLimit - 1)) {
-      const auto Add = [](uint16_t& Cell, uint32_t Area) {
-        Cell = static_cast<uint16_t>(std::min<uint32_t>(65535, Cell + Area));
-      };
-      const auto Inner = [&](uint16_t* Col, double W, double Mid) {
+      const auto Inner = [&](uint8_t* Col, double W, double Mid) {
         const double Lo = Mid - Half, Hi = Mid + Half;
         const int64_t VFirst = Floor(Lo), VLast = Floor(Hi);
-        uint16_t* const Cell = Col + VFirst * VSize;
+        uint8_t* const Cell = Col + VFirst * VSize;
         if (VFirst == VLast) {
           Put(*Cell, W * (Hi - Lo));
           return;
@@ -190,7 +284,7 @@ private:
       constexpr double kOne = 4294967296.0;
       const int64_t HalfF = std::llrint(Half * kOne), SlopeF = std::llrint(Slope * kOne);
       int64_t MidF = std::llrint(MidAt(double(First + 1) + 0.5) * kOne);
-      uint16_t* Col = Cells + (First + 1) * USize;
+      uint8_t* Col = Cells + (First + 1) * USize;
       for (int64_t U = First + 1; U < Last; ++U, MidF += SlopeF, Col += USize) {
         const int64_t LoF = MidF - HalfF, HiF = MidF + HalfF;
         const int64_t VFirst = LoF >> 32;
@@ -199,7 +293,7 @@ private:
         const auto Head =
             static_cast<uint32_t>(((int64_t(1) << 32) - (LoF & 0xFFFFFFFF) + (1 << 23)) >> 24);
         const auto Tail = static_cast<uint32_t>(((HiF & 0xFFFFFFFF) + (1 << 23)) >> 24);
-        uint16_t* const Cell = Col + VFirst * VSize;
+        uint8_t* const Cell = Col + VFirst * VSize;
         Add(Cell[0], Head);
         Add(Cell[VSize], Tail + Three * (kFull - Tail));
         Add(Cell[2 * VSize], Three * Tail);
@@ -218,10 +312,309 @@ private:
     Column(Last, U1 - double(Last), MidAt(0.5 * (double(Last) + U1)));
   }
 
-  TRect FBox;
-  int64_t FWidth = 0, FHeight = 0;
-  std::vector<uint16_t> FCover;
+  std::vector<uint8_t> FCover;
 };
+
+// ---- Convex polygons by exact area coverage --------------------------------------------------
+//
+// cairo spends about ten microseconds on the fill and stroke of a polygon of a few pixels (the
+// set-up of a path, its scan conversion and its stroker), a hundred times what the aliased
+// canvas spends: a surface plot of 40,000 cells took seconds. A convex polygon with a solid
+// brush and a solid one-pixel pen (or without either) is therefore drawn here: the fill covers
+// each pixel by the exact area of the polygon in it, the pen by the area of the band between
+// the polygon's outline moved half a pixel outwards and half a pixel inwards, its corners
+// mitred as cairo mitres them (limit 4, bevelled beyond). Fill and pen are blended one after
+// the other, as cairo does; a pen of the brush's colour (cells that meet without a seam) adds
+// the area up to its outer edge, blended once with the inside. The area is exact (within a
+// level of the area sampled on a 32 x 32 grid); cairo samples a few rows of each pixel, which
+// puts its pixels up to 16 levels (of 255) from the area. About 0.3 microseconds a cell of a
+// surface plot, where the aliased canvas takes 0.2.
+class TSmoothPainter::TAreaCoverage : TCells {
+public:
+  // Starts empty sums over Box (device pixels, not empty), the pen's only WithPen.
+  void Reset(const TRect& Box, bool WithPen) {
+    Cover(Box);
+    FStride = FWidth + 2;
+    FFill.assign(std::size_t(FStride * FHeight), 0.0f);
+    FWithPen = WithPen;
+    if (WithPen) FPen.assign(std::size_t(FStride * FHeight), 0.0f);
+  }
+
+  // Adds the closed polygon P (device pixels) with Weight to the fill's or the pen's sums.
+  void AddPolygon(const std::vector<vs::TPointD>& P, float Weight, bool ToPen) {
+    float* A = (ToPen ? FPen : FFill).data();
+    for (std::size_t I = 0; I < P.size(); ++I) {
+      const vs::TPointD& From = P[I];
+      const vs::TPointD& To = P[I + 1 < P.size() ? I + 1 : 0];
+      AddEdge(A, From.X - FBox.Left, From.Y - FBox.Top, To.X - FBox.Left, To.Y - FBox.Top, Weight);
+    }
+  }
+
+  // Blends the fill (where Fill is not clNone) and then the pen into the pixels.
+  void Blend(uint32_t* Bits, int32_t Stride, TColor Fill, TColor Pen, TPixelFormat Format) const {
+    const bool Quantize = FormatQuantizes(Format);
+    for (int64_t Y = 0; Y < FHeight; ++Y) {
+      const float* F = FFill.data() + Y * FStride;
+      const float* P = FWithPen ? FPen.data() + Y * FStride : nullptr;
+      uint32_t* Row = Bits + (Y + FBox.Top) * Stride + FBox.Left;
+      float SumF = 0, SumP = 0;
+      for (int64_t X = 0; X < FWidth; ++X) {
+        SumF += F[X];
+        const uint32_t AF = Fill == clNone ? 0 : Alpha(SumF);
+        uint32_t AP = 0;
+        if (P != nullptr) {
+          SumP += P[X];
+          AP = Alpha(SumP);
+        }
+        if (AF == 0 && AP == 0) continue;
+        uint32_t V = Row[X];
+        if (AF != 0) V = AF == 256 ? Fill : Mix(V, Fill, AF);
+        if (AP != 0) V = AP == 256 ? Pen : Mix(V, Pen, AP);
+        Row[X] = Quantize ? QuantizeColor(V, Format) : V;
+      }
+    }
+  }
+
+private:
+  // A coverage sum (either sign, from either orientation) in 256ths, 0..256.
+  static uint32_t Alpha(float Sum) {
+    const float A = std::min(std::fabs(Sum), 1.0f);
+    return uint32_t(A * 256.0f + 0.5f);
+  }
+  // P blended with C by A 256ths (below 256); red and blue together, green on its own.
+  static uint32_t Mix(uint32_t P, TColor C, uint32_t A) {
+    const uint32_t Keep = 256 - A;
+    const uint32_t RB = (((P & 0xFF00FF) * Keep + (C & 0xFF00FF) * A + 0x800080) >> 8) & 0xFF00FF;
+    const uint32_t G = (((P & 0x00FF00) * Keep + (C & 0x00FF00) * A + 0x008000) >> 8) & 0x00FF00;
+    return RB | G;
+  }
+
+  // The signed area the edge (X0, Y0)-(X1, Y1) (box coordinates) adds to each cell right of
+  // it in the rows it crosses, the rest of each row's cells getting the remainder: summed
+  // along a row, the cells hold the winding-weighted area of the polygons in them. The parts
+  // of an edge left of the box count as lying on its left edge; the parts right of it cover
+  // nothing of it.
+  void AddEdge(float* A, double X0, double Y0, double X1, double Y1, float Weight) {
+    if (Y0 == Y1) return;
+    const double W = double(FWidth);
+    if (X0 >= 0 && X1 >= 0 && X0 <= W && X1 <= W) {  // the usual case: within the box's width
+      Piece(A, X0, Y0, X1, Y1, Weight);
+      return;
+    }
+    // Split at x = 0 and x = W, so that each piece lies left of, within or right of the box.
+    double T[4] = {0, 1, 1, 1};
+    int N = 1;
+    for (const double Edge : {0.0, W})
+      if ((X0 < Edge) != (X1 < Edge)) {
+        const double Cut = (Edge - X0) / (X1 - X0);
+        if (Cut > 0 && Cut < 1) T[N++] = Cut;
+      }
+    if (N == 3 && T[2] < T[1]) std::swap(T[1], T[2]);
+    T[N] = 1;
+    for (int K = 0; K < N; ++K) {
+      const double XA = X0 + T[K] * (X1 - X0), YA = Y0 + T[K] * (Y1 - Y0);
+      const double XB = X0 + T[K + 1] * (X1 - X0), YB = Y0 + T[K + 1] * (Y1 - Y0);
+      const double Mid = 0.5 * (XA + XB);
+      if (Mid >= W) continue;
+      if (Mid <= 0)
+        Piece(A, 0, YA, 0, YB, Weight);
+      else
+        Piece(A, std::clamp(XA, 0.0, W), YA, std::clamp(XB, 0.0, W), YB, Weight);
+    }
+  }
+
+  // An edge piece within 0..W in x.
+  void Piece(float* A, double X0, double Y0, double X1, double Y1, float Weight) {
+    if (Y0 == Y1) return;
+    float Dir = Weight;
+    if (Y1 < Y0) {
+      std::swap(X0, X1);
+      std::swap(Y0, Y1);
+      Dir = -Weight;
+    }
+    const double DxDy = (X1 - X0) / (Y1 - Y0);
+    const double Top = std::max(Y0, 0.0), Bottom = std::min(Y1, double(FHeight));
+    if (Top >= Bottom) return;
+    // The steps along the piece are held within 0..W, which rounding could leave.
+    const double W = double(FWidth);
+    double X = std::clamp(X0 + (Top - Y0) * DxDy, 0.0, W);
+    for (int64_t Row = Floor(Top); double(Row) < Bottom; ++Row) {
+      const double Dy = std::min(double(Row + 1), Bottom) - std::max(double(Row), Top);
+      const double XNext = std::clamp(X + DxDy * Dy, 0.0, W);
+      const float D = float(Dy) * Dir;
+      float* Cells = A + Row * FStride;
+      const double L = std::min(X, XNext), R = std::max(X, XNext);
+      const int64_t LI = Floor(L), RI = -Floor(-R);
+      const double LFloor = double(LI);
+      if (RI <= LI + 1) {
+        // Within one cell: the part right of the piece's middle goes to the cell, the rest
+        // to the next.
+        const float Right = float(0.5 * (X + XNext) - LFloor);
+        Cells[LI] += D - D * Right;
+        Cells[LI + 1] += D * Right;
+      } else {
+        const double S = 1.0 / (R - L), LF = L - LFloor, RF = R - double(RI) + 1.0;
+        const double A0 = 0.5 * S * (1 - LF) * (1 - LF), Am = 0.5 * S * RF * RF;
+        Cells[LI] += float(D * A0);
+        if (RI == LI + 2) {
+          Cells[LI + 1] += float(D * (1 - A0 - Am));
+        } else {
+          const double A1 = S * (1.5 - LF);
+          Cells[LI + 1] += float(D * (A1 - A0));
+          for (int64_t C = LI + 2; C < RI - 1; ++C) Cells[C] += float(D * S);
+          const double A2 = A1 + double(RI - LI - 3) * S;
+          Cells[RI - 1] += float(D * (1 - A2 - Am));
+        }
+        Cells[RI] += float(D * Am);
+      }
+      X = XNext;
+    }
+  }
+
+  int64_t FStride = 0;
+  bool FWithPen = false;
+  std::vector<float> FFill, FPen;
+};
+
+namespace {
+
+// Twice the signed area of P.
+double Area2(const std::vector<vs::TPointD>& P) {
+  double A = 0;
+  for (std::size_t I = 0; I < P.size(); ++I) {
+    const vs::TPointD& U = P[I];
+    const vs::TPointD& V = P[I + 1 < P.size() ? I + 1 : 0];
+    A += U.X * V.Y - V.X * U.Y;
+  }
+  return A;
+}
+
+// Whether P (no two neighbours equal) turns one way at every corner, with some area, and goes
+// round once: then its edges' directions in x (and in y) change sign twice at most.
+bool Convex(const std::vector<vs::TPointD>& P) {
+  const std::size_t N = P.size();
+  if (N < 3) return false;
+  int Sign = 0, FlipsX = 0, FlipsY = 0;
+  double LastX = 0, LastY = 0;  // the last direction that was not 0
+  for (std::size_t I = 0; I < N + 1; ++I) {
+    const vs::TPointD& A = P[I % N];
+    const vs::TPointD& B = P[(I + 1) % N];
+    const vs::TPointD& C = P[(I + 2) % N];
+    const double Dx = B.X - A.X, Dy = B.Y - A.Y;
+    if (I < N) {
+      const double Cross = Dx * (C.Y - B.Y) - Dy * (C.X - B.X);
+      if (Cross != 0) {
+        const int S = Cross > 0 ? 1 : -1;
+        if (Sign != 0 && S != Sign) return false;
+        Sign = S;
+      }
+    }
+    // The first edge is taken twice, so that the turn back to it is counted.
+    if (Dx != 0) {
+      FlipsX += LastX * Dx < 0;
+      LastX = Dx;
+    }
+    if (Dy != 0) {
+      FlipsY += LastY * Dy < 0;
+      LastY = Dy;
+    }
+  }
+  return Sign != 0 && FlipsX <= 2 && FlipsY <= 2;
+}
+
+// Out: the outline of a convex polygon P moved by Offset along its normals, outwards or
+// inwards (by P's orientation), corners mitred; outwards, a corner whose mitre would reach
+// more than four half widths is bevelled, as cairo's joins are.
+void OffsetOutline(const std::vector<vs::TPointD>& P, double Offset, bool Outwards,
+                   std::vector<vs::TPointD>& Out) {
+  const std::size_t N = P.size();
+  const double Sign = Area2(P) > 0 ? 1 : -1;
+  const auto Normal = [&](std::size_t I) {
+    const vs::TPointD& A = P[I];
+    const vs::TPointD& B = P[(I + 1) % N];
+    const double Dx = B.X - A.X, Dy = B.Y - A.Y, L = std::sqrt(Dx * Dx + Dy * Dy);
+    return vs::TPointD{Sign * Dy / L, -Sign * Dx / L};
+  };
+  Out.clear();
+  const double D = Outwards ? Offset : -Offset;
+  vs::TPointD N2 = Normal(N - 1);
+  for (std::size_t I = 0; I < N; ++I) {
+    const vs::TPointD N1 = N2;  // the edge before the corner
+    N2 = Normal(I);
+    const double C = 1 + N1.X * N2.X + N1.Y * N2.Y;  // 2 sin^2 of half the inner angle
+    if (Outwards && C < 2.0 / 16) {
+      Out.push_back({P[I].X + D * N1.X, P[I].Y + D * N1.Y});
+      Out.push_back({P[I].X + D * N2.X, P[I].Y + D * N2.Y});
+    } else {
+      Out.push_back({P[I].X + D * (N1.X + N2.X) / C, P[I].Y + D * (N1.Y + N2.Y) / C});
+    }
+  }
+}
+
+// Whether the inner outline Q of P (one point a corner) keeps every edge's direction: else
+// the band of the pen covers the whole polygon.
+bool KeepsItsEdges(const std::vector<vs::TPointD>& P, const std::vector<vs::TPointD>& Q) {
+  for (std::size_t I = 0; I < P.size(); ++I) {
+    const std::size_t J = (I + 1) % P.size();
+    const double Along = (P[J].X - P[I].X) * (Q[J].X - Q[I].X) + (P[J].Y - P[I].Y) * (Q[J].Y - Q[I].Y);
+    if (Along <= 0) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool TSmoothPainter::FillConvex(TBitmap* Target, const TRect& Clip,
+                                const std::vector<vs::TPointD>& Points, const TSmoothFill* Fill,
+                                const TSmoothStroke* Pen) {
+  if (Fill != nullptr && Fill->Style != bsSolid) return false;
+  if (Pen != nullptr && (Pen->Width > 1 || Dashed(*Pen))) return false;
+  if (!CanDraw(Target)) return false;
+  // The corners without repeats (the last may repeat the first).
+  std::vector<vs::TPointD>& P = FCorners;
+  P.clear();
+  for (const vs::TPointD& Q : Points)
+    if (P.empty() || Q.X != P.back().X || Q.Y != P.back().Y) P.push_back(Q);
+  while (P.size() > 1 && P.back().X == P.front().X && P.back().Y == P.front().Y) P.pop_back();
+  if (!Convex(P)) return false;
+  // The corners come in units of the bitmap's pixel ratio: in pixels, the pen is the ratio wide.
+  const double S = Target->PixelRatio();
+  if (S != 1)
+    for (vs::TPointD& Q : P) Q = {Q.X * S, Q.Y * S};
+  // A pen of the brush's colour only moves the edge out (see above).
+  const bool OneColour = Fill != nullptr && Pen != nullptr && Fill->Color == Pen->Color;
+  std::vector<vs::TPointD>& Outer = FOuter;
+  std::vector<vs::TPointD>& Inner = FInner;
+  if (Pen != nullptr) OffsetOutline(P, 0.5 * S, true, Outer);
+  if (Pen != nullptr && !OneColour) OffsetOutline(P, 0.5 * S, false, Inner);
+  const std::vector<vs::TPointD>& Extent = Pen != nullptr ? Outer : P;
+  double L = Extent[0].X, R = L, T = Extent[0].Y, B = T;
+  for (const vs::TPointD& Q : Extent) {
+    L = std::min(L, Q.X);
+    R = std::max(R, Q.X);
+    T = std::min(T, Q.Y);
+    B = std::max(B, Q.Y);
+  }
+  const TRect Box = BoxWithin(Clip, L, T, R, B);
+  if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return true;
+  if (!FArea) FArea = std::make_unique<TAreaCoverage>();
+  FArea->Reset(Box, Pen != nullptr && !OneColour);
+  if (OneColour) {
+    // Outline and inside in one colour (cells that meet without a seam): the area within the
+    // outline's outer edge, blended once.
+    FArea->AddPolygon(Outer, 1.0f, false);
+    FArea->Blend(Target->Bits(), Target->Width(), Fill->Color, clNone, Target->PixelFormat());
+    return true;
+  }
+  if (Fill != nullptr) FArea->AddPolygon(P, 1.0f, false);
+  if (Pen != nullptr) {
+    FArea->AddPolygon(Outer, Area2(Outer) > 0 ? 1.0f : -1.0f, true);
+    if (KeepsItsEdges(P, Inner)) FArea->AddPolygon(Inner, Area2(Inner) > 0 ? -1.0f : 1.0f, true);
+  }
+  FArea->Blend(Target->Bits(), Target->Width(), Fill != nullptr ? Fill->Color : clNone,
+               Pen != nullptr ? Pen->Color : clNone, Target->PixelFormat());
+  return true;
+}
 
 namespace {
 
@@ -338,6 +731,8 @@ bool TSmoothPainter::Continues(TDevicePoint, const TSmoothStroke& Stroke, const 
 void TSmoothPainter::AddLine(TDevicePoint A, TDevicePoint B, const TSmoothStroke& Stroke,
                              const TRect& Clip, double Phase) {
   if (FPoints.empty()) {
+    // Cover waiting to be blended belongs to the same stroke and clip (the canvas asks
+    // Continues first).
     FStroke = Stroke;
     FLinesClip = Clip;
     FMinX = FMaxX = A.X;
@@ -357,6 +752,7 @@ void TSmoothPainter::AddLine(TDevicePoint A, TDevicePoint B, const TSmoothStroke
 void TSmoothPainter::DrawLines(TBitmap* Target) {
   if (FStroke.Width <= 1 && !Dashed(FStroke)) {
     CoverLines(Target);
+    if (FWaiting) BlendWaiting(Target, FWaitingBox);
   } else if (cairo_t* Cr = Begin(Target, FLinesClip)) {
     std::vector<TDevicePoint> Run;
     for (std::size_t K = 0; K < FSubpaths.size(); ++K) {
@@ -374,20 +770,61 @@ void TSmoothPainter::DrawLines(TBitmap* Target) {
   FSubpaths.clear();
 }
 
+void TSmoothPainter::DrawLinesWithin(TBitmap* Target, const TRect& Region) {
+  if (!(FStroke.Width <= 1 && !Dashed(FStroke))) {
+    DrawLines(Target);
+    return;
+  }
+  CoverLines(Target);
+  if (!FWaiting) return;
+  // Blended where Region (the part of the clip something else will draw on) meets the waiting
+  // cover; when that is all of it, nothing waits.
+  const TRect& W = FWaitingBox;
+  const TRect Part{std::max(Region.Left, W.Left), std::max(Region.Top, W.Top),
+                   std::min(Region.Right, W.Right), std::min(Region.Bottom, W.Bottom)};
+  if (Part.Left >= Part.Right || Part.Top >= Part.Bottom) return;
+  if (Part == FWaitingBox) {
+    BlendWaiting(Target, FWaitingBox);
+    return;
+  }
+  FCoverage->Blend(Target->Bits(), Target->Width(), FStroke.Color, Target->PixelFormat(), Part);
+}
+
+void TSmoothPainter::BlendWaiting(TBitmap* Target, const TRect& Region) {
+  FCoverage->Blend(Target->Bits(), Target->Width(), FStroke.Color, Target->PixelFormat(), Region);
+  FWaiting = false;
+}
+
+
 void TSmoothPainter::CoverLines(TBitmap* Target) {
-  if (!CanDraw(Target)) return;
+  if (FPoints.empty() || !CanDraw(Target)) {
+    FPoints.clear();
+    FSubpaths.clear();
+    return;
+  }
   // The lines' bounds with a margin for the band, within the clip (itself within the picture).
-  // At a pixel ratio other than 1 the points are in units: the band is the ratio thick.
+  // At a pixel ratio other than 1 the points are in units: the bounds are scaled to pixels and
+  // the band is the ratio thick.
   const double S = Target->PixelRatio();
-  TRect Box = FLinesClip;
-  const auto Within = [](double V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp<double>(V, Lo, Hi)); };
-  Box.Left = Within(std::floor(double(FMinX - 2) * S), Box.Left, Box.Right);
-  Box.Top = Within(std::floor(double(FMinY - 2) * S), Box.Top, Box.Bottom);
-  Box.Right = Within(std::ceil(double(FMaxX + 3) * S), Box.Left, Box.Right);
-  Box.Bottom = Within(std::ceil(double(FMaxY + 3) * S), Box.Top, Box.Bottom);
-  if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return;
+  const TRect Bounds = BoxWithin(FLinesClip, double(FMinX - 2) * S, double(FMinY - 2) * S,
+                                 double(FMaxX + 3) * S, double(FMaxY + 3) * S);
+  if (Bounds.Left >= Bounds.Right || Bounds.Top >= Bounds.Bottom) {
+    FPoints.clear();
+    FSubpaths.clear();
+    return;
+  }
   if (!FCoverage) FCoverage = std::make_unique<TCoverage>();
-  FCoverage->Reset(Box);
+  // The grid spans the clip, where that is not too large, so that cover can wait in it from
+  // one drawing of lines to the next; else it spans the lines.
+  const bool WholeClip = int64_t(FLinesClip.Right - FLinesClip.Left) *
+                             int64_t(FLinesClip.Bottom - FLinesClip.Top) <= kMaxWaitingCells;
+  if (!FWaiting) FCoverage->Reset(WholeClip ? FLinesClip : Bounds);
+  if (FWaiting)
+    FWaitingBox = {std::min(FWaitingBox.Left, Bounds.Left), std::min(FWaitingBox.Top, Bounds.Top),
+                   std::max(FWaitingBox.Right, Bounds.Right), std::max(FWaitingBox.Bottom, Bounds.Bottom)};
+  else
+    FWaitingBox = Bounds;
+  FWaiting = true;
   // The centre line vectorshapes::PenPath gives a one-pixel pen, segment by segment: through
   // the pixel centres, the ends of each subpath half a step short of them.
   for (std::size_t K = 0; K < FSubpaths.size(); ++K) {
@@ -414,7 +851,10 @@ void TSmoothPainter::CoverLines(TBitmap* Target) {
       FCoverage->AddSegment(P, Q, S);
     }
   }
-  FCoverage->Blend(Target->Bits(), Target->Width(), FStroke.Color, Target->PixelFormat());
+  FPoints.clear();
+  FSubpaths.clear();
+  // A grid of the lines alone cannot keep cover waiting.
+  if (!WholeClip) BlendWaiting(Target, FWaitingBox);
 }
 
 void TSmoothPainter::Polyline(TBitmap* Target, const TRect& Clip, const std::vector<TDevicePoint>& P,
@@ -437,7 +877,7 @@ void TSmoothPainter::Polyline(TBitmap* Target, const TRect& Clip, const std::vec
 
 // ---- Shapes ------------------------------------------------------------------------------------
 
-void TSmoothPainter::Polygon(TBitmap* Target, const TRect& Clip, std::vector<vs::TPointD> P,
+void TSmoothPainter::Polygon(TBitmap* Target, const TRect& Clip, std::vector<vs::TPointD>& P,
                              const TSmoothFill* Fill, const TSmoothStroke* Pen) {
   const double Reach = CanDraw(Target) ? ReachOf(Target) : kSmoothReach;
   if (std::any_of(P.begin(), P.end(), [Reach](const vs::TPointD& Q) {
@@ -445,6 +885,8 @@ void TSmoothPainter::Polygon(TBitmap* Target, const TRect& Clip, std::vector<vs:
       }))
     P = cp::ClipPolygon(std::move(P), Reach);
   if (P.empty()) return;
+  if (Clip.Left < Clip.Right && Clip.Top < Clip.Bottom && FillConvex(Target, Clip, P, Fill, Pen))
+    return;
   cairo_t* Cr = Begin(Target, Clip);
   if (Cr == nullptr) return;
   double L = P[0].X, R = L, T = P[0].Y, B = T;

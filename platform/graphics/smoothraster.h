@@ -73,8 +73,9 @@ public:
 
   // ---- Lines collected from LineTo ----
   // Consecutive segments are kept and drawn as one path, each connected run a subpath, so
-  // that a million LineTo calls cost one stroke and the joins of a run are drawn once.
-  bool HasLines() const { return !FPoints.empty(); }
+  // that a million LineTo calls cost one stroke and the joins of a run are drawn once. The
+  // cover of solid one-pixel lines may wait in part (DrawLinesWithin); it counts as kept.
+  bool HasLines() const { return !FPoints.empty() || FWaiting; }
   // Whether a segment from A with Stroke within Clip may join the kept lines (which hold at
   // most kMaxKeptPoints points; a longer run is drawn in parts).
   static constexpr std::size_t kMaxKeptPoints = std::size_t(1) << 20;
@@ -85,14 +86,21 @@ public:
                double Phase);
   // Draws the kept lines on Target and forgets them.
   void DrawLines(TBitmap* Target);
+  // Draws the kept lines where they meet Region (device pixels), where something else is to
+  // be drawn next; solid one-pixel lines keep the rest of their cover waiting (other lines
+  // are drawn whole). The cover of lines drawn later adds to what waits, so that lines meet
+  // and cross as they do within one drawing.
+  void DrawLinesWithin(TBitmap* Target, const TRect& Region);
 
   // ---- Shapes, drawn at once; Clip in device pixels ----
   // A line of a pen through P (neighbours differ), dashes from Phase.
   void Polyline(TBitmap* Target, const TRect& Clip, const std::vector<TDevicePoint>& P,
                 const TSmoothStroke& Stroke, double Phase);
-  // A polygon through P (closed, even-odd fill); Fill or Pen may be null.
-  void Polygon(TBitmap* Target, const TRect& Clip, std::vector<vectorshapes::TPointD> P,
+  // A polygon through P (closed, even-odd fill; P may be changed); Fill or Pen may be null.
+  void Polygon(TBitmap* Target, const TRect& Clip, std::vector<vectorshapes::TPointD>& P,
                const TSmoothFill* Fill, const TSmoothStroke* Pen);
+  // A list of points kept for the caller's polygons, so that each does not allocate its own.
+  std::vector<vectorshapes::TPointD>& PolygonPoints() { return FPolygonPoints; }
   // A rectangle (square corners), rounded rectangle or ellipse.
   void Box(TBitmap* Target, const TRect& Clip, const vectorshapes::TBoxGeometry& Box,
            bool IsEllipse, const TSmoothFill* Fill, const TSmoothStroke* Pen);
@@ -112,10 +120,22 @@ private:
   // Ends a drawing that touched at most the pixels of L..R by T..B (before the clip).
   void End(TBitmap* Target, double L, double T, double R, double B);
   void Release();
-  // Draws the kept lines of a solid one-pixel pen by coverage (see the .cpp).
+  // Adds the kept lines of a solid one-pixel pen to the waiting cover (see the .cpp).
   void CoverLines(TBitmap* Target);
+  // Blends the waiting cover within Region (all that waits) and ends the waiting.
+  void BlendWaiting(TBitmap* Target, const TRect& Region);
   class TCoverage;
   std::unique_ptr<TCoverage> FCoverage;
+  bool FWaiting = false;  // FCoverage holds cover not yet blended, within FWaitingBox
+  TRect FWaitingBox{0, 0, 0, 0};
+  // Draws a convex polygon with a solid brush and a solid one-pixel pen (either may be null)
+  // by exact area coverage (see the .cpp); false, drawing nothing, for any other polygon.
+  bool FillConvex(TBitmap* Target, const TRect& Clip, const std::vector<vectorshapes::TPointD>& P,
+                  const TSmoothFill* Fill, const TSmoothStroke* Pen);
+  class TAreaCoverage;
+  std::unique_ptr<TAreaCoverage> FArea;
+  std::vector<vectorshapes::TPointD> FCorners, FOuter, FInner;  // FillConvex's outlines
+  std::vector<vectorshapes::TPointD> FPolygonPoints;
   // Fills the current path by Rule and strokes it, wide pens turning Corners.
   void FillAndStroke(cairo_t* Cr, int Rule, uint8_t Corners, const TSmoothFill* Fill,
                      const TSmoothStroke* Pen);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "graphics/canvas.h"
@@ -32,6 +33,11 @@ constexpr int kTolerance = 1;
 // The line's weight stays within 1 % of cairo's either way.
 constexpr int kLineTolerance = 20;
 constexpr int kJoinTolerance = 45;
+// Convex polygons with a solid brush and pen are covered by their exact area in each pixel
+// (the pen's band likewise, mitred as cairo mitres it), where cairo samples the area on a few
+// sub-rows of each pixel: against the area measured on a 32 x 32 grid a pixel of cairo's
+// pentagon here is off by up to 16 levels, ours by 1. So ours and cairo's differ by that much.
+constexpr int kAreaTolerance = 16;
 
 // A kW x kH cairo picture on kBack, drawn as the canvas's header says our shapes map.
 struct TReference {
@@ -157,6 +163,9 @@ struct TCase {
 const std::vector<TPoint> kZigzag{{5, 40}, {20, 8}, {35, 38}, {55, 10}};
 const std::vector<TPoint> kWide{{8, 38}, {30, 10}, {56, 36}};
 const std::vector<TPoint> kStar{{32, 3}, {45, 44}, {10, 16}, {54, 16}, {19, 44}};
+const std::vector<TPoint> kPentagon{{30, 3}, {58, 20}, {48, 45}, {12, 44}, {4, 18}};
+// Thinner than the pen, with a corner sharper than the mitre limit.
+const std::vector<TPoint> kSliver{{4, 30}, {60, 25}, {58, 33}};
 constexpr TRect kBox{6, 5, 58, 43};
 constexpr TPoint kFrom{60, 5}, kTo{2, 40};
 
@@ -258,6 +267,17 @@ const std::vector<TCase>& Cases() {
       {"polygon, width 3",
        [](TCanvas& C) { Pen(C, 3); C.Polygon(kStar); },
        [](TReference& R) { R.WidePath(kStar, 3, true); R.Fill(true); R.Stroke(3); }, false},
+      {"convex polygon, width 1 (exact area coverage)",
+       [](TCanvas& C) { C.Polygon(kPentagon); },
+       [](TReference& R) { R.WidePath(kPentagon, 1, true); R.Fill(); R.Stroke(1); }, false,
+       kAreaTolerance},
+      {"convex polygon without a pen",
+       [](TCanvas& C) { C.Pen().SetStyle(psClear); C.Polygon(kPentagon); },
+       [](TReference& R) { R.WidePath(kPentagon, 1, true); R.Fill(); }, false, kAreaTolerance},
+      {"convex sliver, width 1",
+       [](TCanvas& C) { C.Polygon(kSliver); },
+       [](TReference& R) { R.WidePath(kSliver, 1, true); R.Fill(); R.Stroke(1); }, false,
+       kAreaTolerance},
   };
   return Table;
 }
@@ -298,6 +318,40 @@ TEST(CanvasAntialias, PrimitivesMatchCairosRenderingOfTheMappedPaths) {
     }
   }
   RecordProperty("WorstChannelDifference", Worst);
+}
+
+TEST(CanvasAntialias, ConvexPolygonsCoverEachPixelByTheirArea) {
+  // Black on white without a pen: each pixel is as dark as the part of it the polygon (its
+  // vertices the pixel centres) covers, measured here on a 32 x 32 grid of samples.
+  for (const auto* Shape : {&kPentagon, &kSliver}) {
+    const TDrawing Smooth(true, [&](TCanvas& C) {
+      C.Brush().SetColor(clWhite);
+      C.FillRect({0, 0, kW, kH});
+      C.Pen().SetStyle(psClear);
+      C.Brush().SetColor(clBlack);
+      C.Polygon(*Shape);
+    });
+    const std::vector<TPoint>& P = *Shape;
+    const auto Inside = [&](double X, double Y) {
+      bool In = false;
+      for (std::size_t I = 0, J = P.size() - 1; I < P.size(); J = I++) {
+        const double XI = P[I].X + 0.5, YI = P[I].Y + 0.5, XJ = P[J].X + 0.5, YJ = P[J].Y + 0.5;
+        if ((YI > Y) != (YJ > Y) && X < (XJ - XI) * (Y - YI) / (YJ - YI) + XI) In = !In;
+      }
+      return In;
+    };
+    int Worst = 0;
+    for (int Y = 0; Y < kH; ++Y)
+      for (int X = 0; X < kW; ++X) {
+        constexpr int K = 32;
+        int N = 0;
+        for (int A = 0; A < K; ++A)
+          for (int B = 0; B < K; ++B) N += Inside(X + (A + 0.5) / K, Y + (B + 0.5) / K);
+        const int Expected = 255 - int(std::lround(255.0 * N / (K * K)));
+        Worst = std::max(Worst, std::abs(int(GetGValue(Smooth.Bmp.GetPixel(X, Y))) - Expected));
+      }
+    EXPECT_LE(Worst, 2);
+  }
 }
 
 TEST(CanvasAntialias, AxisAlignedLinesSetTheAliasedPixelsExactly) {
@@ -374,6 +428,35 @@ TEST(CanvasAntialias, ClipAndOriginApply) {
     }
 }
 
+TEST(CanvasAntialias, ConvexPolygonsAcrossTheClipStayInside) {
+  // Many small convex polygons (the exact-area path) at random places around and across the
+  // clip's and the picture's edges, some of them slivers: nothing is drawn outside the clip,
+  // and nothing is written outside the picture (which the sanitizers watch).
+  const TRect Clip{10, 8, 50, 36};
+  std::mt19937 Rng(20261214);
+  std::uniform_real_distribution<double> Where(-12, kW + 12), Size(0.2, 9);
+  const TDrawing Drawn(true, [&](TCanvas& C) {
+    C.SetClipRect(Clip);
+    for (int I = 0; I < 4000; ++I) {
+      const double X = Where(Rng), Y = Where(Rng) * kH / kW, W = Size(Rng), H = Size(Rng);
+      const std::vector<TPoint> Quad{{int32_t(X), int32_t(Y)},
+                                     {int32_t(X + W), int32_t(Y + H / 3)},
+                                     {int32_t(X + W * 0.8), int32_t(Y + H)},
+                                     {int32_t(X - W / 4), int32_t(Y + H * 0.7)}};
+      C.Pen().SetStyle(I % 3 == 0 ? psClear : psSolid);
+      C.Polygon(Quad);
+    }
+  });
+  int Inked = 0;
+  for (int Y = 0; Y < kH; ++Y)
+    for (int X = 0; X < kW; ++X) {
+      const bool Inside = X >= Clip.Left && X < Clip.Right && Y >= Clip.Top && Y < Clip.Bottom;
+      if (!Inside) ASSERT_EQ(Drawn.Bmp.GetPixel(X, Y), kBack) << X << "," << Y;
+      Inked += Inside && Drawn.Bmp.GetPixel(X, Y) != kBack;
+    }
+  EXPECT_GT(Inked, 500);
+}
+
 TEST(CanvasAntialias, FarGeometryIsCutNotWrapped) {
   // cairo's fixed-point coordinates would wrap these around; the lines are cut to the picture
   // and keep their direction, the far shapes are drawn aliased.
@@ -430,6 +513,35 @@ TEST(CanvasAntialias, HeldBackLinesAreDrawnBeforeAnyoneSeesThePixels) {
   TBitmap Loaded;
   Loaded.LoadFromStream(S);
   EXPECT_EQ(Loaded.GetPixel(30, 45), kFill);
+}
+
+TEST(CanvasAntialias, PolygonsComeAfterTheKeptLinesTheyReach) {
+  // Kept lines reaching under a polygon are drawn before it there; their cover elsewhere
+  // waits and joins the lines drawn after the polygon. The picture is the one drawn step by
+  // step (reading a pixel draws all kept lines).
+  const auto Draw = [](TCanvas& C, bool StepByStep) {
+    C.MoveTo(2, 4);
+    C.LineTo(60, 30);  // under the polygon and beside it
+    C.LineTo(40, 44);
+    if (StepByStep) C.Pixels(0, 0);
+    const std::vector<TPoint> Patch{{20, 8}, {44, 12}, {38, 30}, {16, 24}};
+    C.Polygon(Patch);
+    if (StepByStep) C.Pixels(0, 0);
+    C.MoveTo(4, 44);
+    C.LineTo(30, 2);  // over the polygon and beside it, crossing no earlier line
+    C.MoveTo(50, 4);
+    C.LineTo(62, 12);
+  };
+  const TDrawing Kept(true, [&](TCanvas& C) { Draw(C, false); });
+  const TDrawing Stepped(true, [&](TCanvas& C) { Draw(C, true); });
+  int Blended = 0;
+  for (int Y = 0; Y < kH; ++Y)
+    for (int X = 0; X < kW; ++X) {
+      ASSERT_EQ(Kept.Bmp.GetPixel(X, Y), Stepped.Bmp.GetPixel(X, Y)) << X << "," << Y;
+      const TColor P = Kept.Bmp.GetPixel(X, Y);
+      Blended += P != kBack && P != kInk && P != kFill;
+    }
+  EXPECT_GT(Blended, 50);
 }
 
 TEST(CanvasAntialias, ABitmapResizedOrDestroyedUnderHeldLinesIsSafe) {

@@ -60,6 +60,7 @@ protected:
     TempDirTest::SetUp();
     SetFontEngine(BuiltinFontEngine());
     for (TRIrove* X : {&A, &B}) {
+      X->SetAntialiasing(false);  // series and items draw the same aliased pixels
       X->SetBounds(0, 0, 320, 220);
       X->SetRange(1, 0, 0, 10, 100);
     }

@@ -27,6 +27,7 @@ protected:
   void SetUp() override {
     FormTest::SetUp();
     G = Add<TScaleGauge>({0, 0, 300, 75});
+    G->SetAntialiasing(false);  // the triangles row by row, pixel-exact
   }
   const TBitmap& Drawn() {
     G->DrawTo(B);

@@ -54,6 +54,7 @@ public:
 class RIroveRender : public ::testing::Test {
 protected:
   void SetUp() override {
+    C.SetAntialiasing(false);  // the same aliased pixels as the recording canvas
     C.SetBounds(0, 0, 280, 200);
     C.SetRange(1, 0, 0, 10, 100);
     Bmp.SetSize(C.DataAreaWidth() + 1, C.DataAreaHeight() + 1);
@@ -197,16 +198,39 @@ TEST_F(RIroveRender, DuplicateMarksAreSuppressed) {
 }
 
 TEST_F(RIroveRender, StampedMarksMatchDrawnMarks) {
-  // Raster canvases get stamped marks; the recording canvas draws each mark itself.
+  // Raster canvases get stamped marks; the recording canvas draws each mark itself. Aliased
+  // they agree exactly; anti-aliased, a stamp's edge pixels are blended in one step where
+  // the canvas blends fill and outline one after the other, which may round a channel
+  // differently by a level or two.
   C.SetDataColor(kBlue);
   C.SetFillColor(kGreen);
   for (uint8_t M : {1, 9, 16, 24, 34, 51}) C.MarkAt(1.0 + M / 10.0, 50.0, M);
   C.MarkAt(9.0, 50.0, 65);  // a character mark
-  const TBitmap& D = Shown();
-  Replay();
-  for (int32_t Y = 0; Y < Bmp.Height(); ++Y)
-    for (int32_t X = 0; X < Bmp.Width(); ++X)
-      ASSERT_EQ(D.GetPixel(X, Y), Bmp.GetPixel(X, Y)) << X << "," << Y;
+  // Marks over a coloured line, so that the edges blend with more than the background.
+  C.SetDataColor(kRed);
+  C.Line(0.0, 50.5, 10.0, 49.5);
+  C.SetDataColor(kBlue);
+  for (uint8_t M : {1, 9, 16, 24, 34, 51}) C.MarkAt(1.05 + M / 10.0, 50.0, M);
+  for (const bool Smooth : {false, true}) {
+    C.SetAntialiasing(Smooth);
+    Rec.SetAntialiasing(Smooth);
+    const TBitmap& D = Shown();
+    Replay();
+    const int Tolerance = Smooth ? 2 : 0;
+    int Blended = 0;
+    for (int32_t Y = 0; Y < Bmp.Height(); ++Y)
+      for (int32_t X = 0; X < Bmp.Width(); ++X) {
+        const TColor P = D.GetPixel(X, Y), Q = Bmp.GetPixel(X, Y);
+        for (int Shift = 0; Shift <= 16; Shift += 8)
+          ASSERT_LE(std::abs(int((P >> Shift) & 0xFF) - int((Q >> Shift) & 0xFF)), Tolerance)
+              << Smooth << " at " << X << "," << Y << ": " << std::hex << P << " drawn " << Q;
+        const bool Plain = P == clWhite || P == clBlack || P == kBlue || P == kGreen || P == kRed;
+        Blended += X < 180 && !Plain;
+      }
+    // Anti-aliased marks and lines have edges in between colours (besides the black frame;
+    // the character mark at pixel 189 is text, whatever the setting).
+    EXPECT_EQ(Blended > 20, Smooth);
+  }
 }
 
 TEST_F(RIroveRender, MarksInMoreColoursThanStampsKeptMatchDrawnMarks) {

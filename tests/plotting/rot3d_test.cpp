@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +35,7 @@ protected:
     FormTest::SetUp();
     Form->SetBounds(0, 0, 500, 400);
     S = Add<TRot3D>({0, 0, 450, 300});
+    S->SetAntialiasing(false);  // the exact pixels of the symbol drawing
   }
   // Data coordinates become scene coordinates unchanged.
   void IdentityMapping() {
@@ -248,13 +250,17 @@ TEST_F(Rot3D, LinesAndMarksAreDrawnInTheirColours) {
 }
 
 // Every geometric mark, after a thin and a wide line, and cut by the control's edge, looks
-// exactly as DrawMarkOnCanvas draws it.
+// exactly as DrawMarkOnCanvas draws it; anti-aliased, within three levels a channel, the
+// rounding of blending a stamp's cover in one step where the canvas blends fill and outline
+// one after the other.
 TEST_F(Rot3D, MarksLookAsTheSymbolDrawingMakesThem) {
   IdentityMapping();
   DataOnly();
   S->SetViewAngles(0, 0, 0);
   S->SetColorData(kRed);
-  for (const int32_t Width : {1, 3}) {
+  const std::pair<bool, int32_t> Cases[] = {{false, 1}, {false, 3}, {true, 1}, {true, 3}};
+  for (const auto& [Smooth, Width] : Cases) {
+    S->SetAntialiasing(Smooth);
     for (int Mark = 0; Mark <= 51; ++Mark) {
       S->Clear();
       S->SetLineWidth(Width);
@@ -266,6 +272,7 @@ TEST_F(Rot3D, MarksLookAsTheSymbolDrawingMakesThem) {
       TBitmap Expected;
       Expected.SetSize(450, 300);
       TCanvas& C = Expected.Canvas();
+      C.SetAntialiasing(Smooth);
       C.Pen().SetColor(kRed);
       C.Pen().SetWidth(Width);
       C.MoveTo(125, 50);
@@ -274,10 +281,18 @@ TEST_F(Rot3D, MarksLookAsTheSymbolDrawingMakesThem) {
       DrawMarkOnCanvas(C, uint8_t(Mark), 225, 150);
       DrawMarkOnCanvas(C, uint8_t(Mark), 450, 150);
       const TBitmap& D = Drawn();
-      int Differ = 0;
+      int Differ = 0, Worst = 0;
       for (int32_t y = 0; y < 300; ++y)
-        for (int32_t x = 0; x < 450; ++x) Differ += D.GetPixel(x, y) != Expected.GetPixel(x, y);
-      EXPECT_EQ(Differ, 0) << "mark " << Mark << ", pen width " << Width;
+        for (int32_t x = 0; x < 450; ++x) {
+          const TColor P = D.GetPixel(x, y), Q = Expected.GetPixel(x, y);
+          int Channel = 0;
+          for (int Shift = 0; Shift <= 16; Shift += 8)
+            Channel = std::max(Channel, std::abs(int((P >> Shift) & 0xFF) - int((Q >> Shift) & 0xFF)));
+          Differ += Channel > (Smooth ? 3 : 0);
+          Worst = std::max(Worst, Channel);
+        }
+      EXPECT_EQ(Differ, 0) << "mark " << Mark << ", pen width " << Width << ", smooth " << Smooth
+                           << ": " << Worst << " levels";
     }
   }
 }

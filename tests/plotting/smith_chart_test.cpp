@@ -123,6 +123,7 @@ protected:
     C = new TSmithChart(&Form);
     C->SetParent(&Form);
     C->SetBounds(0, 0, 460, 420);
+    C->SetAntialiasing(false);  // the circles' exact pixels
     Form.Show();
     Form.UpdateSurface();
   }

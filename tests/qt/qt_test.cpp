@@ -37,6 +37,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -711,7 +712,8 @@ TEST(QtWidget, GrabEqualsOurRenderingAndScreenPositionsComeFromQt) {
       const QRgb P = Shown.pixel(X, Y);
       const TColor C = RGB(static_cast<uint8_t>(qRed(P)), static_cast<uint8_t>(qGreen(P)), static_cast<uint8_t>(qBlue(P)));
       if (C != Expected.GetPixel(X, Y)) ++Different;
-      if (C == clRed) ++Red;
+      // The line is anti-aliased: its pixels are red blended with the background.
+      if (qRed(P) - std::max(qGreen(P), qBlue(P)) >= 64) ++Red;
     }
   EXPECT_EQ(Different, 0);
   EXPECT_GT(Red, 100 * Dpr) << "the red line is shown";

@@ -21,6 +21,7 @@ protected:
   void SetUp() override {
     FormTest::SetUp();
     M = Add<TMeter>({0, 0, 297, 209});
+    M->SetAntialiasing(false);  // the needles' exact pixels
   }
   const TBitmap& Drawn() {
     M->DrawTo(B);
