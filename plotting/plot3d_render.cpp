@@ -183,10 +183,11 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
   Cv.Brush().SetColor(Paper(FColorHigh));
   const TIntMatrix &PX = *FProjMapX, &PY = *FProjMapY;
   // Anti-aliased, the mesh is drawn as one-pixel lines, each edge once: a cell is outlined in
-  // its own colour (neighbours meet without a seam), then draws the edges it shares with the
-  // cells painted before it and those no later cell draws (at the surface's far sides and
-  // beside holes). Outlining every cell in the mesh colour would lay each inner edge down
-  // twice, twice as dark as a line. A handler that paints cells itself keeps the outlines.
+  // its own colour (neighbours meet without a seam) and, in the same drawing, in the mesh
+  // colour on the edges it shares with the cells painted before it and those no later cell
+  // draws (at the surface's far sides and beside holes). Outlining every cell in the mesh
+  // colour would lay each inner edge down twice, twice as dark as a line. A handler that
+  // paints cells itself keeps the outlines.
   const bool MeshLines =
       FAntialiasing && MeshVisible && FMeshKind == mkMesh && !OnBeforeRenderPolygon;
   // The grid points whose value is missing (for the mesh lines only), and whether cell (c, r)
@@ -228,21 +229,21 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
       if (OnBeforeRenderPolygon) OnBeforeRenderPolygon(this, Cv, Handled, c, r, Quad, Color);
       if (Handled) continue;
       Cv.Brush().SetColor(Color);
-      if (!MeshVisible || FMeshKind != mkMesh || MeshLines) Cv.Pen().SetColor(Color);
-      Cv.Polygon(Quad.data(), 4);
       if (MeshLines) {
         // An edge is drawn when the cell across it was painted before this one (this cell
-        // lies nearer, over it) or is not painted at all.
-        Cv.Pen().SetColor(Mesh);
-        const auto Edge = [&](int32_t Col, int32_t Row, bool Before, int A, int B) {
-          if (Before || !Painted(Col, Row)) Line(Cv, Quad[A], Quad[B]);
+        // lies nearer, over it) or is not painted at all. Edge I runs from corner I to I + 1.
+        const auto Edge = [&](int32_t Col, int32_t Row, bool Before, int I) {
+          return Before || !Painted(Col, Row) ? uint32_t(1) << I : 0u;
         };
-        Edge(c, r - 1, FRowsAscending, 0, 1);   // on row r
-        Edge(c, r + 1, !FRowsAscending, 2, 3);  // on row r + 1
-        Edge(c - 1, r, FColsAscending, 3, 0);   // on column c
-        Edge(c + 1, r, !FColsAscending, 1, 2);  // on column c + 1
+        const uint32_t Edges = Edge(c, r - 1, FRowsAscending, 0) |  // on row r
+                               Edge(c + 1, r, !FColsAscending, 1) | // on column c + 1
+                               Edge(c, r + 1, !FRowsAscending, 2) | // on row r + 1
+                               Edge(c - 1, r, FColsAscending, 3);   // on column c
+        Cv.PolygonEdges(Quad.data(), 4, Edges);
         continue;
       }
+      if (!MeshVisible || FMeshKind != mkMesh) Cv.Pen().SetColor(Color);
+      Cv.Polygon(Quad.data(), 4);
       if (FMeshKind == mkMesh) continue;
       Cv.Pen().SetColor(Mesh);
       switch (FMeshKind) {

@@ -199,6 +199,14 @@ public:
   void Polyline(const std::vector<TPoint>& Points) { Polyline(Points.data(), Points.size()); }
   virtual void Polygon(const TPoint* Points, std::size_t Count);
   void Polygon(const std::vector<TPoint>& Points) { Polygon(Points.data(), Points.size()); }
+  // A polygon filled with the brush and outlined in the brush's colour (so that neighbours
+  // meet without a seam), with the pen drawn on the edges whose bit is set in Edges (bit I: the
+  // edge from point I to the next, the last back to the first; edges from the 33rd on are
+  // not drawn with the pen). Each chosen edge is drawn once, joined to the chosen edges beside
+  // it: a mesh of cells, each drawing only the edges no other cell draws, has lines of one
+  // darkness. Anti-aliased, a convex polygon of a solid brush and a solid one-unit pen is
+  // drawn by area in one pass; any other is drawn as Polygon and lines.
+  void PolygonEdges(const TPoint* Points, std::size_t Count, uint32_t Edges);
   virtual void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
   void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
   virtual void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3);
@@ -272,7 +280,7 @@ private:
   bool Smooth() const;
   void SmoothLineTo(TPoint From, TPoint To);
   void SmoothPolyline(const TPoint* Points, std::size_t Count);
-  void SmoothPolygon(const TPoint* Points, std::size_t Count);
+  bool SmoothPolygon(const TPoint* Points, std::size_t Count, const uint32_t* Edges = nullptr);
   bool SmoothClosedShape(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, TShapeKind Kind,
                          int64_t EW, int64_t EH);
   bool SmoothArcShape(TArcKind Kind, int64_t L, int64_t T, int64_t R, int64_t B, int64_t X3,

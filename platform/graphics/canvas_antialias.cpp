@@ -108,9 +108,12 @@ void TCanvas::SmoothPolyline(const TPoint* Points, std::size_t Count) {
 // Kept lines are drawn first only where the polygon may reach (lines elsewhere wait), so that
 // many small polygons with lines between them (a surface's cells and its mesh) do not draw
 // all kept lines each.
-void TCanvas::SmoothPolygon(const TPoint* Points, std::size_t Count) {
+//
+// With Edges (PolygonEdges), the polygon is drawn only when the painter can draw it in one pass
+// (false otherwise, before anything is drawn but lines kept back).
+bool TCanvas::SmoothPolygon(const TPoint* Points, std::size_t Count, const uint32_t* Edges) {
   const bool HasPen = FPen.Style() != psClear, HasFill = FBrush.Style() != bsClear;
-  if (!HasPen && !HasFill) return;
+  if (!HasPen && !HasFill) return true;
   // The vertices are pixel centres, shifted with the pen's centre line for even widths.
   const double Offset = HasPen ? vs::PenOffset(FPen.Width()) : 0.5;
   std::vector<vs::TPointD>& P = Painter().PolygonPoints();
@@ -151,7 +154,51 @@ void TCanvas::SmoothPolygon(const TPoint* Points, std::size_t Count) {
   } Aside(*FTarget, this);
   const TSmoothStroke S = StrokeOf(FPen, FBrush, true);
   const TSmoothFill F = FillOf(FPen, FBrush);
+  if (Edges != nullptr)
+    return Painter().PolygonEdges(FTarget, DeviceClip(), P, F.Color, S, *Edges);
   Painter().Polygon(FTarget, DeviceClip(), P, HasFill ? &F : nullptr, HasPen ? &S : nullptr);
+  return true;
+}
+
+void TCanvas::PolygonEdges(const TPoint* Points, std::size_t Count, uint32_t Edges) {
+  if (Count < 2) return;
+  const TPenStyle PS = FPen.Style();
+  if (Smooth() && Count >= 3 && FBrush.Style() == bsSolid && (PS == psSolid || PS == psClear) &&
+      FPen.Width() <= 1) {
+    const uint32_t Chosen = PS == psClear ? 0 : Edges;
+    // The bounds of the vertices, so that far ones are left to the aliased canvas.
+    int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
+    for (std::size_t I = 0; I < Count; ++I) {
+      L = std::min<int64_t>(L, int64_t(Points[I].X) + FOrigin.X);
+      R = std::max<int64_t>(R, int64_t(Points[I].X) + FOrigin.X);
+      T = std::min<int64_t>(T, int64_t(Points[I].Y) + FOrigin.Y);
+      B = std::max<int64_t>(B, int64_t(Points[I].Y) + FOrigin.Y);
+    }
+    if (WithinReach(FTarget, {L, T, R, B}, 1)) {
+      // A clear pen keeps the outline in the brush's colour (the pen style only picks the
+      // edges); the stroke is built from a solid pen.
+      const TPenStyle Kept = FPen.Style();
+      FPen.SetStyle(psSolid);
+      const bool Drawn = SmoothPolygon(Points, Count, &Chosen);
+      FPen.SetStyle(Kept);
+      if (Drawn) return;
+    }
+  }
+  // Otherwise: the polygon outlined in the brush's colour, then the chosen edges as lines, each
+  // with its end pixel where the next edge is not drawn.
+  const TColor PenColor = FPen.Color();
+  FPen.SetColor(FBrush.Color());
+  Polygon(Points, Count);
+  FPen.SetColor(PenColor);
+  if (PS == psClear) return;
+  const auto Chosen = [&](std::size_t I) { return I < 32 && ((Edges >> I) & 1) != 0; };
+  for (std::size_t I = 0; I < Count; ++I) {
+    if (!Chosen(I)) continue;
+    const TPoint A = Points[I], B = Points[(I + 1) % Count];
+    MoveTo(A.X, A.Y);
+    LineTo(B.X, B.Y);
+    if (!Chosen((I + 1) % Count)) LineTo(B.X + 1, B.Y);
+  }
 }
 
 // Device box X1..X2-1 by Y1..Y2-1 (not empty). False when the aliased canvas draws it: a shape

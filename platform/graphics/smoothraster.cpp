@@ -350,8 +350,13 @@ public:
     }
   }
 
-  // Blends the fill (where Fill is not clNone) and then the pen into the pixels.
-  void Blend(uint32_t* Bits, int32_t Stride, TColor Fill, TColor Pen, TPixelFormat Format) const {
+  // Blends the fill (where Fill is not clNone) and then the pen into the pixels. PenOnTop: the
+  // pen's area lies within the fill's, and the fill is blended only in the part of each pixel
+  // the pen leaves (a pixel then keeps its old colour in the part neither covers, as a fill and
+  // a pen in one colour would leave it, rather than the fill taking its share of what the pen
+  // then covers again).
+  void Blend(uint32_t* Bits, int32_t Stride, TColor Fill, TColor Pen, TPixelFormat Format,
+             bool PenOnTop = false) const {
     const bool Quantize = FormatQuantizes(Format);
     for (int64_t Y = 0; Y < FHeight; ++Y) {
       const float* F = FFill.data() + Y * FStride;
@@ -368,6 +373,12 @@ public:
         }
         if (AF == 0 && AP == 0) continue;
         uint32_t V = Row[X];
+        if (PenOnTop && AP != 0) {
+          const uint32_t Rest = AF > AP ? AF - AP : 0;  // the fill beside the pen
+          V = AP == 256 ? Pen : Mix3(V, Fill, Rest, Pen, AP);
+          Row[X] = Quantize ? QuantizeColor(V, Format) : V;
+          continue;
+        }
         if (AF != 0) V = AF == 256 ? Fill : Mix(V, Fill, AF);
         if (AP != 0) V = AP == 256 ? Pen : Mix(V, Pen, AP);
         Row[X] = Quantize ? QuantizeColor(V, Format) : V;
@@ -380,6 +391,15 @@ private:
   static uint32_t Alpha(float Sum) {
     const float A = std::min(std::fabs(Sum), 1.0f);
     return uint32_t(A * 256.0f + 0.5f);
+  }
+  // P blended with C by A and with D by B 256ths (A + B at most 256), channels as in Mix.
+  static uint32_t Mix3(uint32_t P, TColor C, uint32_t A, TColor D, uint32_t B) {
+    const uint32_t Keep = 256 - A - B;
+    const uint32_t RB =
+        (((P & 0xFF00FF) * Keep + (C & 0xFF00FF) * A + (D & 0xFF00FF) * B + 0x800080) >> 8) & 0xFF00FF;
+    const uint32_t G =
+        (((P & 0x00FF00) * Keep + (C & 0x00FF00) * A + (D & 0x00FF00) * B + 0x008000) >> 8) & 0x00FF00;
+    return RB | G;
   }
   // P blended with C by A 256ths (below 256); red and blue together, green on its own.
   static uint32_t Mix(uint32_t P, TColor C, uint32_t A) {
@@ -522,6 +542,15 @@ bool Convex(const std::vector<vs::TPointD>& P) {
   return Sign != 0 && FlipsX <= 2 && FlipsY <= 2;
 }
 
+// The unit normal of P's edge from corner I to the next, outwards for Sign the sign of P's
+// area (Area2).
+vs::TPointD EdgeNormal(const std::vector<vs::TPointD>& P, std::size_t I, double Sign) {
+  const vs::TPointD& A = P[I];
+  const vs::TPointD& B = P[(I + 1) % P.size()];
+  const double Dx = B.X - A.X, Dy = B.Y - A.Y, L = std::sqrt(Dx * Dx + Dy * Dy);
+  return vs::TPointD{Sign * Dy / L, -Sign * Dx / L};
+}
+
 // Out: the outline of a convex polygon P moved by Offset along its normals, outwards or
 // inwards (by P's orientation), corners mitred; outwards, a corner whose mitre would reach
 // more than four half widths is bevelled, as cairo's joins are.
@@ -529,12 +558,7 @@ void OffsetOutline(const std::vector<vs::TPointD>& P, double Offset, bool Outwar
                    std::vector<vs::TPointD>& Out) {
   const std::size_t N = P.size();
   const double Sign = Area2(P) > 0 ? 1 : -1;
-  const auto Normal = [&](std::size_t I) {
-    const vs::TPointD& A = P[I];
-    const vs::TPointD& B = P[(I + 1) % N];
-    const double Dx = B.X - A.X, Dy = B.Y - A.Y, L = std::sqrt(Dx * Dx + Dy * Dy);
-    return vs::TPointD{Sign * Dy / L, -Sign * Dx / L};
-  };
+  const auto Normal = [&](std::size_t I) { return EdgeNormal(P, I, Sign); };
   Out.clear();
   const double D = Outwards ? Offset : -Offset;
   vs::TPointD N2 = Normal(N - 1);
@@ -613,6 +637,109 @@ bool TSmoothPainter::FillConvex(TBitmap* Target, const TRect& Clip,
   }
   FArea->Blend(Target->Bits(), Target->Width(), Fill != nullptr ? Fill->Color : clNone,
                Pen != nullptr ? Pen->Color : clNone, Target->PixelFormat());
+  return true;
+}
+
+namespace {
+
+// The corners of P without repeats (the last may repeat the first), into Out, with the bit of
+// each kept corner's edge in Edges (bit I of EdgesIn is the edge from P[I] on) in OutEdges:
+// where corners repeat, the edge leaving the place is the last one leaving it.
+void DistinctCorners(const std::vector<vs::TPointD>& P, uint32_t EdgesIn, std::vector<vs::TPointD>& Out,
+                     std::vector<uint8_t>& OutEdges) {
+  Out.clear();
+  OutEdges.clear();
+  for (std::size_t I = 0; I < P.size(); ++I) {
+    const uint8_t Bit = I < 32 ? uint8_t((EdgesIn >> I) & 1) : 0;
+    if (!Out.empty() && P[I].X == Out.back().X && P[I].Y == Out.back().Y) {
+      OutEdges.back() = Bit;
+      continue;
+    }
+    Out.push_back(P[I]);
+    OutEdges.push_back(Bit);
+  }
+  while (Out.size() > 1 && Out.back().X == Out.front().X && Out.back().Y == Out.front().Y) {
+    Out.pop_back();
+    OutEdges.pop_back();
+  }
+}
+
+} // namespace
+
+bool TSmoothPainter::PolygonEdges(TBitmap* Target, const TRect& Clip, const std::vector<vs::TPointD>& Points,
+                                  TColor Fill, const TSmoothStroke& Pen, uint32_t Edges) {
+  if (Pen.Width > 1 || Dashed(Pen) || !CanDraw(Target)) return false;
+  if (!(Clip.Left < Clip.Right && Clip.Top < Clip.Bottom)) return true;
+  std::vector<vs::TPointD>& P = FCorners;
+  DistinctCorners(Points, Edges, P, FCornerEdges);
+  if (!Convex(P)) return false;
+  // The corners come in units of the bitmap's pixel ratio: in pixels, the pen is the ratio wide.
+  const double S = Target->PixelRatio(), H = 0.5 * S;
+  if (S != 1)
+    for (vs::TPointD& Q : P) Q = {Q.X * S, Q.Y * S};
+  std::vector<vs::TPointD>& Outer = FOuter;
+  OffsetOutline(P, H, true, Outer);
+  // Each chosen edge's band: from H outside the edge to H inside, its ends mitred where the
+  // chosen edge beside it meets it at a corner that is not too sharp (the bands then meet
+  // without a seam or an overlap), else squared H beyond the corner.
+  const std::size_t N = P.size();
+  const double Sign = Area2(P) > 0 ? 1 : -1;
+  const auto Normal = [&](std::size_t I) { return EdgeNormal(P, I, Sign); };
+  // The offset of the mitre at corner I (between edges I - 1 and I) for a half width of 1;
+  // false when the corner is too sharp for a mitre.
+  const auto Mitre = [&](std::size_t I, vs::TPointD& M) {
+    const vs::TPointD N1 = Normal((I + N - 1) % N), N2 = Normal(I);
+    const double C = 1 + N1.X * N2.X + N1.Y * N2.Y;
+    if (C < 2.0 / 16) return false;
+    M = {(N1.X + N2.X) / C, (N1.Y + N2.Y) / C};
+    return true;
+  };
+  std::vector<std::array<vs::TPointD, 4>>& Bands = FBands;
+  Bands.clear();
+  for (std::size_t I = 0; I < N; ++I) {
+    if (!FCornerEdges[I]) continue;
+    const std::size_t J = (I + 1) % N;
+    const vs::TPointD A = P[I], B = P[J], Nm = Normal(I);
+    const vs::TPointD D{-Sign * Nm.Y, Sign * Nm.X};  // along the edge, from A to B
+    vs::TPointD MA, MB;
+    const bool JoinA = FCornerEdges[(I + N - 1) % N] && Mitre(I, MA);
+    const bool JoinB = FCornerEdges[J] && Mitre(J, MB);
+    const auto Square = [&](const vs::TPointD& Q, double Out, double Along) {
+      return vs::TPointD{Q.X + H * (Out * Nm.X + Along * D.X), Q.Y + H * (Out * Nm.Y + Along * D.Y)};
+    };
+    std::array<vs::TPointD, 4> Q = {
+        JoinA ? vs::TPointD{A.X + H * MA.X, A.Y + H * MA.Y} : Square(A, 1, -1),
+        JoinB ? vs::TPointD{B.X + H * MB.X, B.Y + H * MB.Y} : Square(B, 1, 1),
+        JoinB ? vs::TPointD{B.X - H * MB.X, B.Y - H * MB.Y} : Square(B, -1, 1),
+        JoinA ? vs::TPointD{A.X - H * MA.X, A.Y - H * MA.Y} : Square(A, -1, -1)};
+    // Mitres whose inner ends pass each other (an edge shorter than the pen is wide) would
+    // twist the band: it is squared at both ends then.
+    if ((Q[2].X - Q[3].X) * D.X + (Q[2].Y - Q[3].Y) * D.Y <= 0)
+      Q = {Square(A, 1, -1), Square(B, 1, 1), Square(B, -1, 1), Square(A, -1, -1)};
+    Bands.push_back(Q);
+  }
+  double L = Outer[0].X, R = L, T = Outer[0].Y, B = T;
+  const auto Extend = [&](const vs::TPointD& Q) {
+    L = std::min(L, Q.X);
+    R = std::max(R, Q.X);
+    T = std::min(T, Q.Y);
+    B = std::max(B, Q.Y);
+  };
+  for (const vs::TPointD& Q : Outer) Extend(Q);
+  for (const auto& Band : Bands)
+    for (const vs::TPointD& Q : Band) Extend(Q);
+  const TRect Box = BoxWithin(Clip, L, T, R, B);
+  if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return true;
+  if (!FArea) FArea = std::make_unique<TAreaCoverage>();
+  FArea->Reset(Box, !Bands.empty());
+  FArea->AddPolygon(Outer, 1.0f, false);
+  std::vector<vs::TPointD>& Quad = FInner;
+  for (const auto& Band : Bands) {
+    Quad.assign(Band.begin(), Band.end());
+    FArea->AddPolygon(Quad, Area2(Quad) > 0 ? 1.0f : -1.0f, true);
+  }
+  FArea->Blend(Target->Bits(), Target->Width(), Fill, Bands.empty() ? clNone : Pen.Color, Target->PixelFormat(),
+               true);
   return true;
 }
 

@@ -19,6 +19,7 @@
 // was made for.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -99,6 +100,13 @@ public:
   // A polygon through P (closed, even-odd fill; P may be changed); Fill or Pen may be null.
   void Polygon(TBitmap* Target, const TRect& Clip, std::vector<vectorshapes::TPointD>& P,
                const TSmoothFill* Fill, const TSmoothStroke* Pen);
+  // A convex polygon through P filled with Fill up to the outer edge of a one-pixel outline (so
+  // that neighbours meet without a seam), and Pen (solid, one pixel) on the edges whose bit is
+  // set in Edges (bit I: the edge from P[I] to the next point), by exact area coverage in one
+  // pass; a chosen edge's ends are mitred where a chosen edge beside it meets it, else squared.
+  // False, drawing nothing, for any other polygon or pen.
+  bool PolygonEdges(TBitmap* Target, const TRect& Clip, const std::vector<vectorshapes::TPointD>& P,
+                    TColor Fill, const TSmoothStroke& Pen, uint32_t Edges);
   // A list of points kept for the caller's polygons, so that each does not allocate its own.
   std::vector<vectorshapes::TPointD>& PolygonPoints() { return FPolygonPoints; }
   // A rectangle (square corners), rounded rectangle or ellipse.
@@ -135,6 +143,8 @@ private:
   class TAreaCoverage;
   std::unique_ptr<TAreaCoverage> FArea;
   std::vector<vectorshapes::TPointD> FCorners, FOuter, FInner;  // FillConvex's outlines
+  std::vector<uint8_t> FCornerEdges;                             // PolygonEdges's chosen edges
+  std::vector<std::array<vectorshapes::TPointD, 4>> FBands;      // and their bands
   std::vector<vectorshapes::TPointD> FPolygonPoints;
   // Fills the current path by Rule and strokes it, wide pens turning Corners.
   void FillAndStroke(cairo_t* Cr, int Rule, uint8_t Corners, const TSmoothFill* Fill,

@@ -354,6 +354,64 @@ TEST(CanvasAntialias, ConvexPolygonsCoverEachPixelByTheirArea) {
   }
 }
 
+// A slanted mesh of 3 x 3 cells drawn as a surface plot draws it, from the top row down and
+// each row from the left: each cell fills and outlines itself in its colour and draws the mesh
+// on the edges it shares with cells drawn before it, and on the outer edges no later cell
+// draws. Every edge is then drawn once: the mesh looks like cairo's stroke of all its lines as
+// one path over the filled surface (where lines cross, their union is covered once), not like
+// lines laid twice. With no edge chosen, the cell is the polygon outlined in its own colour.
+TEST(CanvasAntialias, PolygonEdgesDrawEachMeshLineOnce) {
+  const auto Corner = [](int I, int J) { return TPoint{6 + 12 * I + 3 * J, 4 + 3 * I + 9 * J}; };
+  const TDrawing Mesh(true, [&](TCanvas& C) {
+    C.Brush().SetColor(clWhite);
+    for (int J = 0; J < 3; ++J)
+      for (int I = 0; I < 3; ++I) {
+        const TPoint Q[4] = {Corner(I, J), Corner(I + 1, J), Corner(I + 1, J + 1), Corner(I, J + 1)};
+        // Edge 0 the top, 1 the right, 2 the bottom, 3 the left.
+        const uint32_t Edges = 1u | 8u | (I == 2 ? 2u : 0u) | (J == 2 ? 4u : 0u);
+        C.PolygonEdges(Q, 4, Edges);
+      }
+  });
+  TReference Ref;
+  const auto At = [&](TPoint P) { return std::pair{P.X + 0.5, P.Y + 0.5}; };
+  for (const TPoint P : {Corner(0, 0), Corner(3, 0), Corner(3, 3), Corner(0, 3)}) {
+    const auto [X, Y] = At(P);
+    cairo_line_to(Ref.Cr, X, Y);
+  }
+  cairo_close_path(Ref.Cr);
+  Ref.SetColor(clWhite);
+  cairo_fill_preserve(Ref.Cr);
+  for (int K = 1; K < 3; ++K) {
+    for (const auto& [A, B] : {std::pair{Corner(K, 0), Corner(K, 3)}, std::pair{Corner(0, K), Corner(3, K)}}) {
+      const auto [X0, Y0] = At(A);
+      const auto [X1, Y1] = At(B);
+      cairo_move_to(Ref.Cr, X0, Y0);
+      cairo_line_to(Ref.Cr, X1, Y1);
+    }
+  }
+  Ref.Stroke(1);
+  int Worst = 0;
+  long InkOurs = 0, InkRef = 0;
+  for (int Y = 0; Y < kH; ++Y)
+    for (int X = 0; X < kW; ++X) {
+      Worst = std::max(Worst, ChannelDifference(Mesh.Bmp.GetPixel(X, Y), Ref.Pixel(X, Y)));
+      InkOurs += 255 - GetGValue(Mesh.Bmp.GetPixel(X, Y));
+      InkRef += 255 - GetGValue(Ref.Pixel(X, Y));
+    }
+  EXPECT_LE(Worst, kAreaTolerance);
+  EXPECT_LE(std::abs(InkOurs - InkRef), InkRef / 50);
+  RecordProperty("MeshWorstChannelDifference", Worst);
+
+  const std::vector<TPoint>& P = kPentagon;
+  const TDrawing NoEdges(true, [&](TCanvas& C) { C.PolygonEdges(P.data(), P.size(), 0); });
+  const TDrawing Outlined(true, [&](TCanvas& C) {
+    C.Pen().SetColor(kFill);
+    C.Polygon(P);
+  });
+  for (int Y = 0; Y < kH; ++Y)
+    for (int X = 0; X < kW; ++X) ASSERT_EQ(NoEdges.Bmp.GetPixel(X, Y), Outlined.Bmp.GetPixel(X, Y)) << X << "," << Y;
+}
+
 TEST(CanvasAntialias, AxisAlignedLinesSetTheAliasedPixelsExactly) {
   const auto Draw = [](TCanvas& C) {
     C.MoveTo(3, 3);
@@ -451,7 +509,9 @@ TEST(CanvasAntialias, ConvexPolygonsAcrossTheClipStayInside) {
   for (int Y = 0; Y < kH; ++Y)
     for (int X = 0; X < kW; ++X) {
       const bool Inside = X >= Clip.Left && X < Clip.Right && Y >= Clip.Top && Y < Clip.Bottom;
-      if (!Inside) ASSERT_EQ(Drawn.Bmp.GetPixel(X, Y), kBack) << X << "," << Y;
+      if (!Inside) {
+        ASSERT_EQ(Drawn.Bmp.GetPixel(X, Y), kBack) << X << "," << Y;
+      }
       Inked += Inside && Drawn.Bmp.GetPixel(X, Y) != kBack;
     }
   EXPECT_GT(Inked, 500);
