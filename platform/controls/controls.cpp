@@ -240,6 +240,13 @@ TCanvas& TControl::Canvas() {
 }
 
 void TControl::PaintControl(TBitmap& Surface, TPoint Offset, const TRect& Clip) {
+  // A Paint that processes messages (a long rebuild showing its progress) may meet a paint of
+  // its form meanwhile: this control is left out of it, so that its canvas stays on the
+  // surface its running Paint draws on, and is painted there on the next turn of the loop.
+  if (FInPaint) {
+    Invalidate();
+    return;
+  }
   PrepareCanvas(&Surface, Offset, Clip);
   FInPaint = true;
   try {
@@ -513,6 +520,10 @@ void TWinControl::DoExit() {
 }
 
 void TWinControl::PaintControl(TBitmap& Surface, TPoint Offset, const TRect& Clip) {
+  if (InPaint()) {  // as in TControl::PaintControl
+    Invalidate();
+    return;
+  }
   PrepareCanvas(&Surface, Offset, Clip);
   TCanvas& C = *FCanvas;
   C.Brush().SetColor(Color());

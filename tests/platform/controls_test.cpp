@@ -475,6 +475,53 @@ TEST_F(HostTest, InvalidAreasRepaintOnTheNextLoopTurn) {
   EXPECT_EQ(Host.SurfaceUpdates(), Shown + 1);
 }
 
+// A control whose Paint processes messages (as a long rebuild that reports its progress does)
+// while its form waits to be painted: the form's paint leaves the control out and paints it on
+// the next turn of the loop, and the control goes on drawing where its Paint began, here a
+// picture of the form.
+TEST_F(HostTest, APaintThatProcessesMessagesKeepsItsSurface) {
+  class TPumping : public TCustomControl {
+  public:
+    using TCustomControl::TCustomControl;
+    bool Pump = false;
+    int Paints = 0;
+
+  protected:
+    void Paint() override {
+      ++Paints;
+      if (Pump) {
+        Pump = false;
+        ParentForm()->Invalidate();
+        Application().ProcessMessages();
+      }
+      Canvas().Brush().SetColor(Red);
+      Canvas().FillRect(ClientRect());
+    }
+  };
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 50, 50);
+  auto* P = new TPumping(&Form);
+  P->SetBounds(10, 10, 20, 20);
+  P->SetParent(&Form);
+  Form.Show();
+  Application().ProcessMessages();
+  ASSERT_EQ(P->Paints, 1);
+  Form.Surface().Canvas().Brush().SetColor(Blue);
+  Form.Surface().Canvas().FillRect(Rect(0, 0, 50, 50));
+  P->Pump = true;
+  TBitmap Picture;
+  Form.PaintTo(Picture);
+  EXPECT_EQ(Picture.GetPixel(15, 15), Red);
+  EXPECT_EQ(P->Paints, 2);
+  // The form's paint within drew the form (its colour over the blue) but not the control,
+  // which waits for the next turn.
+  EXPECT_NE(Form.Surface().GetPixel(5, 5), Blue);
+  EXPECT_EQ(Form.Surface().GetPixel(15, 15), Form.Surface().GetPixel(5, 5));
+  Application().ProcessMessages();
+  EXPECT_EQ(P->Paints, 3);
+  EXPECT_EQ(Form.Surface().GetPixel(15, 15), Red);
+}
+
 // ---- Modal forms, message boxes, clipboard ----
 
 TEST_F(HostTest, ModalFormsAndMessageBoxesAnswerFromTheScript) {

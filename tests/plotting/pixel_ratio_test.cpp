@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "ZEF_ColorScale.h"
+#include "ZEF_Gauge.h"
 #include "ZEF_Rot3D.h"
 #include "ZEF_Scale.h"
 #include "ZEF_plot3d.h"
 #include "ZEF_rirove.h"
 #include "graphics/fonts.h"
 #include "support/font_engine_scope.h"
+#include "rirove_contour.h"
 #include "rtl/numconv.h"
 #include "support/form_fixture.h"
 #include "support/ratio_pictures.h"
@@ -203,6 +206,54 @@ TEST_F(ChartRatio, OtherComponentsSavePngAtAResolution) {
   }
   std::error_code Ec;
   std::filesystem::remove_all(Dir, Ec);
+}
+
+// The gauge, the colour scale and the contour plot on a form of ratio 2 keep their layout (the
+// area average of their pictures is the ratio-1 picture but for the edges of glyphs and
+// slanted lines) and draw their lines and text at that resolution (not the ratio-1 picture
+// enlarged); back at ratio 1 they draw the ratio-1 picture again.
+using FamilyRatio = test::FormTest;
+
+TEST_F(FamilyRatio, DrawsAtTheFormsRatioWithTheSameLayout) {
+  constexpr int X = 10, Y = 10, W = 240, H = 160;
+  const struct {
+    const char* Name;
+    std::function<void()> Make;
+  } Cases[] = {
+      {"gauge",
+       [this] {
+         auto* G = Add<TScaleGauge>({X, Y, X + W, Y + 60});
+         G->SetCaption("Pressure");
+         G->SetValue(0.4);
+       }},
+      {"colour scale",
+       [this] {
+         auto* C = Add<TColorScale>({X, Y, X + W, Y + 60});
+         C->SetScaleRange(-5, 5);
+         C->SetCaption("Depth");
+       }},
+      {"contour",
+       [this] {
+         auto* P = Add<TContourPlot>({X, Y, X + W, Y + H});
+         P->OnEstimateZVal = [](TObject*, double x, double y, int32_t, int32_t, double& z, uint8_t&) {
+           z = std::sin(x) * std::cos(y);
+         };
+         P->DrawPlot();
+       }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TearDown();
+    SetUp();
+    const test::EngineScope Fonts(FreeTypeFontEngine());
+    Form->SetBounds(0, 0, X + W + 10, Y + H + 10);
+    Case.Make();
+    const std::vector<uint32_t> One = test::FormCut(*Form, 1, X, Y, W, H);
+    const std::vector<uint32_t> Two = test::FormCut(*Form, 2, X, Y, W, H);
+    EXPECT_LT(FarFromAverage(One, Two, W, H, 2, 96), W * H / 40);
+    EXPECT_GT(Differing(Two, Enlarged(One, W, 2)), 40);
+    EXPECT_EQ(test::FormCut(*Form, 1, X, Y, W, H), One);
+  }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// Helpers for tests of pictures drawn at pixel ratios: the pixels of a bitmap, a picture
-// enlarged, how far a picture drawn at ratio K lies from the ratio-1 picture when scaled down by
-// area averaging, and the resolution a PNG file records.
+// Helpers for tests of pictures drawn at pixel ratios: the pixels of a bitmap, part of a form's
+// picture at a ratio, a picture enlarged, how far a picture drawn at ratio K lies from the
+// ratio-1 picture when scaled down by area averaging, and the resolution a PNG file records.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "controls/forms.h"
 #include "graphics/bitmap.h"
 
 namespace zef::test {
 
 inline std::vector<uint32_t> PixelsOf(const TBitmap& B) {
   return {B.Bits(), B.Bits() + std::size_t(B.Width()) * B.Height()};
+}
+
+// The form's picture at whole ratio R (the form set to it), cut to the units (X, Y, W, H).
+inline std::vector<uint32_t> FormCut(TForm& Form, int R, int X, int Y, int W, int H) {
+  Form.SetPixelRatio(R);
+  TBitmap B;
+  B.SetPixelRatio(R);
+  Form.PaintTo(B);
+  std::vector<uint32_t> Out;
+  for (int V = Y * R; V < (Y + H) * R; ++V)
+    for (int U = X * R; U < (X + W) * R; ++U) Out.push_back(B.GetPixel(U, V));
+  return Out;
 }
 
 // Each pixel of P (W wide) as a K x K block.

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "ZEF_Meter.h"
+#include "ZEF_NumIO.h"
+#include "ZEF_NumLab.h"
 #include "ZEF_ProgBar.h"
 #include "ZEF_RasterLab.h"
+#include "ZEF_Thumbnails.h"
+#include "ZEF_gradfl.h"
+#include "ZEF_marksel.h"
 #include "ZEF_onoffbut.h"
 #include "ZEF_sevenseg.h"
 #include "graphics/fonts.h"
@@ -21,25 +26,13 @@ using namespace zef;
 
 namespace {
 
-// The form's picture at ratio R, cut to the units (X, Y, W, H).
-std::vector<uint32_t> Cut(TForm& Form, double R, int X, int Y, int W, int H) {
-  Form.SetPixelRatio(R);
-  TBitmap B;
-  B.SetPixelRatio(R);
-  Form.PaintTo(B);
-  const int K = static_cast<int>(R);
-  std::vector<uint32_t> Out;
-  for (int V = Y * K; V < (Y + H) * K; ++V)
-    for (int U = X * K; U < (X + W) * K; ++U) Out.push_back(B.GetPixel(U, V));
-  return Out;
-}
-
 using ControlRatio = test::FormTest;
 
 TEST_F(ControlRatio, PicturesAreDrawnAtTheScreensRatio) {
   constexpr int X = 10, Y = 10, W = 180, H = 120;
   // Sharp: whether the ratio-2 picture differs from the enlarged one. The raster label's dots
-  // are whole units, so it is its enlarged ratio-1 picture by design.
+  // and the gradient's bands and grid are whole units, so they are their enlarged ratio-1
+  // pictures by design.
   const struct {
     std::function<void()> Make;
     bool Sharp = true;
@@ -61,6 +54,27 @@ TEST_F(ControlRatio, PicturesAreDrawnAtTheScreensRatio) {
         P->SetTextVisible(true);
       }},
       {[this] { Add<TRasterLab>({X, Y, X + W, Y + H})->SetText("Run"); }, false},
+      {[this] {
+        auto* L = Add<TNumLab>({X, Y, X + W, Y + H});
+        L->SetLeftText("Flow");
+        L->SetRightText("l/s");
+        L->SetValue(12.75);
+      }},
+      {[this] {
+        auto* N = Add<TNumIO2>({X, Y, X + W, Y + 24});
+        N->SetValue(3.25);
+      }},
+      {[this] {
+        auto* G = Add<TGradFill>({X, Y, X + W, Y + H});
+        G->SetColorFirst(RGB(20, 40, 160));
+        G->SetColorLast(RGB(240, 200, 40));
+        G->SetGridMode(gmBoth);
+      }, false},
+      {[this] {
+        auto* M = Add<TMarkSel>({X, Y, X + W, Y + H});
+        M->SetSelected(3);
+      }},
+      {[this] { Add<TThumbnails>({X, Y, X + W, Y + H}); }},
   };
   for (std::size_t I = 0; I < std::size(Cases); ++I) {
     SCOPED_TRACE(I);
@@ -69,8 +83,8 @@ TEST_F(ControlRatio, PicturesAreDrawnAtTheScreensRatio) {
     // Outline text, so that glyphs set at twice the size are not the small ones enlarged.
     SetFontEngine(FreeTypeFontEngine());
     Cases[I].Make();
-    const std::vector<uint32_t> One = Cut(*Form, 1, X, Y, W, H);
-    const std::vector<uint32_t> Two = Cut(*Form, 2, X, Y, W, H);
+    const std::vector<uint32_t> One = test::FormCut(*Form, 1, X, Y, W, H);
+    const std::vector<uint32_t> Two = test::FormCut(*Form, 2, X, Y, W, H);
     EXPECT_LT(test::FarFromAverage(One, Two, W, H, 2, 96), W * H / 40);
     const int NotEnlarged = test::Differing(Two, test::Enlarged(One, W, 2));
     if (Cases[I].Sharp) {
@@ -79,7 +93,7 @@ TEST_F(ControlRatio, PicturesAreDrawnAtTheScreensRatio) {
       EXPECT_EQ(NotEnlarged, 0);
     }
     // Back at ratio 1 the picture is the ratio-1 picture again.
-    EXPECT_EQ(Cut(*Form, 1, X, Y, W, H), One);
+    EXPECT_EQ(test::FormCut(*Form, 1, X, Y, W, H), One);
   }
 }
 
