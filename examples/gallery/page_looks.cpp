@@ -1,6 +1,7 @@
-// A page of drawing quality: the same chart, structure drawing and meter as they are drawn on
-// an ordinary screen, and drawn at pixel ratio 2 (a screen or a 192-dpi file with twice the
-// pixels each way) by the outputs the components share with painting, shown pixel for pixel.
+// A page of drawing quality: the same chart, structure drawing and meter drawn aliased (their
+// anti-aliasing turned off, every edge on whole pixels), anti-aliased as they are by default,
+// and at pixel ratio 2 (a screen or a 192-dpi file with twice the pixels each way), by the
+// outputs the components share with painting, shown pixel for pixel.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -78,9 +79,9 @@ void BuildMeter(TMeter& M) {
   M.SetValue(6.4);
 }
 
-// Draws the three components at pixel ratio Ratio into pictures, and each picture onto the
-// page from (X, Y) on, pixel for pixel; returns the bottom of the row.
-int DrawRow(TBitmap& Page, int X, int Y, double Ratio) {
+// Draws the three components at pixel ratio Ratio, anti-aliased or not, into pictures, and each
+// picture onto the page from (X, Y) on, pixel for pixel; returns the bottom of the row.
+int DrawRow(TBitmap& Page, int X, int Y, double Ratio, bool Smooth) {
   const auto Show = [&](TBitmap& Pic) {
     // Shown pixel for pixel: a picture of the page's ratio is not scaled.
     Pic.SetPixelRatio(Page.PixelRatio());
@@ -90,18 +91,21 @@ int DrawRow(TBitmap& Page, int X, int Y, double Ratio) {
   };
   TRIrove Chart(nullptr);
   BuildChart(Chart);
+  Chart.SetAntialiasing(Smooth);
   TBitmap A;
   A.SetPixelRatio(Ratio);
   Chart.CopyToBitmap(A, false);
   int Bottom = Show(A);
   TChemGraph Mol(nullptr);
   BuildMolecule(Mol);
+  Mol.SetAntialiasing(Smooth);
   TBitmap B;
   B.SetPixelRatio(Ratio);
   Mol.DrawTo(B);
   Bottom = std::max(Bottom, Show(B));
   TMeter Meter(nullptr);
   BuildMeter(Meter);
+  Meter.SetAntialiasing(Smooth);
   TBitmap C;
   C.SetPixelRatio(Ratio);
   Meter.DrawTo(C);
@@ -119,15 +123,17 @@ void Caption(TBitmap& Page, int X, int Y, const std::string& Text) {
 }
 
 void DrawLooks(TBitmap& Bmp) {
-  int Y = gallery::DrawPageFrame(Bmp, "Looks: the same pictures on an ordinary screen and at pixel ratio 2");
-  Caption(Bmp, kLeft, Y, "Pixel ratio 1 (96 dpi): one pixel a unit");
-  Y = DrawRow(Bmp, kLeft, Y + 22, 1) + 14;
+  int Y = gallery::DrawPageFrame(Bmp, "Looks: the same pictures aliased, anti-aliased and at pixel ratio 2");
+  Caption(Bmp, kLeft, Y, "Aliased (Antialiasing off): every edge on whole pixels, as the components drew before");
+  Y = DrawRow(Bmp, kLeft, Y + 22, 1, false) + 14;
+  Caption(Bmp, kLeft, Y, "Anti-aliased (the default), pixel ratio 1 (96 dpi): edges cover pixels in part");
+  Y = DrawRow(Bmp, kLeft, Y + 22, 1, true) + 14;
   Caption(Bmp, kLeft, Y,
           "Pixel ratio 2 (a high-resolution screen, or SavePNG at 192 dpi): the same layout with "
           "twice the pixels each way, lines and text set at that resolution, shown pixel for pixel");
-  DrawRow(Bmp, kLeft, Y + 22, 2);
+  DrawRow(Bmp, kLeft, Y + 22, 2, true);
 }
 
-const bool Registered = gallery::AddPage({"looks", "Looks", 1280, 720, DrawLooks});
+const bool Registered = gallery::AddPage({"looks", "Looks", 1280, 940, DrawLooks});
 
 } // namespace

@@ -1,6 +1,7 @@
 // The gallery in a window: the list of pages on the left, the chosen page on the right.
 // Pages with live controls show them; the others show their picture. Up and Down (or a
-// click in the list) change the page.
+// click in the list) change the page. A page larger than the window scrolls with the wheel,
+// sideways with Shift held.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -34,7 +35,8 @@ public:
     while (ControlCount() > 0) delete Controls(0);
     for (int I = ComponentCount() - 1; I >= 0; --I) delete Components(I);
     FArea = nullptr;
-    FScrollY = 0;
+    FScrollX = FScrollY = 0;
+    FPageWidth = Page.Width;
     FPageHeight = Page.Height;
     FPage = &Page;
     DrawPicture(PixelRatio());
@@ -54,20 +56,27 @@ protected:
   // text and lines are as sharp as the live controls'.
   void Paint() override {
     if (FPage != nullptr && FPicture.PixelRatio() != Canvas().PixelRatio()) DrawPicture(Canvas().PixelRatio());
-    Canvas().Draw(0, -FScrollY, FPicture);
+    Canvas().Draw(-FScrollX, -FScrollY, FPicture);
   }
 
-  // A page taller than the window scrolls with the wheel wherever no control takes it.
+  // A page taller than the window scrolls with the wheel wherever no control takes it; one
+  // wider than the window (a small window, or a large pixel ratio) with the wheel and Shift.
   bool DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint MousePos) override {
     if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    const int32_t Step = WheelDelta / 120 * 60;
+    if (Shift.Contains(ssShift)) {
+      if (FPageWidth <= Width()) return false;
+      ScrollTo(FScrollX - Step, FScrollY);
+      return true;
+    }
     if (FPageHeight <= Height()) return false;
-    ScrollTo(FScrollY - WheelDelta / 120 * 60);
+    ScrollTo(FScrollX, FScrollY - Step);
     return true;
   }
 
   void Resize() override {
     TCustomControl::Resize();
-    ScrollTo(FScrollY);
+    ScrollTo(FScrollX, FScrollY);
   }
 
 private:
@@ -83,11 +92,13 @@ private:
     }
   }
 
-  void ScrollTo(int32_t Y) {
+  void ScrollTo(int32_t X, int32_t Y) {
+    X = std::clamp(X, 0, std::max(0, FPageWidth - Width()));
     Y = std::clamp(Y, 0, std::max(0, FPageHeight - Height()));
-    if (Y == FScrollY) return;
+    if (X == FScrollX && Y == FScrollY) return;
+    FScrollX = X;
     FScrollY = Y;
-    if (FArea) FArea->SetTop(FAreaTop - FScrollY);
+    if (FArea) FArea->SetBounds(-FScrollX, FAreaTop - FScrollY, FArea->Width(), FArea->Height());
     Invalidate();
   }
 
@@ -95,8 +106,8 @@ private:
   const TPage* FPage = nullptr;
   TCustomControl* FArea = nullptr;
   int32_t FAreaTop = 0;
-  int32_t FPageHeight = 0;
-  int32_t FScrollY = 0;
+  int32_t FPageWidth = 0, FPageHeight = 0;
+  int32_t FScrollX = 0, FScrollY = 0;
 };
 
 // The list of pages.
