@@ -80,6 +80,24 @@ TRect BoxWithin(const TRect& Clip, double L, double T, double R, double B) {
   return Box;
 }
 
+// The bounds of the points added.
+struct TExtent {
+  double L = HUGE_VAL, T = HUGE_VAL, R = -HUGE_VAL, B = -HUGE_VAL;
+  void Add(const vs::TPointD& Q) {
+    L = std::min(L, Q.X);
+    R = std::max(R, Q.X);
+    T = std::min(T, Q.Y);
+    B = std::max(B, Q.Y);
+  }
+  template <class TPoints>
+  TExtent& AddAll(const TPoints& P) {
+    for (const vs::TPointD& Q : P) Add(Q);
+    return *this;
+  }
+  // The part of Clip the bounds cover, whole pixels.
+  TRect Within(const TRect& Clip) const { return BoxWithin(Clip, L, T, R, B); }
+};
+
 } // namespace
 
 // ---- One-pixel lines by coverage ------------------------------------------------------------------
@@ -350,13 +368,19 @@ public:
     }
   }
 
-  // Blends the fill (where Fill is not clNone) and then the pen into the pixels. PenOnTop: the
-  // pen's area lies within the fill's, and the fill is blended only in the part of each pixel
-  // the pen leaves (a pixel then keeps its old colour in the part neither covers, as a fill and
-  // a pen in one colour would leave it, rather than the fill taking its share of what the pen
-  // then covers again).
+  // How Blend reads the fill's and the pen's sums. FillThenPen: the fill is blended and then
+  // the pen over it. PenOverFill: the pen's area lies within the fill's, and the fill is
+  // blended only in the part of each pixel the pen leaves (a pixel then keeps its old colour in
+  // the part neither covers, as a fill and a pen in one colour would leave it, rather than the
+  // fill taking its share of what the pen then covers again). PenAroundFill: likewise, but the
+  // pen's sums hold the area of both, which contains the fill's.
+  enum class TLayers : uint8_t { FillThenPen, PenOverFill, PenAroundFill };
+
+  // Blends the fill (where Fill is not clNone) and the pen into the pixels, as Layers says.
   void Blend(uint32_t* Bits, int32_t Stride, TColor Fill, TColor Pen, TPixelFormat Format,
-             bool PenOnTop = false) const {
+             TLayers Layers = TLayers::FillThenPen) const {
+    const bool PenOnTop = Layers == TLayers::PenOverFill, PenAround = Layers == TLayers::PenAroundFill;
+    const uint32_t QFill = FormatQuantizes(Format) ? QuantizeColor(Fill & 0xFFFFFF, Format) : Fill;
     const bool Quantize = FormatQuantizes(Format);
     for (int64_t Y = 0; Y < FHeight; ++Y) {
       const float* F = FFill.data() + Y * FStride;
@@ -373,6 +397,18 @@ public:
         }
         if (AF == 0 && AP == 0) continue;
         uint32_t V = Row[X];
+        if (PenAround) {
+          // The pen's sums hold the area of fill and pen together: the pen has what the fill
+          // leaves of it.
+          if (AF == 256) {
+            Row[X] = QFill;
+            continue;
+          }
+          const uint32_t Ring = AP > AF ? AP - AF : 0;
+          V = Ring == 256 ? Pen : AF == 256 ? Fill : Mix3(V, Fill, AF, Pen, Ring);
+          Row[X] = Quantize ? QuantizeColor(V, Format) : V;
+          continue;
+        }
         if (PenOnTop && AP != 0) {
           const uint32_t Rest = AF > AP ? AF - AP : 0;  // the fill beside the pen
           V = AP == 256 ? Pen : Mix3(V, Fill, Rest, Pen, AP);
@@ -514,6 +550,16 @@ double Area2(const std::vector<vs::TPointD>& P) {
 bool Convex(const std::vector<vs::TPointD>& P) {
   const std::size_t N = P.size();
   if (N < 3) return false;
+  if (N == 4) {
+    // Four turns of one sign make a convex quadrilateral (a crossed one turns both ways): the
+    // cells of a surface are mostly such.
+    const auto Turn = [&](std::size_t I) {
+      const vs::TPointD &A = P[I], &B = P[(I + 1) & 3], &C = P[(I + 2) & 3];
+      return (B.X - A.X) * (C.Y - B.Y) - (B.Y - A.Y) * (C.X - B.X);
+    };
+    const double T0 = Turn(0), T1 = Turn(1), T2 = Turn(2), T3 = Turn(3);
+    if ((T0 > 0 && T1 > 0 && T2 > 0 && T3 > 0) || (T0 < 0 && T1 < 0 && T2 < 0 && T3 < 0)) return true;
+  }
   int Sign = 0, FlipsX = 0, FlipsY = 0;
   double LastX = 0, LastY = 0;  // the last direction that was not 0
   for (std::size_t I = 0; I < N + 1; ++I) {
@@ -551,20 +597,25 @@ vs::TPointD EdgeNormal(const std::vector<vs::TPointD>& P, std::size_t I, double 
   return vs::TPointD{Sign * Dy / L, -Sign * Dx / L};
 }
 
+// Out: P's outward edge normals, one an edge.
+void EdgeNormals(const std::vector<vs::TPointD>& P, std::vector<vs::TPointD>& Out) {
+  const double Sign = Area2(P) > 0 ? 1 : -1;
+  Out.resize(P.size());
+  for (std::size_t I = 0; I < P.size(); ++I) Out[I] = EdgeNormal(P, I, Sign);
+}
+
 // Out: the outline of a convex polygon P moved by Offset along its normals, outwards or
 // inwards (by P's orientation), corners mitred; outwards, a corner whose mitre would reach
 // more than four half widths is bevelled, as cairo's joins are.
-void OffsetOutline(const std::vector<vs::TPointD>& P, double Offset, bool Outwards,
-                   std::vector<vs::TPointD>& Out) {
+// Normals: P's outward edge normals (EdgeNormal, one an edge).
+void OffsetOutline(const std::vector<vs::TPointD>& P, const std::vector<vs::TPointD>& Normals, double Offset,
+                   bool Outwards, std::vector<vs::TPointD>& Out) {
   const std::size_t N = P.size();
-  const double Sign = Area2(P) > 0 ? 1 : -1;
-  const auto Normal = [&](std::size_t I) { return EdgeNormal(P, I, Sign); };
   Out.clear();
   const double D = Outwards ? Offset : -Offset;
-  vs::TPointD N2 = Normal(N - 1);
   for (std::size_t I = 0; I < N; ++I) {
-    const vs::TPointD N1 = N2;  // the edge before the corner
-    N2 = Normal(I);
+    const vs::TPointD N1 = Normals[(I + N - 1) % N];  // the edge before the corner
+    const vs::TPointD N2 = Normals[I];
     const double C = 1 + N1.X * N2.X + N1.Y * N2.Y;  // 2 sin^2 of half the inner angle
     if (Outwards && C < 2.0 / 16) {
       Out.push_back({P[I].X + D * N1.X, P[I].Y + D * N1.Y});
@@ -588,6 +639,13 @@ bool KeepsItsEdges(const std::vector<vs::TPointD>& P, const std::vector<vs::TPoi
 
 } // namespace
 
+bool TSmoothPainter::StartArea(const TRect& Box, bool WithPen) {
+  if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return false;
+  if (!FArea) FArea = std::make_unique<TAreaCoverage>();
+  FArea->Reset(Box, WithPen);
+  return true;
+}
+
 bool TSmoothPainter::FillConvex(TBitmap* Target, const TRect& Clip,
                                 const std::vector<vs::TPointD>& Points, const TSmoothFill* Fill,
                                 const TSmoothStroke* Pen) {
@@ -609,20 +667,11 @@ bool TSmoothPainter::FillConvex(TBitmap* Target, const TRect& Clip,
   const bool OneColour = Fill != nullptr && Pen != nullptr && Fill->Color == Pen->Color;
   std::vector<vs::TPointD>& Outer = FOuter;
   std::vector<vs::TPointD>& Inner = FInner;
-  if (Pen != nullptr) OffsetOutline(P, 0.5 * S, true, Outer);
-  if (Pen != nullptr && !OneColour) OffsetOutline(P, 0.5 * S, false, Inner);
-  const std::vector<vs::TPointD>& Extent = Pen != nullptr ? Outer : P;
-  double L = Extent[0].X, R = L, T = Extent[0].Y, B = T;
-  for (const vs::TPointD& Q : Extent) {
-    L = std::min(L, Q.X);
-    R = std::max(R, Q.X);
-    T = std::min(T, Q.Y);
-    B = std::max(B, Q.Y);
-  }
-  const TRect Box = BoxWithin(Clip, L, T, R, B);
-  if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return true;
-  if (!FArea) FArea = std::make_unique<TAreaCoverage>();
-  FArea->Reset(Box, Pen != nullptr && !OneColour);
+  if (Pen != nullptr) EdgeNormals(P, FNormals);
+  if (Pen != nullptr) OffsetOutline(P, FNormals, 0.5 * S, true, Outer);
+  if (Pen != nullptr && !OneColour) OffsetOutline(P, FNormals, 0.5 * S, false, Inner);
+  if (!StartArea(TExtent().AddAll(Pen != nullptr ? Outer : P).Within(Clip), Pen != nullptr && !OneColour))
+    return true;
   if (OneColour) {
     // Outline and inside in one colour (cells that meet without a seam): the area within the
     // outline's outer edge, blended once.
@@ -664,27 +713,185 @@ void DistinctCorners(const std::vector<vs::TPointD>& P, uint32_t EdgesIn, std::v
   }
 }
 
+// Out: the convex polygon P (outward edge normals Normals) with its chosen edges (Chosen[I]
+// for the edge from P[I]) moved in by H and the others out by H, corners where the moved
+// edges' lines meet. False where that is not the inside of the chosen edges' bands: at a
+// corner sharper than the mitre limit, where a chosen and an unchosen edge run on in one
+// line, or where an edge shorter than the pen is wide turns round.
+bool RestOutline(const std::vector<vs::TPointD>& P, const std::vector<vs::TPointD>& Normals,
+                 const std::vector<uint8_t>& Chosen, double H, std::vector<vs::TPointD>& Out) {
+  const std::size_t N = P.size();
+  Out.resize(N);
+  for (std::size_t I = 0; I < N; ++I) {
+    const vs::TPointD N1 = Normals[(I + N - 1) % N];  // the edge before corner I
+    const vs::TPointD N2 = Normals[I];                // and after it
+    const double C = 1 + N1.X * N2.X + N1.Y * N2.Y;
+    if (C < 2.0 / 16) return false;
+    const double D1 = Chosen[(I + N - 1) % N] ? -H : H, D2 = Chosen[I] ? -H : H;
+    if (D1 == D2) {
+      Out[I] = {P[I].X + D1 * (N1.X + N2.X) / C, P[I].Y + D1 * (N1.Y + N2.Y) / C};
+      continue;
+    }
+    // The point D1 from the one edge's line and D2 from the other's.
+    const double Det = N1.X * N2.Y - N1.Y * N2.X;
+    if (std::fabs(Det) < 1e-3) return false;
+    Out[I] = {P[I].X + (D1 * N2.Y - N1.Y * D2) / Det, P[I].Y + (N1.X * D2 - D1 * N2.X) / Det};
+  }
+  return KeepsItsEdges(P, Out);
+}
+
 } // namespace
 
 bool TSmoothPainter::PolygonEdges(TBitmap* Target, const TRect& Clip, const std::vector<vs::TPointD>& Points,
                                   TColor Fill, const TSmoothStroke& Pen, uint32_t Edges) {
   if (Pen.Width > 1 || Dashed(Pen) || !CanDraw(Target)) return false;
   if (!(Clip.Left < Clip.Right && Clip.Top < Clip.Bottom)) return true;
+  DistinctCorners(Points, Edges, FCorners, FCornerEdges);
+  if (Convex(FCorners)) {
+    ConvexEdges(Target, Clip, Fill, Pen);
+    return true;
+  }
+  if (FlatEdges(Target, Clip, Fill, Pen)) return true;
+  // A quadrilateral that is not convex (a surface's cell seen from the side) is drawn as the
+  // two triangles its fill covers, each with its parts of the chosen edges.
+  if (FCorners.size() != 4) return false;
+  const std::array<vs::TPointD, 4> Q = {FCorners[0], FCorners[1], FCorners[2], FCorners[3]};
+  const std::array<uint8_t, 4> E = {FCornerEdges[0], FCornerEdges[1], FCornerEdges[2], FCornerEdges[3]};
+  struct TTriangle {
+    std::array<vs::TPointD, 3> P;
+    std::array<uint8_t, 3> Edges;  // from P[I] to the next
+  };
+  std::array<TTriangle, 2> Parts;
+  const auto Turn = [&](std::size_t I) {  // at corner I + 1
+    const vs::TPointD &A = Q[I], &B = Q[(I + 1) & 3], &C = Q[(I + 2) & 3];
+    return (B.X - A.X) * (C.Y - B.Y) - (B.Y - A.Y) * (C.X - B.X);
+  };
+  int Positive = 0, Negative = 0;
+  for (std::size_t I = 0; I < 4; ++I) {
+    const double T = Turn(I);
+    Positive += T > 0;
+    Negative += T < 0;
+  }
+  if (Positive + Negative != 4) {
+    // A corner that turns back on its edge (a spike): the two triangles either side of the
+    // diagonal from corner 0, each convex or flat.
+    Parts[0] = {{Q[0], Q[1], Q[2]}, {E[0], E[1], 0}};
+    Parts[1] = {{Q[2], Q[3], Q[0]}, {E[2], E[3], 0}};
+  } else if (Positive == 3 || Negative == 3) {
+    // One reflex corner R: the diagonal from it to the opposite corner splits the cell.
+    std::size_t R = 0;
+    for (std::size_t I = 0; I < 4; ++I)
+      if ((Turn(I) > 0) == (Positive == 1)) R = (I + 1) & 3;
+    const std::size_t R1 = (R + 1) & 3, R2 = (R + 2) & 3, R3 = (R + 3) & 3;
+    Parts[0] = {{Q[R], Q[R1], Q[R2]}, {E[R], E[R1], 0}};
+    Parts[1] = {{Q[R2], Q[R3], Q[R]}, {E[R2], E[R3], 0}};
+  } else {
+    // Crossed: two edges meet at X, and the fill is the two triangles on either side of it.
+    const auto Cross = [&](std::size_t A, std::size_t B, vs::TPointD& X) {
+      const vs::TPointD &P0 = Q[A], &P1 = Q[(A + 1) & 3], &P2 = Q[B], &P3 = Q[(B + 1) & 3];
+      const double D1x = P1.X - P0.X, D1y = P1.Y - P0.Y, D2x = P3.X - P2.X, D2y = P3.Y - P2.Y;
+      const double Den = D1x * D2y - D1y * D2x;
+      if (Den == 0) return false;
+      const double T = ((P2.X - P0.X) * D2y - (P2.Y - P0.Y) * D2x) / Den;
+      const double U = ((P2.X - P0.X) * D1y - (P2.Y - P0.Y) * D1x) / Den;
+      if (!(T > 0 && T < 1 && U > 0 && U < 1)) return false;
+      X = {P0.X + T * D1x, P0.Y + T * D1y};
+      return true;
+    };
+    vs::TPointD X;
+    std::size_t A = 0;
+    if (Cross(0, 2, X)) A = 0;
+    else if (Cross(1, 3, X)) A = 1;
+    else return false;
+    // Edges A and A + 2 cross at X.
+    const std::size_t A1 = (A + 1) & 3, A2 = (A + 2) & 3, A3 = (A + 3) & 3;
+    Parts[0] = {{X, Q[A1], Q[A2]}, {E[A], E[A1], E[A2]}};
+    Parts[1] = {{X, Q[A3], Q[A]}, {E[A2], E[A3], E[A]}};
+  }
+  for (const TTriangle& T : Parts) {
+    FCorners.assign(T.P.begin(), T.P.end());
+    FCornerEdges.assign(T.Edges.begin(), T.Edges.end());
+    if (Convex(FCorners)) ConvexEdges(Target, Clip, Fill, Pen);
+    else FlatEdges(Target, Clip, Fill, Pen);
+  }
+  return true;
+}
+
+bool TSmoothPainter::FlatEdges(TBitmap* Target, const TRect& Clip, TColor Fill, const TSmoothStroke& Pen) {
   std::vector<vs::TPointD>& P = FCorners;
-  DistinctCorners(Points, Edges, P, FCornerEdges);
-  if (!Convex(P)) return false;
+  if (P.empty() || std::fabs(Area2(P)) > 1e-9) return false;
+  // Every corner on one line (a cell seen edge-on, its corners rounded to the same pixels):
+  // the outline in the fill's colour is the band around the stretch of line the corners span,
+  // the chosen edges bands of the pen over it, all with square ends.
+  const double S = Target->PixelRatio(), H = 0.5 * S;
+  for (vs::TPointD& Q : P) Q = {Q.X * S, Q.Y * S};
+  std::size_t Far = 0;
+  double FarD = 0;
+  for (std::size_t I = 1; I < P.size(); ++I) {
+    const double D = std::hypot(P[I].X - P[0].X, P[I].Y - P[0].Y);
+    if (D > FarD) FarD = D, Far = I;
+  }
+  const vs::TPointD U = Far == 0 ? vs::TPointD{1, 0} : vs::TPointD{(P[Far].X - P[0].X) / FarD, (P[Far].Y - P[0].Y) / FarD};
+  double Lo = 0, Hi = 0;
+  for (const vs::TPointD& Q : P) {
+    const double T = (Q.X - P[0].X) * U.X + (Q.Y - P[0].Y) * U.Y;
+    Lo = std::min(Lo, T);
+    Hi = std::max(Hi, T);
+  }
+  // The band from A to B (along U), H either side and H beyond each end.
+  const auto Band = [&](const vs::TPointD& A, const vs::TPointD& B, std::vector<vs::TPointD>& Out) {
+    const double Ax = A.X - H * U.X, Ay = A.Y - H * U.Y, Bx = B.X + H * U.X, By = B.Y + H * U.Y;
+    Out = {{Ax - H * U.Y, Ay + H * U.X}, {Bx - H * U.Y, By + H * U.X}, {Bx + H * U.Y, By - H * U.X},
+           {Ax + H * U.Y, Ay - H * U.X}};
+  };
+  std::vector<vs::TPointD>& Outer = FOuter;
+  Band({P[0].X + Lo * U.X, P[0].Y + Lo * U.Y}, {P[0].X + Hi * U.X, P[0].Y + Hi * U.Y}, Outer);
+  if (!StartArea(TExtent().AddAll(Outer).Within(Clip), true)) return true;
+  FArea->AddPolygon(Outer, 1.0f, false);
+  bool Any = false;
+  std::vector<vs::TPointD>& Piece = FInner;
+  for (std::size_t I = 0; I < P.size(); ++I) {
+    if (!FCornerEdges[I] || P.size() < 2) continue;
+    const vs::TPointD &A = P[I], &Z = P[(I + 1) % P.size()];
+    const bool Forward = (Z.X - A.X) * U.X + (Z.Y - A.Y) * U.Y >= 0;
+    Band(Forward ? A : Z, Forward ? Z : A, Piece);
+    FArea->AddPolygon(Piece, Area2(Piece) > 0 ? 1.0f : -1.0f, true);
+    Any = true;
+  }
+  FArea->Blend(Target->Bits(), Target->Width(), Fill, Any ? Pen.Color : clNone, Target->PixelFormat(),
+               TAreaCoverage::TLayers::PenOverFill);
+  return true;
+}
+
+void TSmoothPainter::ConvexEdges(TBitmap* Target, const TRect& Clip, TColor Fill, const TSmoothStroke& Pen) {
+  std::vector<vs::TPointD>& P = FCorners;
   // The corners come in units of the bitmap's pixel ratio: in pixels, the pen is the ratio wide.
   const double S = Target->PixelRatio(), H = 0.5 * S;
   if (S != 1)
     for (vs::TPointD& Q : P) Q = {Q.X * S, Q.Y * S};
   std::vector<vs::TPointD>& Outer = FOuter;
-  OffsetOutline(P, H, true, Outer);
-  // Each chosen edge's band: from H outside the edge to H inside, its ends mitred where the
-  // chosen edge beside it meets it at a corner that is not too sharp (the bands then meet
-  // without a seam or an overlap), else squared H beyond the corner.
+  EdgeNormals(P, FNormals);
+  OffsetOutline(P, FNormals, H, true, Outer);
   const std::size_t N = P.size();
   const double Sign = Area2(P) > 0 ? 1 : -1;
-  const auto Normal = [&](std::size_t I) { return EdgeNormal(P, I, Sign); };
+  // Usually fill and pen together cover the outline moved out by H, and the fill alone the
+  // polygon whose chosen edges are moved in by H (the others out): two polygons, the pen's
+  // bands between them, each ending on the line of the unchosen edge beside it, moved out.
+  const bool AnyChosen = std::any_of(FCornerEdges.begin(), FCornerEdges.end(), [](uint8_t E) { return E != 0; });
+  std::vector<vs::TPointD>& Rest = FInner;
+  if (AnyChosen && RestOutline(P, FNormals, FCornerEdges, H, Rest)) {
+    if (!StartArea(TExtent().AddAll(Outer).Within(Clip), true)) return;
+    FArea->AddPolygon(Rest, 1.0f, false);
+    FArea->AddPolygon(Outer, 1.0f, true);
+    FArea->Blend(Target->Bits(), Target->Width(), Fill, Pen.Color, Target->PixelFormat(),
+                 TAreaCoverage::TLayers::PenAroundFill);
+    return;
+  }
+  // Else each chosen edge's band on its own: from H outside the edge to H inside, its ends
+  // mitred where the chosen edge beside it meets it at a corner that is not too sharp (the
+  // bands then meet without a seam or an overlap), cut at the corner and bevelled where the
+  // corner is sharper (as cairo joins them), else squared H beyond the corner.
+  const auto Normal = [&](std::size_t I) { return FNormals[I]; };
   // The offset of the mitre at corner I (between edges I - 1 and I) for a half width of 1;
   // false when the corner is too sharp for a mitre.
   const auto Mitre = [&](std::size_t I, vs::TPointD& M) {
@@ -702,36 +909,34 @@ bool TSmoothPainter::PolygonEdges(TBitmap* Target, const TRect& Clip, const std:
     const vs::TPointD A = P[I], B = P[J], Nm = Normal(I);
     const vs::TPointD D{-Sign * Nm.Y, Sign * Nm.X};  // along the edge, from A to B
     vs::TPointD MA, MB;
-    const bool JoinA = FCornerEdges[(I + N - 1) % N] && Mitre(I, MA);
-    const bool JoinB = FCornerEdges[J] && Mitre(J, MB);
+    const bool NextToA = FCornerEdges[(I + N - 1) % N] != 0, NextToB = FCornerEdges[J] != 0;
+    const bool JoinA = NextToA && Mitre(I, MA);
+    const bool JoinB = NextToB && Mitre(J, MB);
+    // Along: -1 or 1 squares an end, 0 cuts it at the corner.
     const auto Square = [&](const vs::TPointD& Q, double Out, double Along) {
       return vs::TPointD{Q.X + H * (Out * Nm.X + Along * D.X), Q.Y + H * (Out * Nm.Y + Along * D.Y)};
     };
+    const double EndA = NextToA ? 0 : -1, EndB = NextToB ? 0 : 1;
     std::array<vs::TPointD, 4> Q = {
-        JoinA ? vs::TPointD{A.X + H * MA.X, A.Y + H * MA.Y} : Square(A, 1, -1),
-        JoinB ? vs::TPointD{B.X + H * MB.X, B.Y + H * MB.Y} : Square(B, 1, 1),
-        JoinB ? vs::TPointD{B.X - H * MB.X, B.Y - H * MB.Y} : Square(B, -1, 1),
-        JoinA ? vs::TPointD{A.X - H * MA.X, A.Y - H * MA.Y} : Square(A, -1, -1)};
+        JoinA ? vs::TPointD{A.X + H * MA.X, A.Y + H * MA.Y} : Square(A, 1, EndA),
+        JoinB ? vs::TPointD{B.X + H * MB.X, B.Y + H * MB.Y} : Square(B, 1, EndB),
+        JoinB ? vs::TPointD{B.X - H * MB.X, B.Y - H * MB.Y} : Square(B, -1, EndB),
+        JoinA ? vs::TPointD{A.X - H * MA.X, A.Y - H * MA.Y} : Square(A, -1, EndA)};
+    // The bevel of a corner too sharp for a mitre, once (at the edge's start).
+    if (NextToA && !JoinA) {
+      const vs::TPointD N1 = Normal((I + N - 1) % N);
+      Bands.push_back({A, {A.X + H * N1.X, A.Y + H * N1.Y}, {A.X + H * Nm.X, A.Y + H * Nm.Y}, A});
+    }
     // Mitres whose inner ends pass each other (an edge shorter than the pen is wide) would
     // twist the band: it is squared at both ends then.
     if ((Q[2].X - Q[3].X) * D.X + (Q[2].Y - Q[3].Y) * D.Y <= 0)
       Q = {Square(A, 1, -1), Square(B, 1, 1), Square(B, -1, 1), Square(A, -1, -1)};
     Bands.push_back(Q);
   }
-  double L = Outer[0].X, R = L, T = Outer[0].Y, B = T;
-  const auto Extend = [&](const vs::TPointD& Q) {
-    L = std::min(L, Q.X);
-    R = std::max(R, Q.X);
-    T = std::min(T, Q.Y);
-    B = std::max(B, Q.Y);
-  };
-  for (const vs::TPointD& Q : Outer) Extend(Q);
-  for (const auto& Band : Bands)
-    for (const vs::TPointD& Q : Band) Extend(Q);
-  const TRect Box = BoxWithin(Clip, L, T, R, B);
-  if (Box.Left >= Box.Right || Box.Top >= Box.Bottom) return true;
-  if (!FArea) FArea = std::make_unique<TAreaCoverage>();
-  FArea->Reset(Box, !Bands.empty());
+  TExtent Extent;
+  Extent.AddAll(Outer);
+  for (const auto& Band : Bands) Extent.AddAll(Band);
+  if (!StartArea(Extent.Within(Clip), !Bands.empty())) return;
   FArea->AddPolygon(Outer, 1.0f, false);
   std::vector<vs::TPointD>& Quad = FInner;
   for (const auto& Band : Bands) {
@@ -739,8 +944,7 @@ bool TSmoothPainter::PolygonEdges(TBitmap* Target, const TRect& Clip, const std:
     FArea->AddPolygon(Quad, Area2(Quad) > 0 ? 1.0f : -1.0f, true);
   }
   FArea->Blend(Target->Bits(), Target->Width(), Fill, Bands.empty() ? clNone : Pen.Color, Target->PixelFormat(),
-               true);
-  return true;
+               TAreaCoverage::TLayers::PenOverFill);
 }
 
 namespace {

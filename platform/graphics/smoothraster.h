@@ -103,7 +103,9 @@ public:
   // A convex polygon through P filled with Fill up to the outer edge of a one-pixel outline (so
   // that neighbours meet without a seam), and Pen (solid, one pixel) on the edges whose bit is
   // set in Edges (bit I: the edge from P[I] to the next point), by exact area coverage in one
-  // pass; a chosen edge's ends are mitred where a chosen edge beside it meets it, else squared.
+  // pass; a chosen edge's ends are mitred where a chosen edge beside it meets it, else end on
+  // the unchosen edge's outline. A quadrilateral that is not convex is drawn as the two
+  // triangles its (even-odd) fill covers, one whose corners lie on a line as a band along it.
   // False, drawing nothing, for any other polygon or pen.
   bool PolygonEdges(TBitmap* Target, const TRect& Clip, const std::vector<vectorshapes::TPointD>& P,
                     TColor Fill, const TSmoothStroke& Pen, uint32_t Edges);
@@ -142,7 +144,16 @@ private:
                   const TSmoothFill* Fill, const TSmoothStroke* Pen);
   class TAreaCoverage;
   std::unique_ptr<TAreaCoverage> FArea;
+  // Starts FArea's empty sums over Box (device pixels), the pen's only WithPen; false when Box
+  // is empty.
+  bool StartArea(const TRect& Box, bool WithPen);
   std::vector<vectorshapes::TPointD> FCorners, FOuter, FInner;  // FillConvex's outlines
+  std::vector<vectorshapes::TPointD> FNormals;                   // and edge normals
+  // PolygonEdges for the convex polygon FCorners (no two neighbours equal) with the chosen
+  // edges FCornerEdges.
+  void ConvexEdges(TBitmap* Target, const TRect& Clip, TColor Fill, const TSmoothStroke& Pen);
+  // The same for corners all on one line; false, drawing nothing, when they are not.
+  bool FlatEdges(TBitmap* Target, const TRect& Clip, TColor Fill, const TSmoothStroke& Pen);
   std::vector<uint8_t> FCornerEdges;                             // PolygonEdges's chosen edges
   std::vector<std::array<vectorshapes::TPointD, 4>> FBands;      // and their bands
   std::vector<vectorshapes::TPointD> FPolygonPoints;

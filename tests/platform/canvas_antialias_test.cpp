@@ -402,6 +402,40 @@ TEST(CanvasAntialias, PolygonEdgesDrawEachMeshLineOnce) {
   EXPECT_LE(std::abs(InkOurs - InkRef), InkRef / 50);
   RecordProperty("MeshWorstChannelDifference", Worst);
 
+  // Quadrilaterals that are not convex (a cell of a surface seen from the side, concave or
+  // crossed) are drawn too, as the two triangles their fill covers: like cairo's even-odd fill
+  // and stroke of the same path but at a few corner pixels (where the triangles part the
+  // joins of two edges, and at the sharp tip, where overlapping bands add up), with the same
+  // weight of ink.
+  for (const std::vector<TPoint>& Q : {std::vector<TPoint>{{6, 6}, {56, 10}, {24, 20}, {10, 40}},
+                                       std::vector<TPoint>{{6, 6}, {56, 40}, {56, 8}, {8, 42}}}) {
+    const TDrawing Drawn(true, [&](TCanvas& C) { C.PolygonEdges(Q.data(), Q.size(), 0xF); });
+    TReference R;
+    for (const TPoint& P : Q) cairo_line_to(R.Cr, P.X + 0.5, P.Y + 0.5);
+    cairo_close_path(R.Cr);
+    R.Fill(true);
+    R.Stroke(1);
+    int Far = 0;
+    long QuadInk = 0, QuadInkRef = 0;
+    for (int Y = 0; Y < kH; ++Y)
+      for (int X = 0; X < kW; ++X) {
+        Far += ChannelDifference(Drawn.Bmp.GetPixel(X, Y), R.Pixel(X, Y)) > kAreaTolerance;
+        QuadInk += GetGValue(kBack) - GetGValue(Drawn.Bmp.GetPixel(X, Y));
+        QuadInkRef += GetGValue(kBack) - GetGValue(R.Pixel(X, Y));
+      }
+    EXPECT_LE(Far, 12);  // of some 700 pixels inked
+    EXPECT_LE(std::abs(QuadInk - QuadInkRef), QuadInkRef / 100);
+  }
+
+  // A cell whose corners lie on one line (seen edge-on) is a line: of the pen's colour along
+  // the chosen edge, of the fill's along the rest.
+  const std::vector<TPoint> Flat{{10, 10}, {30, 20}, {50, 30}, {30, 20}};
+  const TDrawing Edge(true, [&](TCanvas& C) { C.PolygonEdges(Flat.data(), Flat.size(), 1); });
+  // (The pixels on the slanted line are covered but for their corners.)
+  EXPECT_LT(ChannelDifference(Edge.Bmp.GetPixel(20, 15), kInk), 40);
+  EXPECT_LT(ChannelDifference(Edge.Bmp.GetPixel(40, 25), kFill), 40);
+  EXPECT_EQ(Edge.Bmp.GetPixel(20, 25), kBack);
+
   const std::vector<TPoint>& P = kPentagon;
   const TDrawing NoEdges(true, [&](TCanvas& C) { C.PolygonEdges(P.data(), P.size(), 0); });
   const TDrawing Outlined(true, [&](TCanvas& C) {
