@@ -242,8 +242,15 @@ void TPlot3D::DrawCells(TCanvas& Cv) {
         Cv.PolygonEdges(Quad.data(), 4, Edges);
         continue;
       }
-      if (!MeshVisible || FMeshKind != mkMesh) Cv.Pen().SetColor(Color);
-      Cv.Polygon(Quad.data(), 4);
+      if (!MeshVisible || FMeshKind != mkMesh) {
+        // Outlined in its own colour: anti-aliased, the same drawing without pen edges, which
+        // also draws cells seen from the side (not convex) by area.
+        Cv.Pen().SetColor(Color);
+        if (FAntialiasing) Cv.PolygonEdges(Quad.data(), 4, 0);
+        else Cv.Polygon(Quad.data(), 4);
+      } else {
+        Cv.Polygon(Quad.data(), 4);
+      }
       if (FMeshKind == mkMesh) continue;
       Cv.Pen().SetColor(Mesh);
       switch (FMeshKind) {
