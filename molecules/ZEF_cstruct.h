@@ -17,6 +17,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ZEF_CData.h"
 #include "ZEF_cform.h"
@@ -454,6 +456,48 @@ private:
   TFileError FFileError = feNone;
   int32_t FFileErrorLine = 0;
 };
+
+// ---- SMILES ----
+
+// Why ReadSmiles refused a string.
+enum TSmilesErrorKind : uint8_t {
+  sekNone,
+  sekEmpty,           // nothing to read
+  sekSyntax,          // a character that cannot stand there
+  sekUnknownElement,  // no element of the table ("Xx", "*", an aromatic symbol without one)
+  sekBadIsotope,      // a mass number of 0 or beyond 255
+  sekBadCharge,       // a charge beyond 15
+  sekBracket,         // a bracket atom not closed
+  sekBranch,          // an unbalanced or empty branch
+  sekRingBond,        // a ring bond to the atom itself, doubling a bond, or with two symbols
+  sekUnclosedRing,    // a ring number opened and never closed
+  sekBond,            // a bond with no atom on one side, or one the table cannot hold ("$")
+  sekKekule,          // aromatic atoms that single and double bonds cannot alternate over
+  sekValence,         // hydrogens the table's hydrogen rule cannot give ("[CH3]", a radical)
+  sekTooManyAtoms,    // more than MaxNAtoms atoms
+  sekTooManyBonds,    // more than MaxConn bonds on one atom
+};
+
+struct TSmilesError {
+  TSmilesErrorKind Kind = sekNone;
+  int32_t Position = 0;  // 1-based byte position where the fault begins; 0 for sekNone, sekEmpty
+  std::string Message;   // such as "unclosed ring at position 2"
+  // What was read but not kept, even when the string was read: chirality, bond directions and
+  // atom classes, each with its position, as: chirality "@@" dropped (the table holds no
+  // stereo) at position 3.
+  std::vector<std::string> Warnings;
+};
+
+// Reads a SMILES string (OpenSMILES) into Table, replaced only on success; false with Error
+// filled in otherwise. Atoms are numbered as they are written; every part of a dotted string
+// goes into the one table. Aromatic atoms and bonds (lower-case symbols, ":") are stored
+// kekulized: single and double bonds alternating, so that the table's hydrogen rule (see
+// NrHAtoms) gives each atom its hydrogens; the hydrogens of organic-subset atoms are those of
+// their lowest normal valence that the bonds do not exceed, those of bracket atoms are as
+// written, and a string whose hydrogens the rule cannot give is refused (sekValence). Explicit
+// hydrogen atoms ("[H]", "[2H]") are atoms of the table. The table holds no stereo and no atom
+// classes: they are read and dropped with a warning. Coordinates are left 0.
+bool ReadSmiles(std::string_view Text, TCTab& Table, TSmilesError& Error);
 
 // ---- Rings and substructures ----
 

@@ -1,0 +1,164 @@
+// ReadSmiles: drug-like molecules and hard cases read as RDKit reads them (formula, charge and
+// hydrogens from data/molecules/smiles_reference.txt, made by scripts/gen_smiles_fixture.py),
+// kekulized aromatics, what is kept and dropped, and every kind of error with its position.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZEF_CData.h"
+#include "ZEF_cstruct.h"
+
+namespace zef {
+namespace {
+
+// The formula without mass numbers as RDKit's CalcMolFormula writes it: carbon, hydrogen, then
+// the others alphabetically (hydrogen first without carbon).
+std::string HillFormula(const TCTab& T) {
+  std::map<std::string, int32_t> Count;
+  const int32_t H = T.CalcMissingH();
+  bool Carbon = false;  // whether there is carbon
+  for (int32_t I = 1; I <= T.NAtoms; ++I) {
+    if (T.AtNum(I) == 1) continue;
+    Count[CElemSymb(T.AtNum(I))] += 1;
+    Carbon = Carbon || T.AtNum(I) == 6;
+  }
+  if (H > 0) Count["H"] = H;
+  std::string Out;
+  const auto Put = [&](const std::string& Sym) {
+    const auto It = Count.find(Sym);
+    if (It == Count.end()) return;
+    Out += Sym + (It->second > 1 ? std::to_string(It->second) : "");
+    Count.erase(It);
+  };
+  if (Carbon) Put("C");
+  Put("H");
+  while (!Count.empty()) Put(Count.begin()->first);
+  return Out;
+}
+
+int32_t TotalCharge(const TCTab& T) {
+  int32_t Q = 0;
+  for (int32_t I = 1; I <= T.NAtoms; ++I) Q += T.AtCharge(I);
+  return Q;
+}
+
+TEST(Smiles, ReadsAsRDKitReads) {
+  std::ifstream In(std::string(ZEF_TEST_DATA_DIR) + "/molecules/smiles_reference.txt");
+  ASSERT_TRUE(In) << "smiles_reference.txt not found";
+  std::string Line;
+  int32_t Read = 0;
+  std::vector<std::string> Failed;
+  while (std::getline(In, Line)) {
+    std::istringstream F(Line);
+    std::string Smiles, Formula;
+    int32_t Charge = 0, Hydrogens = 0;
+    std::getline(F, Smiles, '\t');
+    std::getline(F, Formula, '\t');
+    F >> Charge >> Hydrogens;
+    TCTab T(nullptr);
+    TSmilesError E;
+    if (!ReadSmiles(Smiles, T, E)) {
+      Failed.push_back(Smiles + ": " + E.Message);
+      continue;
+    }
+    ++Read;
+    EXPECT_EQ(HillFormula(T), Formula) << Smiles;
+    EXPECT_EQ(TotalCharge(T), Charge) << Smiles;
+    EXPECT_EQ(T.CalcMissingH(), Hydrogens) << Smiles;
+    // Kekulized: no aromatic bond type is stored.
+    for (int32_t I = 1; I <= T.NAtoms; ++I)
+      for (int32_t K = 1; K <= T.NBonds(I); ++K) ASSERT_LE(T.AtTypConn(I, K), btTriple) << Smiles;
+  }
+  EXPECT_GE(Read, 3040);
+  for (const std::string& F : Failed) ADD_FAILURE() << F;
+}
+
+TEST(Smiles, AtomsBondsAndWhatIsDropped) {
+  TCTab T(nullptr);
+  TSmilesError E;
+  // Pyrrole: the [nH] keeps two single bonds; the carbons alternate.
+  ASSERT_TRUE(ReadSmiles("c1cc[nH]c1", T, E)) << E.Message;
+  EXPECT_EQ(T.NAtoms, 5);
+  EXPECT_EQ(T.CheckConnect(4, 3), btSingle);
+  EXPECT_EQ(T.CheckConnect(4, 5), btSingle);
+  EXPECT_EQ(T.CheckConnect(1, 2) + T.CheckConnect(2, 3), btSingle + btDouble);
+  EXPECT_EQ(T.NrHAtoms(4), 1);
+  // Isotopes, charges, two-digit ring numbers, dots and explicit hydrogen atoms.
+  ASSERT_TRUE(ReadSmiles("[13CH3][NH3+].C%12CC%12.[2H]Cl", T, E)) << E.Message;
+  EXPECT_EQ(T.NAtoms, 7);
+  EXPECT_EQ(T.AtWeight(1), 13);
+  EXPECT_EQ(T.AtCharge(2), 1);
+  EXPECT_EQ(T.CheckConnect(3, 5), btSingle);
+  EXPECT_EQ(T.AtNum(6), 1);
+  EXPECT_EQ(T.AtWeight(6), 2);
+  EXPECT_EQ(T.CheckConnect(6, 7), btSingle);
+  EXPECT_TRUE(E.Warnings.empty());
+  // Stereo marks and atom classes are read, dropped and reported.
+  ASSERT_TRUE(ReadSmiles("F/C=C\\F.N[C@@H](C)C(=O)O.[CH4:7]", T, E)) << E.Message;
+  EXPECT_EQ(T.CheckConnect(2, 3), btDouble);
+  ASSERT_EQ(E.Warnings.size(), 4u);
+  EXPECT_EQ(E.Warnings[2], "chirality \"@@\" dropped (the table holds no stereo) at position 12");
+}
+
+TEST(Smiles, ErrorsNameTheirKindAndPosition) {
+  const struct {
+    const char* Text;
+    TSmilesErrorKind Kind;
+    int32_t Position;
+  } Cases[] = {
+      {"", sekEmpty, 0},
+      {"C1CC", sekUnclosedRing, 2},
+      {"CC(C", sekBranch, 3},
+      {"CC)C", sekBranch, 3},
+      {"C()C", sekBranch, 3},
+      {"CXC", sekUnknownElement, 2},
+      {"C[Xx]", sekUnknownElement, 3},
+      {"C[C+16]", sekBadCharge, 4},
+      {"[0C]", sekBadIsotope, 2},
+      {"[300C]", sekBadIsotope, 2},
+      {"C[CH4", sekBracket, 2},
+      {"C11", sekRingBond, 3},
+      {"C12CC12", sekRingBond, 7},
+      {"C=1CC-1", sekRingBond, 7},
+      {"C$C", sekBond, 2},
+      {"CC=", sekBond, 3},
+      {"c1cccc1", sekKekule, 6},
+      {"[CH2]C", sekValence, 1},
+      {"C(C)(C)(C)(C)C", sekValence, 1},
+      {"*C", sekUnknownElement, 1},
+      {"C..C", sekSyntax, 3},
+      {"C%1C", sekRingBond, 2},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Text);
+    TCTab T(nullptr);
+    TSmilesError Ok;
+    ASSERT_TRUE(ReadSmiles("CCO", T, Ok));
+    TSmilesError E;
+    EXPECT_FALSE(ReadSmiles(K.Text, T, E));
+    EXPECT_EQ(E.Kind, K.Kind) << E.Message;
+    EXPECT_EQ(E.Position, K.Position) << E.Message;
+    if (K.Position > 0) {
+      EXPECT_NE(E.Message.find("position " + std::to_string(K.Position)), std::string::npos) << E.Message;
+    }
+    // The table is as it was.
+    EXPECT_EQ(T.NAtoms, 3);
+    EXPECT_EQ(T.AtNum(3), 8);
+  }
+  // Limits of the table: 64 atoms, eleven bonds on one atom.
+  TCTab T(nullptr);
+  TSmilesError E;
+  EXPECT_FALSE(ReadSmiles(std::string(64, 'C'), T, E));
+  EXPECT_EQ(E.Kind, sekTooManyAtoms);
+  EXPECT_EQ(E.Position, 64);
+  EXPECT_TRUE(ReadSmiles(std::string(63, 'C'), T, E)) << E.Message;
+  EXPECT_FALSE(ReadSmiles("[S](F)(F)(F)(F)(F)(F)(F)(F)(F)(F)F", T, E));
+  EXPECT_EQ(E.Kind, sekTooManyBonds);
+}
+
+} // namespace
+} // namespace zef
