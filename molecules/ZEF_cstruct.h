@@ -342,8 +342,12 @@ public:
 
   // ---- Files ----
   // Readers and writers of the MDL formats (SD records with their numeric data items,
-  // molfiles, bare connection tables in the V2000 layout) and of the two plain-text tables
-  // behind the marker words "CONTAB" and "CTABG". The caller opens and closes the file or
+  // molfiles, bare connection tables; read in the V2000 and the V3000 layout, written in
+  // V2000) and of the two plain-text tables behind the marker words "CONTAB" and "CTABG".
+  // A V3000 table is read from its "M  V30" lines (a line ending in "-" goes on in the next):
+  // the counts, the atom block (element, coordinates, CHG= and MASS=; atoms named by the index
+  // on their line) and the bond block of its CTAB; other blocks (collections, S-groups, 3-D
+  // objects) and the other keywords are passed over without a fault. The caller opens and closes the file or
   // stream; a reader stops right behind what it used, so an SD file is walked record by record
   // by calling ReadFromMDLSDFile again.
   //
@@ -351,15 +355,15 @@ public:
   // FileErrorLine then say what and where (the first problem of that read). No reader raises
   // on bad input, none writes outside the 63 atom records or the ten bond slots, and after
   // each load no atom names a partner outside 1..NAtoms, itself, or one partner twice.
-  // A refused MDL table (atom count outside 1..63, or the V3000 layout, which is recognised
-  // and not read) leaves the table as it was; a table that was read with faults keeps what
+  // A refused MDL table (atom count outside 1..63, or a V3000 table without a CTAB and its
+  // atom block) leaves the table as it was; a table that was read with faults keeps what
   // could be read, with the faulty lines skipped.
   enum TFileError : uint8_t {
     feNone,
     feNoInput,      // nothing (or no marker) to read
     feTruncated,    // the table ended before all its atoms or bonds
     feAtomCount,    // atom count outside 1..63
-    feV3000,        // an MDL table in the V3000 layout
+    feV3000,        // a V3000 table without a CTAB and its atom block
     feBadLine,      // a field that does not convert (short lines, touching numbers, NaN)
     feBadValue,     // a value beyond its field: mass number, charge, coordinate, data item
     feBadAtomIndex, // a bond to an atom outside the table or to the atom itself

@@ -170,10 +170,7 @@ struct TMDLReader {
   // Reads the table whose counts line is Counts. False when it is refused (the table is then
   // unchanged); true when it was loaded, even with faults (FileError says).
   bool Read(const std::string& Counts) {
-    if (Counts.find("V3000") != std::string::npos) {
-      Fault(TCTab::feV3000);
-      return false;
-    }
+    if (Counts.find("V3000") != std::string::npos) return ReadV3000();
     int32_t NAt = 0, NBd = 0;
     if (!FieldInt(Columns(Counts, 1, 3), NAt) || NAt < 1 || NAt > MaxNAtoms) {
       Fault(TCTab::feAtomCount);
@@ -255,9 +252,7 @@ struct TMDLReader {
     }
   }
 
-  // First atom 1-3, second atom 4-6, bond type 7-9. A bond that cannot be stored as it
-  // stands (an atom outside the table, a self-bond, a repeated pair, an eleventh bond) is
-  // skipped; a type outside 1..4 becomes a single bond.
+  // First atom 1-3, second atom 4-6, bond type 7-9.
   void BondLine(std::string_view Line) {
     int32_t A = 0, B = 0, Type = 0;
     if (!FieldInt(Columns(Line, 1, 3), A) || !FieldInt(Columns(Line, 4, 6), B) ||
@@ -265,6 +260,12 @@ struct TMDLReader {
       Fault(TCTab::feBadLine);
       return;
     }
+    AddBond(A, B, Type);
+  }
+
+  // A bond that cannot be stored as it stands (an atom outside the table, a self-bond, a
+  // repeated pair, an eleventh bond) is skipped; a type outside 1..4 becomes a single bond.
+  void AddBond(int32_t A, int32_t B, int32_t Type) {
     if (A < 1 || A > Tab.NAtoms || B < 1 || B > Tab.NAtoms || A == B) {
       Fault(TCTab::feBadAtomIndex);
       return;
@@ -347,6 +348,158 @@ struct TMDLReader {
       else if (!Charges && Value >= 1 && Value <= 255) A.AtWeight = static_cast<uint8_t>(Value);
       else Fault(TCTab::feBadValue);
     }
+  }
+
+  // ---- V3000 ----
+
+  // The table in the V3000 layout behind its counts line: the "M  V30" lines up to "M  END"
+  // (a line ending in "-" goes on in the next), with the counts, the atom block and the bond
+  // block of the first CTAB; other blocks (collections, S-groups, 3-D objects) are passed
+  // over. Refused (feV3000, the table unchanged) without a CTAB and its atom block, and
+  // (feAtomCount) for an atom count outside 1..63.
+  bool ReadV3000() {
+    std::vector<std::string> Lines;
+    std::string Line, Joined;
+    bool Continued = false;
+    while (Src.Next(Line)) {
+      if (IsRecordEnd(Line)) {
+        RecordEnded = true;
+        break;
+      }
+      if (IsTableEnd(Line)) break;
+      if (!Line.empty() && Line.front() == '>') {
+        Pending = Line;
+        HasPending = true;
+        break;
+      }
+      if (!StartsWith(Line, "M  V30")) continue;
+      const std::string_view Body = std::string_view(Line).substr(std::min<std::size_t>(Line.size(), 7));
+      if (Continued) Joined += Body;
+      else Joined = Body;
+      Continued = !Joined.empty() && Joined.back() == '-';
+      if (Continued) {
+        Joined.pop_back();
+        continue;
+      }
+      Lines.push_back(Joined);
+    }
+    const auto Find = [&](std::string_view What, std::size_t From) {
+      for (std::size_t K = From; K < Lines.size(); ++K)
+        if (TrimField(Lines[K]) == What) return K;
+      return Lines.size();
+    };
+    const std::size_t Ctab = Find("BEGIN CTAB", 0);
+    const std::size_t AtomsAt = Find("BEGIN ATOM", Ctab);
+    const std::size_t AtomsEnd = Find("END ATOM", AtomsAt);
+    if (Ctab == Lines.size() || AtomsAt == Lines.size()) {
+      Fault(TCTab::feV3000);
+      return false;
+    }
+    int32_t NAt = 0, NBd = 0;
+    bool CountsRead = false;
+    for (std::size_t K = Ctab + 1; K < AtomsAt && !CountsRead; ++K) {
+      const std::vector<std::string_view> T = Tokens(Lines[K]);
+      if (T.size() >= 3 && T[0] == "COUNTS") {
+        CountsRead = FieldInt(T[1], NAt) && FieldInt(T[2], NBd);
+        if (!CountsRead) NAt = 0;
+      }
+    }
+    if (NAt < 1 || NAt > MaxNAtoms) {
+      Fault(TCTab::feAtomCount);
+      return false;
+    }
+    Tab.Clear();
+    Tab.NAtoms = NAt;
+    // Atoms are named by their index on their line; bonds refer to those.
+    std::vector<std::pair<int32_t, int32_t>> Ids;  // index on the line, atom number
+    int32_t Read = 0;
+    for (std::size_t K = AtomsAt + 1; K < AtomsEnd; ++K) {
+      if (Read == NAt) {
+        Fault(TCTab::feTableFull);
+        break;
+      }
+      const int32_t Id = V3000Atom(Read + 1, Lines[K]);
+      if (Id == 0) continue;
+      if (std::any_of(Ids.begin(), Ids.end(), [Id](const auto& P) { return P.first == Id; })) {
+        Fault(TCTab::feBadAtomIndex);
+        ClearCTElem(Tab.Atom(Read + 1));
+        continue;
+      }
+      Ids.emplace_back(Id, ++Read);
+    }
+    const auto AtomOf = [&](int32_t Id) {
+      for (const auto& [Named, Number] : Ids)
+        if (Named == Id) return Number;
+      return 0;
+    };
+    const std::size_t BondsAt = Find("BEGIN BOND", AtomsEnd);
+    const std::size_t BondsEnd = Find("END BOND", BondsAt);
+    int32_t Bonds = 0;
+    for (std::size_t K = BondsAt + 1; K < BondsEnd && K < Lines.size(); ++K) {
+      const std::vector<std::string_view> T = Tokens(Lines[K]);
+      int32_t Index = 0, Type = 0, A = 0, B = 0;
+      if (T.size() < 4 || !FieldInt(T[0], Index) || !FieldInt(T[1], Type) || !FieldInt(T[2], A) ||
+          !FieldInt(T[3], B)) {
+        Fault(TCTab::feBadLine);
+        continue;
+      }
+      ++Bonds;
+      const int32_t FromAtom = AtomOf(A), ToAtom = AtomOf(B);
+      if (FromAtom == 0 || ToAtom == 0) {
+        Fault(TCTab::feBadAtomIndex);
+        continue;
+      }
+      AddBond(FromAtom, ToAtom, Type);
+    }
+    if (Read < NAt || AtomsEnd == Lines.size() || Bonds < NBd ||
+        (NBd > 0 && (BondsAt == Lines.size() || BondsEnd == Lines.size()))) {
+      Fault(TCTab::feTruncated);
+      Tab.NAtoms = Read;
+    }
+    Tab.MakeSymmetricConnections();
+    Tab.NormaliseCoordinates();
+    Tab.RemoveInvalidBonds();
+    return true;
+  }
+
+  // One atom line of a V3000 atom block into atom I: "index type x y z aamap" and the
+  // keywords; CHG= sets the charge, MASS= the mass number. The line's atom index; 0 for a line
+  // that is passed over.
+  int32_t V3000Atom(int32_t I, std::string_view Line) {
+    const std::vector<std::string_view> T = Tokens(Line);
+    int32_t Id = 0;
+    if (T.size() < 5 || !FieldInt(T[0], Id) || Id < 1) {
+      Fault(TCTab::feBadLine);
+      return 0;
+    }
+    CTElem& A = Tab.Atom(I);
+    A.AtNum = static_cast<uint8_t>(AtomicNumber(T[1]));
+    const int32_t Mass = IntAtWeight(A.AtNum);
+    A.AtWeight = Mass <= 255 ? static_cast<uint8_t>(Mass) : 0;
+    for (int32_t D = 1; D <= 3; ++D) {
+      double V = 0;
+      if (!FieldReal(T[std::size_t(D) + 1], V) || !std::isfinite(static_cast<float>(V))) {
+        Fault(TCTab::feBadLine);
+        V = 0;
+      }
+      A.Coords[D] = static_cast<float>(V);
+    }
+    for (std::size_t K = 6; K < T.size(); ++K) {
+      const std::string_view Word = T[K];
+      const bool Charge = StartsWith(Word, "CHG="), MassNumber = StartsWith(Word, "MASS=");
+      if (!Charge && !MassNumber) continue;
+      int32_t Value = 0;
+      if (!FieldInt(Word.substr(Charge ? 4 : 5), Value)) {
+        Fault(TCTab::feBadLine);
+      } else if (Charge && Value >= -128 && Value <= 127) {
+        A.Charge = static_cast<int8_t>(Value);
+      } else if (MassNumber && Value >= 1 && Value <= 255 && A.AtNum != 0) {
+        A.AtWeight = static_cast<uint8_t>(Value);
+      } else {
+        Fault(TCTab::feBadValue);
+      }
+    }
+    return Id;
   }
 
   // A molfile: three header lines, the first of which names the structure, then the table.

@@ -87,6 +87,60 @@ const std::string kC1 = "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0 
 const std::string kC2 = "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0";
 const std::string kO3 = "    1.5000    1.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0";
 
+// V3000 tables: caffeine as RDKit writes it in V3000 reads to the table of the V2000 file;
+// charges and mass numbers come from CHG= and MASS=, atoms are named by their line's index,
+// lines go on after "-", other blocks are passed over, and an SD record's data items follow.
+TEST_F(MDLFiles, V3000TablesRead) {
+  TCTab V2(nullptr), V3(nullptr);
+  ASSERT_TRUE(ReadMol(V2, Fixture("caffeine.mol")));
+  ASSERT_TRUE(ReadMol(V3, Fixture("caffeine_v3000.mol"))) << V3.FileError() << " line " << V3.FileErrorLine();
+  EXPECT_EQ(V3.StrucName(), "caffeine");
+  EXPECT_EQ(V3.CompareWith(V2) & ~0x0E00u, 0);  // coordinates aside: RDKit rounds them
+  ExpectSoundBonds(V3);
+  const std::string Acetate =
+      "acetate\n  test\n\n  0  0  0     0  0            999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 4 3 0 0 0\nM  V30 BEGIN ATOM\n"
+      "M  V30 10 C 0 0 0 0 MASS=13\nM  V30 20 C 1.5 0 0 0\n"
+      "M  V30 30 O 2 1 0 0 -\nM  V30 CHG=-1\nM  V30 40 O 2 -1 0 0\nM  V30 END ATOM\n"
+      "M  V30 BEGIN BOND\nM  V30 1 1 10 20\nM  V30 2 1 20 30\nM  V30 3 2 20 40\nM  V30 END BOND\n"
+      "M  V30 BEGIN COLLECTION\nM  V30 MDLV30/STEABS ATOMS=(1 2)\nM  V30 END COLLECTION\n"
+      "M  V30 END CTAB\nM  END\n";
+  TCTab Tab(nullptr);
+  ASSERT_TRUE(ReadMol(Tab, Acetate)) << Tab.FileError() << " line " << Tab.FileErrorLine();
+  EXPECT_EQ(Tab.NAtoms, 4);
+  EXPECT_EQ(Tab.AtWeight(1), 13);
+  EXPECT_EQ(Tab.AtCharge(3), -1);
+  EXPECT_EQ(Tab.CheckConnect(2, 4), btDouble);
+  EXPECT_EQ(Tab.CheckConnect(1, 2), btSingle);
+  EXPECT_EQ(Tab.MolecularFormulaText(), "C 13CH3O2");
+  // An SD record: the table, then its data items.
+  TTextFile F;
+  Open(F, Acetate + "> <CAS_RN>\n71-50-1\n\n$$$$\n");
+  TProps Props;
+  ASSERT_TRUE(Tab.ReadFromMDLSDFile(F, Props));
+  EXPECT_EQ(Tab.CASNr(), "71-50-1");
+  // Faults: a bond to an atom no line names, an atom named twice, too few atoms.
+  const struct {
+    const char* Title;
+    std::string Text;
+    TCTab::TFileError Error;
+    int32_t Atoms;
+  } Cases[] = {
+      {"unknown atom", std::string(Acetate).replace(Acetate.find("3 2 20 40"), 9, "3 2 20 99"), TCTab::feBadAtomIndex, 4},
+      {"atom twice", std::string(Acetate).replace(Acetate.find("40 O"), 4, "10 O"), TCTab::feBadAtomIndex, 3},
+      {"count beyond the table", std::string(Acetate).replace(Acetate.find("COUNTS 4"), 8, "COUNTS 64"), TCTab::feAtomCount, 4},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Title);
+    TCTab T(nullptr);
+    T.CopyFrom(Tab);
+    EXPECT_FALSE(ReadMol(T, C.Text));
+    EXPECT_EQ(T.FileError(), C.Error);
+    EXPECT_EQ(T.NAtoms, C.Atoms);
+    ExpectSoundBonds(T);
+  }
+}
+
 TEST_F(MDLFiles, FixturesReadWithFormulaNameAndScaledCoordinates) {
   const struct {
     const char* File;
