@@ -1,7 +1,8 @@
 // Ring perception and substructure search of the connection table over a set of drug-sized
 // structures (data/molecules/druglike.txt, made by scripts/gen_druglike_fixture.py), plus
-// C60 and cubane. scripts/time_rdkit_rings.py times RDKit on the same structures; compare
-// the "per_mol" counters with its figures.
+// C60 and cubane, and reading and writing the structures' SMILES. scripts/time_rdkit_rings.py and
+// bench/peers/rdkit_smiles.py time RDKit on the same structures; compare the "per_mol" counters
+// with their figures.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -92,6 +93,57 @@ void SubStruc(benchmark::State& State, const char* Atoms, const char* Bonds) {
 BENCHMARK_CAPTURE(SubStruc, benzene, "C*6", "1:2:3:4:5:6:1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SubStruc, carboxylic_acid, "C O O C", "1=2 1-3 1-4")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SubStruc, piperazine, "N C C N C C", "1-2-3-4-5-6-1")->Unit(benchmark::kMillisecond);
+
+// The SMILES of the set, read one after the other into one table.
+const std::vector<std::string>& SmilesSet() {
+  static const std::vector<std::string> S = [] {
+    std::vector<std::string> Out;
+    std::ifstream In(std::string(ZEF_BENCH_DATA_DIR) + "/molecules/druglike.txt");
+    std::string Head, AtomLine, BondLine;
+    while (std::getline(In, Head) && std::getline(In, AtomLine) && std::getline(In, BondLine)) {
+      const auto Second = Head.find(' ', Head.find(' ') + 1);
+      if (Second != std::string::npos) Out.push_back(Head.substr(Second + 1));
+    }
+    return Out;
+  }();
+  return S;
+}
+
+void BM_ReadSmiles_Set(benchmark::State& State) {
+  const auto& S = SmilesSet();
+  if (S.empty()) {
+    State.SkipWithError("druglike.txt not found or empty");
+    return;
+  }
+  TCTab Tab(nullptr);
+  TSmilesError Error;
+  int64_t Read = 0;
+  for (auto _ : State)
+    for (const std::string& Smiles : S) Read += ReadSmiles(Smiles, Tab, Error) ? 1 : 0;
+  State.counters["read"] = static_cast<double>(Read) / static_cast<double>(State.iterations());
+  PerMolecule(State, S.size());
+}
+BENCHMARK(BM_ReadSmiles_Set)->Unit(benchmark::kMillisecond);
+
+// The canonical SMILES of each structure of the set (read from its SMILES beforehand).
+void BM_WriteSmiles_Set(benchmark::State& State) {
+  std::vector<std::unique_ptr<TCTab>> Tables;
+  TSmilesError Error;
+  for (const std::string& Smiles : SmilesSet()) {
+    auto T = std::make_unique<TCTab>(nullptr);
+    if (ReadSmiles(Smiles, *T, Error)) Tables.push_back(std::move(T));
+  }
+  if (Tables.empty()) {
+    State.SkipWithError("druglike.txt not found or empty");
+    return;
+  }
+  std::size_t Chars = 0;
+  for (auto _ : State)
+    for (const auto& T : Tables) Chars += WriteSmiles(*T).size();
+  benchmark::DoNotOptimize(Chars);
+  PerMolecule(State, Tables.size());
+}
+BENCHMARK(BM_WriteSmiles_Set)->Unit(benchmark::kMillisecond);
 
 // One symmetric structure: its ring set, and a search for the structure in itself.
 void FindSSSROf(benchmark::State& State, const char* Atoms, const char* Bonds) {

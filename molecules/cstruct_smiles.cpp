@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +112,7 @@ private:
   void Augment(int32_t Root) {
     Used.assign(std::size_t(N), 0);
     Parent.assign(std::size_t(N), -1);
-    Base.resize(std::size_t(N));
+    Base.resize(static_cast<std::size_t>(N));
     for (int32_t I = 0; I < N; ++I) Base[std::size_t(I)] = I;
     Queue.clear();
     Queue.push_back(Root);
@@ -543,7 +544,241 @@ bool TSmilesParser::Build(TCTab& Table) {
   return true;
 }
 
+// ---- Writing ----------------------------------------------------------------------------------
+
+// The table as a graph for writing: atoms 0..N-1, each with its neighbours and bond orders,
+// aromatic bonds of the table kekulized.
+struct TWriteGraph {
+  int32_t N = 0;
+  std::vector<std::vector<std::pair<int32_t, uint8_t>>> Adj;  // neighbour, order
+  std::vector<int32_t> H;                                      // hydrogens not written as atoms
+  bool Build(const TCTab& T) {
+    N = std::clamp(T.NAtoms, 0, MaxNAtoms);
+    Adj.assign(std::size_t(N), {});
+    H.assign(std::size_t(N), 0);
+    std::vector<int32_t> Sum(std::size_t(N), 0);
+    for (int32_t I = 1; I <= N; ++I)
+      for (int32_t J = I + 1; J <= N; ++J) {
+        const uint8_t Type = T.CheckConnect(I, J);
+        if (Type == 0) continue;
+        Adj[std::size_t(I - 1)].push_back({J - 1, Type});
+        Adj[std::size_t(J - 1)].push_back({I - 1, Type});
+      }
+    for (int32_t I = 0; I < N; ++I) {
+      int32_t HAtoms = 0;
+      for (const auto& [J, Type] : Adj[std::size_t(I)]) {
+        Sum[std::size_t(I)] += Type == btAromatic || Type > btTriple ? 1 : Type;
+        HAtoms += T.AtNum(J + 1) == 1;
+      }
+      H[std::size_t(I)] = T.AtNum(I + 1) == 1 ? 0 : std::max(0, T.NrHAtoms(I + 1) - HAtoms);
+    }
+    // Aromatic bonds of the table: a double bond for each atom with a free valence left.
+    TMatching M(N);
+    bool Any = false;
+    std::vector<uint8_t> Needs(std::size_t(N), 0);
+    for (int32_t I = 0; I < N; ++I) {
+      const int32_t V = ChargedValence(T.AtNum(I + 1), T.AtCharge(I + 1));
+      Needs[std::size_t(I)] = V - Sum[std::size_t(I)] - H[std::size_t(I)] >= 1;
+    }
+    for (int32_t I = 0; I < N; ++I)
+      for (const auto& [J, Type] : Adj[std::size_t(I)])
+        if (Type == btAromatic && I < J && Needs[std::size_t(I)] && Needs[std::size_t(J)]) {
+          M.AddEdge(I, J);
+          Any = true;
+        }
+    if (Any) M.Solve();
+    for (int32_t I = 0; I < N; ++I)
+      for (auto& [J, Type] : Adj[std::size_t(I)])
+        if (Type == btAromatic) Type = Any && M.Mate(I) == J ? btDouble : btSingle;
+        else if (Type > btTriple) Type = btSingle;
+    return true;
+  }
+};
+
+// Canonical ranks: classes of atoms refined by their neighbours' classes until stable, ties
+// broken one atom at a time (the lowest tied class first) and refined again.
+std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
+  const int32_t N = G.N;
+  using TKey = std::vector<int64_t>;
+  std::vector<int32_t> Rank(std::size_t(N), 0);
+  const auto Classify = [&](const std::vector<TKey>& Keys) {
+    std::vector<int32_t> Order(static_cast<std::size_t>(N));
+    for (int32_t I = 0; I < N; ++I) Order[std::size_t(I)] = I;
+    std::sort(Order.begin(), Order.end(), [&](int32_t A, int32_t B) { return Keys[std::size_t(A)] < Keys[std::size_t(B)]; });
+    int32_t Classes = 0;
+    for (std::size_t K = 0; K < Order.size(); ++K) {
+      if (K == 0 || Keys[std::size_t(Order[K])] != Keys[std::size_t(Order[K - 1])]) Classes = int32_t(K) + 1;
+      Rank[std::size_t(Order[K])] = Classes;
+    }
+    std::vector<int32_t> Distinct(Rank);
+    std::sort(Distinct.begin(), Distinct.end());
+    return int32_t(std::unique(Distinct.begin(), Distinct.end()) - Distinct.begin());
+  };
+  std::vector<TKey> Keys(static_cast<std::size_t>(N));
+  for (int32_t I = 0; I < N; ++I) {
+    const int32_t Z = T.AtNum(I + 1), W = T.AtWeight(I + 1);
+    const int32_t Mass = W == 0 || W == IntAtWeight(Z) ? 0 : W;
+    Keys[std::size_t(I)] = {Z, Mass, T.AtCharge(I + 1), int64_t(G.Adj[std::size_t(I)].size()), G.H[std::size_t(I)]};
+  }
+  int32_t Classes = Classify(Keys);
+  while (true) {
+    // Refine until the number of classes stops growing.
+    while (true) {
+      for (int32_t I = 0; I < N; ++I) {
+        TKey K = {Rank[std::size_t(I)]};
+        std::vector<int64_t> Around;
+        for (const auto& [J, Order] : G.Adj[std::size_t(I)]) Around.push_back(int64_t(Rank[std::size_t(J)]) * 4 + Order);
+        std::sort(Around.begin(), Around.end());
+        K.insert(K.end(), Around.begin(), Around.end());
+        Keys[std::size_t(I)] = std::move(K);
+      }
+      const int32_t More = Classify(Keys);
+      if (More == Classes) break;
+      Classes = More;
+    }
+    if (Classes == N) return Rank;
+    // Break the lowest tie: one atom of the class goes before the others.
+    int32_t Tied = INT32_MAX;
+    for (int32_t I = 0; I < N; ++I)
+      for (int32_t J = I + 1; J < N; ++J)
+        if (Rank[std::size_t(I)] == Rank[std::size_t(J)]) Tied = std::min(Tied, Rank[std::size_t(I)]);
+    bool Done = false;
+    for (int32_t I = 0; I < N; ++I) {
+      Keys[std::size_t(I)] = {int64_t(Rank[std::size_t(I)]) * 2 + (Rank[std::size_t(I)] == Tied && Done ? 1 : 0)};
+      if (Rank[std::size_t(I)] == Tied) Done = true;
+    }
+    Classes = Classify(Keys);
+  }
+}
+
+// The implicit hydrogens a reader gives an organic-subset atom with bonds of order Sum; -1
+// for an element outside the subset.
+int32_t ImplicitHydrogens(uint8_t Z, int32_t Sum) {
+  std::array<int32_t, 3> Val{};
+  const int32_t NV = NormalValences(Z, Val);
+  if (NV == 0 || Sum > Val[std::size_t(NV - 1)]) return -1;
+  for (int32_t K = 0; K < NV; ++K)
+    if (Val[std::size_t(K)] >= Sum) return Val[std::size_t(K)] - Sum;
+  return -1;
+}
+
 } // namespace
+
+std::string WriteSmiles(const TCTab& Table) {
+  TWriteGraph G;
+  G.Build(Table);
+  const int32_t N = G.N;
+  if (N == 0) return {};
+  const std::vector<int32_t> Rank = CanonicalRanks(Table, G);
+  // Neighbours in rank order.
+  std::vector<std::vector<std::pair<int32_t, uint8_t>>> Adj = G.Adj;
+  for (auto& A : Adj)
+    std::sort(A.begin(), A.end(), [&](const auto& X, const auto& Y) { return Rank[std::size_t(X.first)] < Rank[std::size_t(Y.first)]; });
+  // First pass: the depth-first tree from each part's lowest-ranked atom; the bonds outside it
+  // close rings.
+  std::vector<int32_t> Parent(std::size_t(N), -2), Order;
+  std::vector<int32_t> Starts(static_cast<std::size_t>(N));
+  for (int32_t I = 0; I < N; ++I) Starts[std::size_t(I)] = I;
+  std::sort(Starts.begin(), Starts.end(), [&](int32_t A, int32_t B) { return Rank[std::size_t(A)] < Rank[std::size_t(B)]; });
+  std::vector<int32_t> Seen(std::size_t(N), -1);  // visiting order
+  std::vector<std::pair<int32_t, int32_t>> RingBonds;
+  for (const int32_t Start : Starts) {
+    if (Seen[std::size_t(Start)] >= 0) continue;
+    std::vector<std::pair<int32_t, std::size_t>> Stack{{Start, 0}};
+    Parent[std::size_t(Start)] = -1;
+    Seen[std::size_t(Start)] = int32_t(Order.size());
+    Order.push_back(Start);
+    while (!Stack.empty()) {
+      auto& [V, Next] = Stack.back();
+      if (Next >= Adj[std::size_t(V)].size()) {
+        Stack.pop_back();
+        continue;
+      }
+      const int32_t To = Adj[std::size_t(V)][Next++].first;
+      if (To == Parent[std::size_t(V)]) continue;
+      if (Seen[std::size_t(To)] >= 0) {
+        // A ring bond, recorded once, at the atom met first.
+        if (Seen[std::size_t(To)] < Seen[std::size_t(V)]) RingBonds.push_back({To, V});
+        continue;
+      }
+      Parent[std::size_t(To)] = V;
+      Seen[std::size_t(To)] = int32_t(Order.size());
+      Order.push_back(To);
+      Stack.push_back({To, 0});
+    }
+  }
+  const auto BondOrder = [&](int32_t A, int32_t B) {
+    for (const auto& [J, O] : Adj[std::size_t(A)])
+      if (J == B) return O;
+    return uint8_t(0);
+  };
+  const auto BondText = [](uint8_t O) { return O == btDouble ? "=" : O == btTriple ? "#" : ""; };
+  // Second pass: write. Ring numbers are the lowest free ones, opened in visiting order.
+  std::string Out;
+  std::array<bool, 100> InUse{};
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> Opens(static_cast<std::size_t>(N)), Closes(static_cast<std::size_t>(N));
+  for (const auto& [A, B] : RingBonds) {
+    Opens[std::size_t(A)].push_back({B, 0});
+    Closes[std::size_t(B)].push_back({A, 0});
+  }
+  for (auto& O : Opens)
+    std::sort(O.begin(), O.end(), [&](const auto& X, const auto& Y) { return Seen[std::size_t(X.first)] < Seen[std::size_t(Y.first)]; });
+  for (auto& C : Closes)
+    std::sort(C.begin(), C.end(), [&](const auto& X, const auto& Y) { return Seen[std::size_t(X.first)] < Seen[std::size_t(Y.first)]; });
+  std::vector<int32_t> Digit(std::size_t(N) * std::size_t(N), -1);
+  const auto RingDigit = [](int32_t D) { return D < 10 ? std::to_string(D) : "%" + std::to_string(D); };
+  const auto WriteAtom = [&](int32_t V) {
+    const int32_t Z = Table.AtNum(V + 1), W = Table.AtWeight(V + 1), Q = Table.AtCharge(V + 1);
+    const int32_t Mass = W == 0 || W == IntAtWeight(Z) ? 0 : W;
+    int32_t Sum = 0;
+    for (const auto& [J, O] : Adj[std::size_t(V)]) Sum += O;
+    const std::string Sym = CElemSymb(Z);
+    if (Q == 0 && Mass == 0 && Z != 1 && ImplicitHydrogens(uint8_t(Z), Sum) == G.H[std::size_t(V)]) {
+      Out += Sym;
+    } else {
+      Out += "[";
+      if (Mass) Out += std::to_string(Mass);
+      Out += Sym;
+      if (G.H[std::size_t(V)] > 0) Out += "H" + (G.H[std::size_t(V)] > 1 ? std::to_string(G.H[std::size_t(V)]) : "");
+      if (Q != 0) Out += (Q > 0 ? "+" : "-") + (std::abs(Q) > 1 ? std::to_string(std::abs(Q)) : "");
+      Out += "]";
+    }
+    // Ring bonds closing here, then those opening.
+    for (const auto& [A, Unused] : Closes[std::size_t(V)]) {
+      const int32_t D = Digit[std::size_t(A) * std::size_t(N) + std::size_t(V)];
+      Out += BondText(BondOrder(A, V));
+      Out += RingDigit(D);
+      InUse[std::size_t(D)] = false;
+    }
+    for (const auto& [B, Unused] : Opens[std::size_t(V)]) {
+      int32_t D = 1;
+      while (D < 100 && InUse[std::size_t(D)]) ++D;
+      InUse[std::size_t(D)] = true;
+      Digit[std::size_t(V) * std::size_t(N) + std::size_t(B)] = D;
+      Out += RingDigit(D);
+    }
+  };
+  // Depth first again (at most 63 deep), children in rank order, all but the last in branches.
+  const std::function<void(int32_t)> Write = [&](int32_t V) {
+    WriteAtom(V);
+    std::vector<int32_t> Children;
+    for (const auto& [J, O] : Adj[std::size_t(V)])
+      if (Parent[std::size_t(J)] == V) Children.push_back(J);
+    for (std::size_t K = 0; K < Children.size(); ++K) {
+      const bool Branch = K + 1 < Children.size();
+      if (Branch) Out += "(";
+      Out += BondText(BondOrder(V, Children[K]));
+      Write(Children[K]);
+      if (Branch) Out += ")";
+    }
+  };
+  for (const int32_t Start : Starts) {
+    if (Parent[std::size_t(Start)] != -1) continue;
+    if (!Out.empty()) Out += ".";
+    Write(Start);
+  }
+  return Out;
+}
 
 bool ReadSmiles(std::string_view Text, TCTab& Table, TSmilesError& Error) {
   Error = TSmilesError{};

@@ -3,7 +3,10 @@
 // kekulized aromatics, what is kept and dropped, and every kind of error with its position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <map>
 #include <sstream>
 #include <string>
@@ -75,6 +78,56 @@ TEST(Smiles, ReadsAsRDKitReads) {
   }
   EXPECT_GE(Read, 3040);
   for (const std::string& F : Failed) ADD_FAILURE() << F;
+}
+
+// The table with its atoms renumbered: atom I goes to Perm[I - 1] + 1.
+void Renumbered(const TCTab& T, const std::vector<int32_t>& Perm, TCTab& Out) {
+  Out.Clear();
+  std::vector<int32_t> Back(Perm.size());
+  for (std::size_t I = 0; I < Perm.size(); ++I) Back[std::size_t(Perm[I])] = int32_t(I) + 1;
+  for (int32_t K = 0; K < T.NAtoms; ++K) {
+    CTElem R = T.AtomEntries(Back[std::size_t(K)]);
+    R.ConnTo = {};
+    R.TypConn = {};
+    Out.AddAtom(R);
+  }
+  for (int32_t I = 1; I <= T.NAtoms; ++I)
+    for (int32_t J = I + 1; J <= T.NAtoms; ++J)
+      if (const uint8_t Type = T.CheckConnect(I, J))
+        Out.MakeConnection(Perm[std::size_t(I - 1)] + 1, Perm[std::size_t(J - 1)] + 1, Type);
+}
+
+// Written SMILES read back to the same formula, charge, hydrogens and bonds, and write again to
+// the same string; the string does not depend on the atoms' numbering.
+TEST(Smiles, CanonicalWriteReadsBackAndIgnoresNumbering) {
+  std::ifstream In(std::string(ZEF_TEST_DATA_DIR) + "/molecules/smiles_reference.txt");
+  ASSERT_TRUE(In) << "smiles_reference.txt not found";
+  std::mt19937 Random(7);
+  std::string Line;
+  int32_t Checked = 0;
+  while (std::getline(In, Line)) {
+    const std::string Smiles = Line.substr(0, Line.find('\t'));
+    TCTab T(nullptr), Back(nullptr), Shuffled(nullptr);
+    TSmilesError E;
+    ASSERT_TRUE(ReadSmiles(Smiles, T, E)) << Smiles << ": " << E.Message;
+    const std::string Written = WriteSmiles(T);
+    ASSERT_TRUE(ReadSmiles(Written, Back, E)) << Smiles << " -> " << Written << ": " << E.Message;
+    EXPECT_EQ(HillFormula(Back), HillFormula(T)) << Smiles << " -> " << Written;
+    EXPECT_EQ(TotalCharge(Back), TotalCharge(T)) << Smiles << " -> " << Written;
+    EXPECT_EQ(Back.CalcMissingH(), T.CalcMissingH()) << Smiles << " -> " << Written;
+    EXPECT_EQ(WriteSmiles(Back), Written) << Smiles;
+    std::vector<int32_t> Perm(std::size_t(T.NAtoms));
+    std::iota(Perm.begin(), Perm.end(), 0);
+    for (int Round = 0; Round < 20; ++Round) {
+      std::shuffle(Perm.begin(), Perm.end(), Random);
+      Renumbered(T, Perm, Shuffled);
+      ASSERT_EQ(WriteSmiles(Shuffled), Written) << Smiles << " renumbered";
+    }
+    ++Checked;
+  }
+  EXPECT_GE(Checked, 3046);
+  TCTab Empty(nullptr);
+  EXPECT_EQ(WriteSmiles(Empty), "");
 }
 
 TEST(Smiles, AtomsBondsAndWhatIsDropped) {
