@@ -503,15 +503,17 @@ struct TSmilesError {
 // classes: they are read and dropped with a warning. Coordinates are left 0.
 bool ReadSmiles(std::string_view Text, TCTab& Table, TSmilesError& Error);
 
-// The table as a canonical SMILES in Kekulé form: the same structure, its atoms numbered in any
+// The table as a canonical SMILES in Kekulé form: the same table, its atoms numbered in any
 // order, gives the same string. Atoms are ranked by element, mass number, charge, bonds and
 // hydrogens, refined by their neighbours' ranks (ties broken one at a time); each part starts
 // at its lowest-ranked atom and goes on to the neighbours in rank order. Aromatic bonds of
 // the table are written kekulized. Atoms outside the organic subset, charged atoms, atoms
-// with a mass number other than their element's and atoms whose hydrogens differ from those
-// of their lowest normal valence are written in brackets with their hydrogens; hydrogen atoms
-// of the table are written as atoms. ReadSmiles reads the string back to a table with the
-// same graph, charges, mass numbers and hydrogens. Empty for an empty table.
+// with a mass number other than their element's integer atomic weight (which, like 0, is the
+// table's default and is not written: "[12C]" comes back as "C") and atoms whose hydrogens
+// differ from those of their lowest normal valence are written in brackets with their
+// hydrogens; hydrogen atoms of the table are written as atoms. ReadSmiles reads the string
+// back to a table with the same graph, charges, mass numbers and hydrogens. Empty for an
+// empty table.
 std::string WriteSmiles(const TCTab& Table);
 
 // ---- Rings and substructures ----
