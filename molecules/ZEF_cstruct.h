@@ -503,18 +503,26 @@ struct TSmilesError {
 // classes: they are read and dropped with a warning. Coordinates are left 0.
 bool ReadSmiles(std::string_view Text, TCTab& Table, TSmilesError& Error);
 
-// The table as a canonical SMILES in Kekulé form: the same table, its atoms numbered in any
-// order, gives the same string. Atoms are ranked by element, mass number, charge, bonds and
+// The forms WriteSmiles writes: aromatic rings in lower case with their ring bonds unwritten,
+// or every bond single, double or triple (Kekulé).
+enum TSmilesForm : uint8_t { sfAromatic, sfKekule };
+
+// The table as a canonical SMILES: the same molecule, its atoms numbered in any order and its
+// aromatic rings held in any Kekulé structure, gives the same string. Aromatic rings are the
+// smallest rings whose atoms bring 4n + 2 electrons (a double bond within a ring 1, one out of
+// the rings 0, the lone pair of pyrrole's NH, furan's O, [n-] or [cH-] 2) and have an aromatic
+// symbol. Atoms are ranked by element, mass number, charge, bonds (aromatic ones as such) and
 // hydrogens, refined by their neighbours' ranks (ties broken one at a time); each part starts
-// at its lowest-ranked atom and goes on to the neighbours in rank order. Aromatic bonds of
-// the table are written kekulized. Atoms outside the organic subset, charged atoms, atoms
-// with a mass number other than their element's integer atomic weight (which, like 0, is the
-// table's default and is not written: "[12C]" comes back as "C") and atoms whose hydrogens
-// differ from those of their lowest normal valence are written in brackets with their
-// hydrogens; hydrogen atoms of the table are written as atoms. ReadSmiles reads the string
-// back to a table with the same graph, charges, mass numbers and hydrogens. Empty for an
-// empty table.
-std::string WriteSmiles(const TCTab& Table);
+// at its lowest-ranked atom and goes on to the neighbours in rank order. In Kekulé form the
+// aromatic rings' double bonds are placed by rank. Atoms outside the organic subset, charged
+// atoms, atoms with a mass number other than their element's integer atomic weight (which,
+// like 0, is the table's default and is not written: "[12C]" comes back as "C") and atoms
+// whose hydrogens a reader would not give them ("[nH]") are written in brackets with their
+// hydrogens; hydrogen atoms of the table are written as atoms. Where a reader could not give
+// an aromatic atom back its bonds and hydrogens, the molecule is written in Kekulé form.
+// ReadSmiles reads the string back to a table with the same graph, charges, mass numbers and
+// hydrogens. Empty for an empty table.
+std::string WriteSmiles(const TCTab& Table, TSmilesForm Form = sfAromatic);
 
 // ---- Rings and substructures ----
 

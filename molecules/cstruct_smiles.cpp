@@ -5,6 +5,7 @@
 // the hydrogens the string asks for.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -77,6 +78,11 @@ public:
   }
   void Solve() {
     for (int32_t V = 0; V < N; ++V)
+      if (Match[std::size_t(V)] < 0) Augment(V);
+  }
+  // The same, trying the unmatched vertices in the order given.
+  void Solve(const std::vector<int32_t>& Order) {
+    for (const int32_t V : Order)
       if (Match[std::size_t(V)] < 0) Augment(V);
   }
   int32_t Mate(int32_t V) const { return Match[std::size_t(V)]; }
@@ -552,6 +558,18 @@ struct TWriteGraph {
   int32_t N = 0;
   std::vector<std::vector<std::pair<int32_t, uint8_t>>> Adj;  // neighbour, order
   std::vector<int32_t> H;                                      // hydrogens not written as atoms
+  // Aromatic atoms, and each atom's aromatic bonds as a bit per partner (Perceive).
+  std::vector<uint8_t> Aromatic;
+  std::vector<uint64_t> AromaticBonds;
+  bool AromaticBond(int32_t A, int32_t B) const { return (AromaticBonds[std::size_t(A)] >> B) & 1; }
+  uint8_t Order(int32_t A, int32_t B) const {
+    for (const auto& [J, O] : Adj[std::size_t(A)])
+      if (J == B) return O;
+    return 0;
+  }
+  void Perceive(const TCTab& T);
+  bool Expressible(const TCTab& T) const;
+  void Kekulize(const std::vector<int32_t>& Rank);
   bool Build(const TCTab& T) {
     N = std::clamp(T.NAtoms, 0, MaxNAtoms);
     Adj.assign(std::size_t(N), {});
@@ -595,6 +613,110 @@ struct TWriteGraph {
   }
 };
 
+// Aromatic rings: the smallest rings whose atoms all have a symbol for it and each bring
+// electrons to the ring (a double bond within a ring 1, a double bond out of the rings 0, a
+// lone pair 2: pyrrole's NH, furan's O, [n-], [cH-]; an empty orbital 0: [c+], b) adding up to
+// 4n + 2. Within a ring system the double bonds move from one Kekulé structure to another but
+// stay ring bonds, so the rings found do not depend on the Kekulé structure the table holds.
+void TWriteGraph::Perceive(const TCTab& T) {
+  Aromatic.assign(std::size_t(N), 0);
+  AromaticBonds.assign(std::size_t(N), 0);
+  TCTab Copy(nullptr);
+  Copy.CopyFrom(T);
+  RingListType Rings;
+  const int32_t NR = Copy.FindSSSR(Rings);
+  std::vector<uint64_t> RingBond(std::size_t(N), 0);
+  for (int32_t R = 1; R <= NR; ++R) {
+    const RingType& Ring = Rings.RList[R];
+    for (int32_t K = 1; K <= Ring.RingSize; ++K) {
+      const int32_t A = Ring.AtList[K] - 1, B = Ring.AtList[K % Ring.RingSize + 1] - 1;
+      if (A < 0 || B < 0 || A >= N || B >= N) continue;
+      RingBond[std::size_t(A)] |= uint64_t(1) << B;
+      RingBond[std::size_t(B)] |= uint64_t(1) << A;
+    }
+  }
+  const auto Electrons = [&](int32_t A) -> int32_t {
+    const int32_t Z = T.AtNum(A + 1), Q = T.AtCharge(A + 1);
+    if (Z != 5 && Z != 6 && Z != 7 && Z != 8 && Z != 15 && Z != 16 && Z != 33 && Z != 34 && Z != 52) return -1;
+    int32_t Sum = H[std::size_t(A)];
+    bool RingDouble = false, OtherDouble = false;
+    for (const auto& [J, O] : Adj[std::size_t(A)]) {
+      if (O == btTriple) return -1;
+      Sum += O;
+      if (O == btDouble) ((RingBond[std::size_t(A)] >> J) & 1 ? RingDouble : OtherDouble) = true;
+    }
+    if (RingDouble) return 1;
+    if (OtherDouble) return Z == 6 ? 0 : -1;
+    if ((Z == 7 || Z == 15 || Z == 33) && Q == 0 && Sum == 3) return 2;
+    if ((Z == 8 || Z == 16 || Z == 34 || Z == 52) && Q == 0 && Sum == 2) return 2;
+    if (Z == 7 && Q == -1 && Sum == 2) return 2;
+    if (Z == 6 && Q == -1 && Sum == 3) return 2;
+    if ((Z == 6 && Q == 1 && Sum == 3) || (Z == 5 && Q == 0 && Sum == 3)) return 0;
+    return -1;
+  };
+  for (int32_t R = 1; R <= NR; ++R) {
+    const RingType& Ring = Rings.RList[R];
+    int32_t Total = 0;
+    bool Ok = Ring.RingSize >= 3;
+    for (int32_t K = 1; K <= Ring.RingSize && Ok; ++K) {
+      const int32_t A = Ring.AtList[K] - 1;
+      const int32_t E = A >= 0 && A < N ? Electrons(A) : -1;
+      Ok = E >= 0;
+      Total += E;
+    }
+    if (!Ok || Total % 4 != 2) continue;
+    for (int32_t K = 1; K <= Ring.RingSize; ++K) {
+      const int32_t A = Ring.AtList[K] - 1, B = Ring.AtList[K % Ring.RingSize + 1] - 1;
+      Aromatic[std::size_t(A)] = 1;
+      AromaticBonds[std::size_t(A)] |= uint64_t(1) << B;
+      AromaticBonds[std::size_t(B)] |= uint64_t(1) << A;
+    }
+  }
+}
+
+// Whether a reader gives every aromatic atom, written as WriteAtom writes it, the double bond
+// and the hydrogens it has: else the molecule is written in Kekulé form.
+bool TWriteGraph::Expressible(const TCTab& T) const {
+  for (int32_t A = 0; A < N; ++A) {
+    if (!Aromatic[std::size_t(A)]) continue;
+    int32_t SumAro = 0;
+    bool AroDouble = false;
+    for (const auto& [J, O] : Adj[std::size_t(A)]) {
+      const bool Aro = AromaticBond(A, J);
+      SumAro += Aro ? 1 : O;
+      AroDouble = AroDouble || (Aro && O == btDouble);
+    }
+    const int32_t Z = T.AtNum(A + 1), Q = T.AtCharge(A + 1);
+    const int32_t V = ChargedValence(uint8_t(Z), Q);
+    if (V < 0 || (V - SumAro - H[std::size_t(A)] >= 1) != AroDouble) return false;
+  }
+  return true;
+}
+
+// The aromatic bonds' double bonds chosen again by rank (a matching tried in rank order), so
+// that the Kekulé form does not depend on the one the table holds.
+void TWriteGraph::Kekulize(const std::vector<int32_t>& Rank) {
+  std::vector<int32_t> ByRank(static_cast<std::size_t>(N));
+  for (int32_t I = 0; I < N; ++I) ByRank[std::size_t(I)] = I;
+  std::sort(ByRank.begin(), ByRank.end(), [&](int32_t A, int32_t B) { return Rank[std::size_t(A)] < Rank[std::size_t(B)]; });
+  std::vector<uint8_t> Needs(std::size_t(N), 0);
+  for (int32_t A = 0; A < N; ++A)
+    for (const auto& [J, O] : Adj[std::size_t(A)])
+      if (AromaticBond(A, J) && O == btDouble) Needs[std::size_t(A)] = 1;
+  std::vector<std::pair<int32_t, int32_t>> Edges;
+  for (const int32_t A : ByRank)
+    for (const int32_t B : ByRank)
+      if (Rank[std::size_t(A)] < Rank[std::size_t(B)] && AromaticBond(A, B) && Needs[std::size_t(A)] && Needs[std::size_t(B)])
+        Edges.push_back({A, B});
+  TMatching M(N);
+  for (const auto& [A, B] : Edges) M.AddEdge(A, B);
+  for (const auto& [A, B] : Edges) M.Seed(A, B);
+  M.Solve(ByRank);
+  for (int32_t A = 0; A < N; ++A)
+    for (auto& [J, O] : Adj[std::size_t(A)])
+      if (AromaticBond(A, J)) O = M.Mate(A) == J ? btDouble : btSingle;
+}
+
 // Canonical ranks: classes of atoms refined by their neighbours' classes until stable, ties
 // broken one atom at a time (the lowest tied class first) and refined again.
 std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
@@ -627,7 +749,8 @@ std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
       for (int32_t I = 0; I < N; ++I) {
         TKey K = {Rank[std::size_t(I)]};
         std::vector<int64_t> Around;
-        for (const auto& [J, Order] : G.Adj[std::size_t(I)]) Around.push_back(int64_t(Rank[std::size_t(J)]) * 4 + Order);
+        for (const auto& [J, Order] : G.Adj[std::size_t(I)])
+          Around.push_back(int64_t(Rank[std::size_t(J)]) * 8 + (G.AromaticBond(I, J) ? 4 : Order));
         std::sort(Around.begin(), Around.end());
         K.insert(K.end(), Around.begin(), Around.end());
         Keys[std::size_t(I)] = std::move(K);
@@ -664,12 +787,17 @@ int32_t ImplicitHydrogens(uint8_t Z, int32_t Sum) {
 
 } // namespace
 
-std::string WriteSmiles(const TCTab& Table) {
+std::string WriteSmiles(const TCTab& Table, TSmilesForm Form) {
   TWriteGraph G;
   G.Build(Table);
   const int32_t N = G.N;
   if (N == 0) return {};
+  G.Perceive(Table);
   const std::vector<int32_t> Rank = CanonicalRanks(Table, G);
+  // Kekulé: double bonds placed by rank. Aromatic: lower-case atoms and unwritten aromatic
+  // bonds where a reader gives each atom back what it has, else Kekulé.
+  G.Kekulize(Rank);
+  const bool Lower = Form == sfAromatic && G.Expressible(Table);
   // Neighbours in rank order.
   std::vector<std::vector<std::pair<int32_t, uint8_t>>> Adj = G.Adj;
   for (auto& A : Adj)
@@ -712,7 +840,14 @@ std::string WriteSmiles(const TCTab& Table) {
       if (J == B) return O;
     return uint8_t(0);
   };
-  const auto BondText = [](uint8_t O) { return O == btDouble ? "=" : O == btTriple ? "#" : ""; };
+  const auto BondText = [&](int32_t A, int32_t B) -> std::string {
+    const uint8_t O = BondOrder(A, B);
+    if (Lower && G.Aromatic[std::size_t(A)] && G.Aromatic[std::size_t(B)]) {
+      if (G.AromaticBond(A, B)) return "";
+      return O == btDouble ? "=" : O == btTriple ? "#" : "-";
+    }
+    return O == btDouble ? "=" : O == btTriple ? "#" : "";
+  };
   // Second pass: write. Ring numbers are the lowest free ones, opened in visiting order.
   std::string Out;
   std::array<bool, 100> InUse{};
@@ -732,8 +867,23 @@ std::string WriteSmiles(const TCTab& Table) {
     const int32_t Mass = W == 0 || W == IntAtWeight(Z) ? 0 : W;
     int32_t Sum = 0;
     for (const auto& [J, O] : Adj[std::size_t(V)]) Sum += O;
-    const std::string Sym = CElemSymb(Z);
-    if (Q == 0 && Mass == 0 && Z != 1 && ImplicitHydrogens(uint8_t(Z), Sum) == G.H[std::size_t(V)]) {
+    const bool Aro = Lower && G.Aromatic[std::size_t(V)];
+    std::string Sym = CElemSymb(Z);
+    bool Organic = Q == 0 && Mass == 0 && Z != 1 && ImplicitHydrogens(uint8_t(Z), Sum) == G.H[std::size_t(V)];
+    if (Aro) {
+      for (char& C : Sym) C = char(std::tolower(static_cast<unsigned char>(C)));
+      // An aromatic organic atom takes a double bond when its first valence leaves room.
+      int32_t SumAro = 0;
+      bool AroDouble = false;
+      for (const auto& [J, O] : Adj[std::size_t(V)]) {
+        SumAro += G.AromaticBond(V, J) ? 1 : O;
+        AroDouble = AroDouble || (G.AromaticBond(V, J) && O == btDouble);
+      }
+      std::array<int32_t, 3> Val{};
+      Organic = Organic && NormalValences(uint8_t(Z), Val) > 0 && (Val[0] - SumAro >= 1) == AroDouble &&
+                (Z == 5 || Z == 6 || Z == 7 || Z == 8 || Z == 15 || Z == 16);
+    }
+    if (Organic) {
       Out += Sym;
     } else {
       Out += "[";
@@ -746,7 +896,7 @@ std::string WriteSmiles(const TCTab& Table) {
     // Ring bonds closing here, then those opening.
     for (const auto& [A, Unused] : Closes[std::size_t(V)]) {
       const int32_t D = Digit[std::size_t(A) * std::size_t(N) + std::size_t(V)];
-      Out += BondText(BondOrder(A, V));
+      Out += BondText(A, V);
       Out += RingDigit(D);
       InUse[std::size_t(D)] = false;
     }
@@ -767,7 +917,7 @@ std::string WriteSmiles(const TCTab& Table) {
     for (std::size_t K = 0; K < Children.size(); ++K) {
       const bool Branch = K + 1 < Children.size();
       if (Branch) Out += "(";
-      Out += BondText(BondOrder(V, Children[K]));
+      Out += BondText(V, Children[K]);
       Write(Children[K]);
       if (Branch) Out += ")";
     }

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZEF_CData.h"
@@ -110,24 +111,65 @@ TEST(Smiles, CanonicalWriteReadsBackAndIgnoresNumbering) {
     TCTab T(nullptr), Back(nullptr), Shuffled(nullptr);
     TSmilesError E;
     ASSERT_TRUE(ReadSmiles(Smiles, T, E)) << Smiles << ": " << E.Message;
-    const std::string Written = WriteSmiles(T);
-    ASSERT_TRUE(ReadSmiles(Written, Back, E)) << Smiles << " -> " << Written << ": " << E.Message;
-    EXPECT_EQ(HillFormula(Back), HillFormula(T)) << Smiles << " -> " << Written;
-    EXPECT_EQ(TotalCharge(Back), TotalCharge(T)) << Smiles << " -> " << Written;
-    EXPECT_EQ(Back.CalcMissingH(), T.CalcMissingH()) << Smiles << " -> " << Written;
-    EXPECT_EQ(WriteSmiles(Back), Written) << Smiles;
+    const std::string Written = WriteSmiles(T), Kekule = WriteSmiles(T, sfKekule);
+    for (const std::string& W : {Written, Kekule}) {
+      ASSERT_TRUE(ReadSmiles(W, Back, E)) << Smiles << " -> " << W << ": " << E.Message;
+      EXPECT_EQ(HillFormula(Back), HillFormula(T)) << Smiles << " -> " << W;
+      EXPECT_EQ(TotalCharge(Back), TotalCharge(T)) << Smiles << " -> " << W;
+      EXPECT_EQ(Back.CalcMissingH(), T.CalcMissingH()) << Smiles << " -> " << W;
+      // Whatever Kekulé structure the reader chose, the strings are the same.
+      EXPECT_EQ(WriteSmiles(Back), Written) << Smiles << " -> " << W;
+      EXPECT_EQ(WriteSmiles(Back, sfKekule), Kekule) << Smiles << " -> " << W;
+    }
     std::vector<int32_t> Perm(std::size_t(T.NAtoms));
     std::iota(Perm.begin(), Perm.end(), 0);
     for (int Round = 0; Round < 20; ++Round) {
       std::shuffle(Perm.begin(), Perm.end(), Random);
       Renumbered(T, Perm, Shuffled);
       ASSERT_EQ(WriteSmiles(Shuffled), Written) << Smiles << " renumbered";
+      if (Round % 7 != 0) continue;
+      // Read back from its Kekulé form, which the numbering changes, it is the same molecule.
+      ASSERT_TRUE(ReadSmiles(WriteSmiles(Shuffled, sfKekule), Back, E));
+      ASSERT_EQ(WriteSmiles(Back, sfKekule), Kekule) << Smiles << " renumbered";
     }
     ++Checked;
   }
   EXPECT_GE(Checked, 3046);
   TCTab Empty(nullptr);
   EXPECT_EQ(WriteSmiles(Empty), "");
+}
+
+// Aromatic rings written in lower case, the same for every Kekulé structure and atom order.
+TEST(Smiles, AromaticFormDoesNotDependOnTheKekuleStructure) {
+  const struct {
+    std::vector<const char*> Inputs;
+    const char* Aromatic;
+  } Cases[] = {
+      {{"C1=CC=CC=C1", "c1ccccc1"}, "c1ccccc1"},
+      {{"c1ccc2cc(C)ccc2c1", "Cc1ccc2ccccc2c1", "CC1=CC2=CC=CC=C2C=C1", "CC1=CC=C2C=CC=CC2=C1"}, nullptr},
+      {{"c1cc[nH]c1", "N1C=CC=C1"}, "c1cc[nH]c1"},
+      {{"O=c1cc[nH]cc1"}, nullptr},
+      {{"C1=CC(=O)C=CC1=O", "O=C1C=CC(=O)C=C1"}, nullptr},  // a quinone: no aromatic ring
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Inputs[0]);
+    std::string First;
+    for (const char* In : C.Inputs) {
+      SCOPED_TRACE(In);
+      TCTab T(nullptr);
+      TSmilesError E;
+      ASSERT_TRUE(ReadSmiles(In, T, E)) << E.Message;
+      const std::string W = WriteSmiles(T);
+      if (First.empty()) First = W;
+      EXPECT_EQ(W, First);
+      if (std::string_view(C.Inputs[0]).starts_with("C1=CC(=O)")) {
+        EXPECT_EQ(std::count_if(W.begin(), W.end(), [](char Ch) { return Ch >= 'a' && Ch <= 'z'; }), 0) << W;
+      }
+      if (C.Aromatic != nullptr) {
+        EXPECT_EQ(W, C.Aromatic);
+      }
+    }
+  }
 }
 
 TEST(Smiles, AtomsBondsAndWhatIsDropped) {
