@@ -635,6 +635,7 @@ void TWriteGraph::Perceive(const TCTab& T) {
       RingBond[std::size_t(B)] |= uint64_t(1) << A;
     }
   }
+  std::vector<uint8_t> Candidate(std::size_t(N), 1);
   const auto Electrons = [&](int32_t A) -> int32_t {
     const int32_t Z = T.AtNum(A + 1), Q = T.AtCharge(A + 1);
     if (Z != 5 && Z != 6 && Z != 7 && Z != 8 && Z != 15 && Z != 16 && Z != 33 && Z != 34 && Z != 52) return -1;
@@ -645,7 +646,13 @@ void TWriteGraph::Perceive(const TCTab& T) {
       Sum += O;
       if (O == btDouble) ((RingBond[std::size_t(A)] >> J) & 1 ? RingDouble : OtherDouble) = true;
     }
-    if (RingDouble) return 1;
+    // Within the rings still taken for aromatic, a double bond brings one electron; to an atom
+    // out of them it is exocyclic.
+    bool InnerDouble = false;
+    for (const auto& [J, O] : Adj[std::size_t(A)])
+      if (O == btDouble && ((RingBond[std::size_t(A)] >> J) & 1) && Candidate[std::size_t(J)]) InnerDouble = true;
+    if (InnerDouble) return 1;
+    if (RingDouble) return Z == 6 ? 0 : -1;
     if (OtherDouble) return Z == 6 ? 0 : -1;
     if ((Z == 7 || Z == 15 || Z == 33) && Q == 0 && Sum == 3) return 2;
     if ((Z == 8 || Z == 16 || Z == 34 || Z == 52) && Q == 0 && Sum == 2) return 2;
@@ -654,6 +661,11 @@ void TWriteGraph::Perceive(const TCTab& T) {
     if ((Z == 6 && Q == 1 && Sum == 3) || (Z == 5 && Q == 0 && Sum == 3)) return 0;
     return -1;
   };
+  // Rings taken for aromatic until the set stops shrinking: a ring left out makes its double
+  // bonds exocyclic to its neighbours.
+  for (int Pass = 0; Pass <= NR + 1; ++Pass) {
+  Aromatic.assign(std::size_t(N), 0);
+  AromaticBonds.assign(std::size_t(N), 0);
   for (int32_t R = 1; R <= NR; ++R) {
     const RingType& Ring = Rings.RList[R];
     int32_t Total = 0;
@@ -671,6 +683,9 @@ void TWriteGraph::Perceive(const TCTab& T) {
       AromaticBonds[std::size_t(A)] |= uint64_t(1) << B;
       AromaticBonds[std::size_t(B)] |= uint64_t(1) << A;
     }
+  }
+  if (Candidate == Aromatic) break;
+  Candidate = Aromatic;
   }
 }
 
@@ -712,6 +727,9 @@ void TWriteGraph::Kekulize(const std::vector<int32_t>& Rank) {
   for (const auto& [A, B] : Edges) M.AddEdge(A, B);
   for (const auto& [A, B] : Edges) M.Seed(A, B);
   M.Solve(ByRank);
+  // (Should a double bond be missing, the table's own stand.)
+  for (int32_t A = 0; A < N; ++A)
+    if (Needs[std::size_t(A)] && M.Mate(A) < 0) return;
   for (int32_t A = 0; A < N; ++A)
     for (auto& [J, O] : Adj[std::size_t(A)])
       if (AromaticBond(A, J)) O = M.Mate(A) == J ? btDouble : btSingle;
@@ -787,7 +805,24 @@ int32_t ImplicitHydrogens(uint8_t Z, int32_t Sum) {
 
 } // namespace
 
+namespace {
+std::string WriteSmilesOnce(const TCTab& Table, TSmilesForm Form);
+}
+
+// The aromatic form is checked by reading it: where a reader would not get the molecule back
+// from it (an aromatic system the rules above judge wrongly), the Kekulé form is written.
 std::string WriteSmiles(const TCTab& Table, TSmilesForm Form) {
+  std::string Out = WriteSmilesOnce(Table, Form);
+  if (Form != sfAromatic || Out.find_first_of("bcnops") == std::string::npos) return Out;
+  TCTab Back(nullptr);
+  TSmilesError Error;
+  if (ReadSmiles(Out, Back, Error) && Back.NAtoms == Table.NAtoms && Back.CalcMissingH() == Table.CalcMissingH())
+    return Out;
+  return WriteSmilesOnce(Table, sfKekule);
+}
+
+namespace {
+std::string WriteSmilesOnce(const TCTab& Table, TSmilesForm Form) {
   TWriteGraph G;
   G.Build(Table);
   const int32_t N = G.N;
@@ -929,6 +964,7 @@ std::string WriteSmiles(const TCTab& Table, TSmilesForm Form) {
   }
   return Out;
 }
+} // namespace
 
 bool ReadSmiles(std::string_view Text, TCTab& Table, TSmilesError& Error) {
   Error = TSmilesError{};

@@ -172,6 +172,22 @@ TEST(Smiles, AromaticFormDoesNotDependOnTheKekuleStructure) {
   }
 }
 
+// A ring whose double bond goes to a ring that is not aromatic (found by the fuzzer) is not
+// taken for aromatic on that bond's account: both forms read back.
+TEST(Smiles, DoubleBondsOutOfAromaticRingsReadBack) {
+  const char* In =
+      "O=C1C(=C(c2cc=C1C(=C(c2ccc(O)c(SO)c2)c2ccccc2C(=O)O)C=C1SSSSSSc(O)c(SO)c2)c2ccccc2C(=O)O)C=C1SSSSSSS(=O)O";
+  TCTab T(nullptr), Back(nullptr);
+  TSmilesError E;
+  ASSERT_TRUE(ReadSmiles(In, T, E)) << E.Message;
+  for (const TSmilesForm Form : {sfAromatic, sfKekule}) {
+    const std::string W = WriteSmiles(T, Form);
+    ASSERT_TRUE(ReadSmiles(W, Back, E)) << W << ": " << E.Message;
+    EXPECT_EQ(Back.CalcMissingH(), T.CalcMissingH()) << W;
+    EXPECT_EQ(WriteSmiles(Back, Form), W);
+  }
+}
+
 TEST(Smiles, AtomsBondsAndWhatIsDropped) {
   TCTab T(nullptr);
   TSmilesError E;
