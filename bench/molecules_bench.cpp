@@ -109,6 +109,17 @@ const std::vector<std::string>& SmilesSet() {
   return S;
 }
 
+// The structures of the set, read from their SMILES.
+std::vector<std::unique_ptr<TCTab>> SmilesTables() {
+  std::vector<std::unique_ptr<TCTab>> Tables;
+  TSmilesError Error;
+  for (const std::string& Smiles : SmilesSet()) {
+    auto T = std::make_unique<TCTab>(nullptr);
+    if (ReadSmiles(Smiles, *T, Error)) Tables.push_back(std::move(T));
+  }
+  return Tables;
+}
+
 void BM_ReadSmiles_Set(benchmark::State& State) {
   const auto& S = SmilesSet();
   if (S.empty()) {
@@ -127,12 +138,7 @@ BENCHMARK(BM_ReadSmiles_Set)->Unit(benchmark::kMillisecond);
 
 // The canonical SMILES of each structure of the set (read from its SMILES beforehand).
 void BM_WriteSmiles_Set(benchmark::State& State) {
-  std::vector<std::unique_ptr<TCTab>> Tables;
-  TSmilesError Error;
-  for (const std::string& Smiles : SmilesSet()) {
-    auto T = std::make_unique<TCTab>(nullptr);
-    if (ReadSmiles(Smiles, *T, Error)) Tables.push_back(std::move(T));
-  }
+  const auto Tables = SmilesTables();
   if (Tables.empty()) {
     State.SkipWithError("druglike.txt not found or empty");
     return;
@@ -144,6 +150,20 @@ void BM_WriteSmiles_Set(benchmark::State& State) {
   PerMolecule(State, Tables.size());
 }
 BENCHMARK(BM_WriteSmiles_Set)->Unit(benchmark::kMillisecond);
+
+// 2-D coordinates for each structure of the set (read from its SMILES beforehand; the layout
+// does not depend on the coordinates a table holds, so every pass starts alike).
+void BM_Compute2DCoords_Set(benchmark::State& State) {
+  const auto Tables = SmilesTables();
+  if (Tables.empty()) {
+    State.SkipWithError("druglike.txt not found or empty");
+    return;
+  }
+  for (auto _ : State)
+    for (const auto& T : Tables) T->Compute2DCoords();
+  PerMolecule(State, Tables.size());
+}
+BENCHMARK(BM_Compute2DCoords_Set)->Unit(benchmark::kMillisecond);
 
 // One symmetric structure: its ring set, and a search for the structure in itself.
 void FindSSSROf(benchmark::State& State, const char* Atoms, const char* Bonds) {

@@ -18,6 +18,12 @@
 // round(Scale * meanbond / 5) + 4, held within 8..20. Atoms with a non-finite coordinate
 // and their bonds are not drawn.
 //
+// Layout. With AutoLayout (the default), a structure of two or more atoms without coordinates
+// (all of them 0, as read from a SMILES string) is laid out with TCTab::Compute2DCoords as
+// soon as it changes, so it draws at once. Code that places the atoms of such a table itself
+// through the coordinate setters turns AutoLayout off first: its first write of a 0 would
+// otherwise find the table still without coordinates and lay it out.
+//
 // Painting. Every paint goes to an off-screen bitmap that is copied to the control in one
 // step. The control repaints on each change of Structure (its OnChange is the control's),
 // on each changed property and on AtColor and AtVisAttrib writes, unless SuppressPaint is set.
@@ -100,6 +106,10 @@ public:
   // one. DrawMolRaw draws with the setting the canvas has.
   bool Antialiasing() const { return FAntialiasing; }
   void SetAntialiasing(bool Value);
+  // Lays out a changed structure without coordinates (see the head of this file); default
+  // true. Switching it on lays out at once when needed.
+  bool AutoLayout() const { return FAutoLayout; }
+  void SetAutoLayout(bool Value);
   // No painting while true; switching it off paints at once.
   bool SuppressPaint() const { return FSuppressPaint; }
   void SetSuppressPaint(bool Value);
@@ -221,6 +231,8 @@ private:
   TCGDispMode FDispMode = dmSkeleton;
   bool FSuppressPaint = false;
   bool FDrawAsIs = false;
+  bool FAutoLayout = true;
+  bool FLayingOut = false;  // Compute2DCoords is running on Structure
   bool FAntialiasing = true;
   std::mt19937 FRandom{20261213u};
 };

@@ -227,6 +227,23 @@ public:
   // are rounded to whole numbers (the table's pixel-like convention). Nothing changes for
   // fewer than two atoms.
   void RotateWithPCA();
+  // Lays the structure out in the plane (z := 0), replacing any coordinates, for a table read
+  // without them (a SMILES string, a table built atom by atom). Rings are regular polygons,
+  // fused rings share their bond, perifused and bridged rings close with arcs of equal bonds
+  // (a bridged system is also tried drawn around its longest cycle, its bridges inside, and
+  // the better drawing kept), spiro rings turn away from each other; chains zig-zag at 120 degrees (straight through a
+  // triple bond or an allene), the longest branch going on in the chain's direction;
+  // substituents spread over the free side of their atom. Crowding is then relieved by
+  // mirroring substituents across their bond, and where atoms still come within
+  // 0.6 BondLength of each other or a bond strays beyond 8 % of BondLength, by a relaxation
+  // that keeps bond lengths. Each fragment is turned so its long axis runs along x, and the
+  // fragments stand side by side. With more than 99 % of drug-like molecules no two atoms
+  // end closer than half a bond length and every bond within 10 % of BondLength; cages
+  // (cubane, C60, bicyclo[2.2.2]octane), some bridged polycycles and metals closing four or
+  // more chelate rings cannot be drawn so in the plane or are not yet. BondLength (default 1.5, the molfile
+  // convention in angstrom) <= 0 or not finite does nothing. CoordUnits is not changed;
+  // Changed is called once.
+  void Compute2DCoords(double BondLength = 1.5);
 
   // ---- Hydrogens, formula, weight ----
   // The hydrogens atom AtIx carries, bonded hydrogen atoms and implicit ones; 0 for a hydrogen

@@ -113,7 +113,19 @@ void TChemGraph::SetClipBoundary(TDirection ix, int32_t ClipVal) {
   if (ix <= diBottom) FClipBounds[ix] = ClipVal;
 }
 
-void TChemGraph::StructureHasChanged(TObject*) { Paint(); }
+void TChemGraph::SetAutoLayout(bool Value) {
+  if (Store(FAutoLayout, Value) && Value) StructureHasChanged(nullptr);
+}
+
+void TChemGraph::StructureHasChanged(TObject*) {
+  if (FLayingOut) return;
+  if (FAutoLayout && Structure.NAtoms >= 2 && !Structure.CoordinatesPresent()) {
+    FLayingOut = true;
+    Structure.Compute2DCoords();
+    FLayingOut = false;
+  }
+  Paint();
+}
 
 // ---- Transformation ----------------------------------------------------------------------
 

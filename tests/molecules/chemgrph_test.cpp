@@ -128,6 +128,7 @@ TEST(ChemGraphAttributes, ColourAndStyleBits) {
 // Three atoms: 1 at the origin, 2 to the right of it, 3 above it (molfile y points up). The
 // fit puts them at (8, 208), (208, 208) and (8, 8).
 TEST_F(ChemGraphTest, DrawsKnownLayoutTheRightWayUp) {
+  Graph->SetAutoLayout(false);  // the atoms are placed here, one coordinate at a time
   BuildMolecule(Graph->Structure, "C C C", "1-2 1-3");
   Place(Graph->Structure, {{0, 0}, {100, 0}, {0, 100}});
   EXPECT_EQ(Graph->Transform().Scale, 2.0);
