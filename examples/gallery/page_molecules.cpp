@@ -1,10 +1,13 @@
 // A page of structure drawings: six well-known molecules read from their molfiles, each in a
 // structure control with its name, formula and molecular weight. A substructure search for
 // the carboxylic acid group marks the atoms it matches in colour; in the window the ring
-// under the mouse is highlighted and the status line names the atom under it.
+// under the mouse is highlighted and the status line names the atom under it. Below them, a
+// SMILES string typed into a field is laid out and drawn at once with its formula and
+// weight; a string that cannot be read shows the reason and a mark under the position.
 //
 // The molfiles are looked up in $ZEF_DATA_DIR, then in share/zef/data next to the program's
 // own folder (an installed layout), then in the source tree's data folder.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 
 #include "ZEF_ChemGrph.h"
 #include "ZEF_cform.h"
+#include "controls/edits.h"
 #include "controls/forms.h"
 #include "controls/panels.h"
 #include "gallery.h"
@@ -90,6 +94,21 @@ void BuildAcidQuery(TCTab& Query) {
   Query.MakeConnection(1, 3, btSingle);
 }
 
+// The formula as TMolForm takes it: the parts one by one with blanks between them, so that
+// "N" followed by "O" is not read as one symbol.
+std::string FormulaParts(const TCTab& Tab) {
+  std::string Parts;
+  TFormulaRec Rec;
+  if (Tab.CalcMolecularFormula(Rec))
+    for (int32_t K = 1; K <= Rec.FLeng; ++K)
+      Parts += CElemSymb(Rec.AtNum[K]) + (Rec.AtCnt[K] > 1 ? IntToStr(Rec.AtCnt[K]) : "") + " ";
+  return Parts;
+}
+
+std::string WeightText(const TCTab& Tab) {
+  return "M = " + FloatToStrF(Tab.CalcChemMolWeight(), ffFixed, 8, 2) + " g/mol";
+}
+
 // One molecule with its marks: the atoms of the acid group and the ring to highlight.
 struct TCell {
   TChemGraph* Graph = nullptr;
@@ -127,10 +146,55 @@ void DrawMarks(const TCell& Cell, TCanvas& C) {
   }
 }
 
+// The SMILES field and what it shows: the structure, formula and weight of the string, or
+// why it cannot be read, the string echoed in a fixed-width font with a mark under the
+// position of the fault.
+struct TSmilesField {
+  TEdit* Edit = nullptr;
+  TChemGraph* Graph = nullptr;
+  TMolForm* Formula = nullptr;
+  TLabel* Weight = nullptr;
+  TLabel* Message = nullptr;
+  TLabel* Echo = nullptr;
+  TLabel* Marker = nullptr;
+
+  void Update() {
+    TCTab Read(nullptr);
+    TSmilesError Error;
+    const std::string& Text = Edit->Text();
+    Graph->SetSuppressPaint(true);
+    if (ReadSmiles(Text, Read, Error)) {
+      Graph->Structure.CopyFrom(Read);  // laid out and drawn by the control
+      Formula->SetMolFormula(FormulaParts(Read));
+      Weight->SetCaption(WeightText(Read) + ", " + IntToStr(Read.NAtoms) + " atoms");
+      Message->Font().SetColor(RGB(40, 90, 40));
+      Message->SetCaption(Error.Warnings.empty() ? "Read." : "Read; " + Error.Warnings.front() + ".");
+      Echo->SetCaption("");
+      Marker->SetCaption("");
+    } else {
+      Graph->Structure.Clear();
+      Formula->SetMolFormula("");
+      Weight->SetCaption("");
+      Message->Font().SetColor(RGB(180, 30, 30));
+      Message->SetCaption(Error.Kind == sekEmpty ? "Type a SMILES string." : "Cannot read it: " + Error.Message + ".");
+      // The string around the fault, with a mark under it.
+      const int32_t At = std::max(Error.Position, 1) - 1;
+      const int32_t From = std::max(0, At - 40);
+      Echo->SetCaption(Error.Kind == sekEmpty ? "" : Text.substr(std::size_t(From), 70));
+      Marker->SetCaption(Error.Kind == sekEmpty ? "" : std::string(std::size_t(At - From), ' ') + "^");
+    }
+    Graph->SetSuppressPaint(false);
+  }
+};
+
 struct TMoleculesPage {
   std::vector<std::shared_ptr<TCell>> Cells;
+  std::shared_ptr<TSmilesField> Smiles;
   TLabel* Status = nullptr;
 };
+
+// Sildenafil: fused rings, a sulfonamide and a piperazine.
+constexpr const char* kSampleSmiles = "CCCc1nn(C)c2c(=O)[nH]c(-c3cc(S(=O)(=O)N4CCN(C)CC4)ccc3OCC)nc12";
 
 TLabel* Caption(TWinControl& Parent, int32_t X, int32_t Y, const std::string& Text, bool Bold) {
   auto* L = new TLabel(&Parent);
@@ -196,20 +260,55 @@ TMoleculesPage BuildPage(TWinControl& Area) {
     Formula->Font().SetSize(12);
     Formula->SetColorBkg(RGB(250, 250, 248));
     Formula->SetColorTxt(RGB(30, 40, 60));
-    // The parts one by one with blanks between them, so that "N" followed by "O" is not
-    // read as one symbol.
-    std::string Parts;
-    TFormulaRec Rec;
-    if (G->Structure.CalcMolecularFormula(Rec))
-      for (int32_t K = 1; K <= Rec.FLeng; ++K)
-        Parts += CElemSymb(Rec.AtNum[K]) + (Rec.AtCnt[K] > 1 ? IntToStr(Rec.AtCnt[K]) : "") + " ";
-    Formula->SetMolFormula(Parts);
-    Caption(Area, X + CellW / 2, Y + 22 + GraphH + 8,
-            "M = " + FloatToStrF(G->Structure.CalcChemMolWeight(), ffFixed, 8, 2) + " g/mol",
-            false);
+    Formula->SetMolFormula(FormulaParts(G->Structure));
+    Caption(Area, X + CellW / 2, Y + 22 + GraphH + 8, WeightText(G->Structure), false);
     G->SetSuppressPaint(false);
     Page.Cells.push_back(Cell);
   }
+  // The SMILES field below the cells, its structure to the right of it.
+  const int32_t Y = 8 + 2 * (CellH + 12);
+  const int32_t FieldW = CellW * 3 / 2;
+  auto Field = std::make_shared<TSmilesField>();
+  Caption(Area, 16, Y, "Type a SMILES string", true);
+  Field->Edit = new TEdit(&Area);
+  Field->Edit->SetParent(&Area);
+  Field->Edit->SetBounds(16, Y + 24, FieldW, 26);
+  Field->Edit->Font().SetName("DejaVu Sans Mono");
+  Field->Edit->Font().SetSize(10);
+  Field->Formula = new TMolForm(&Area);
+  Field->Formula->SetParent(&Area);
+  Field->Formula->SetBounds(16, Y + 58, FieldW / 2, 28);
+  Field->Formula->Font().SetName("DejaVu Sans");
+  Field->Formula->Font().SetSize(12);
+  Field->Formula->SetColorBkg(RGB(250, 250, 248));
+  Field->Formula->SetColorTxt(RGB(30, 40, 60));
+  Field->Weight = Caption(Area, 16 + FieldW / 2, Y + 62, "", false);
+  Field->Message = Caption(Area, 16, Y + 94, "", false);
+  Field->Echo = Caption(Area, 20, Y + 116, "", false);
+  Field->Marker = Caption(Area, 20, Y + 130, "", false);
+  for (TLabel* L : {Field->Echo, Field->Marker}) {
+    L->Font().SetName("DejaVu Sans Mono");
+    L->Font().SetSize(10);
+    L->Font().SetColor(RGB(180, 30, 30));
+  }
+  Caption(Area, 16, Y + 160, "Atoms, bonds, branches, ring closures, charges and isotopes are read;",
+          false);
+  Caption(Area, 16, Y + 178, "aromatic rings are kekulized. The structure is laid out at once:", false);
+  Caption(Area, 16, Y + 196, "rings as regular polygons, chains in zig-zag.", false);
+  auto* G = new TChemGraph(&Area);
+  G->SetParent(&Area);
+  G->SetBounds(32 + FieldW, Y, W - 48 - FieldW, 300);
+  G->SetColorBkg(kPaper);
+  G->SetColorStructure(0x202020);
+  G->SetFrameStyle(fsLowered);
+  G->SetDisplayMode(dmHeteroOnly);
+  G->SetMaxBondLeng(36);
+  G->Font().SetName("DejaVu Sans");
+  Field->Graph = G;
+  Field->Edit->SetText(kSampleSmiles);
+  Field->Update();
+  Page.Smiles = Field;
+
   Page.Status = Caption(Area, 16, Area.Height() - 26,
                         "Carboxylic acid groups found by substructure search are haloed in orange. "
                         "Move the mouse over a structure: the ring under it is highlighted.",
@@ -220,6 +319,9 @@ TMoleculesPage BuildPage(TWinControl& Area) {
 void BuildLive(TWinControl& Area) {
   const TMoleculesPage Page = BuildPage(Area);
   TLabel* Status = Page.Status;
+  // The field lives as long as its handler.
+  const std::shared_ptr<TSmilesField> Field = Page.Smiles;
+  Field->Edit->OnChange = [Field](TObject*) { Field->Update(); };
   for (const auto& Cell : Page.Cells) {
     TCell* Raw = Cell.get();
     // The cell lives as long as the handler that holds it.
@@ -257,7 +359,7 @@ void BuildLive(TWinControl& Area) {
 
 void DrawPage(TBitmap& Bmp) {
   const int Top = gallery::DrawPageFrame(
-      Bmp, "Molecules: structure drawings from molfiles, formula, weight and substructure marks");
+      Bmp, "Molecules: structure drawings from molfiles and SMILES, formula, weight and substructure marks");
   TForm Form(nullptr);
   Form.SetPixelRatio(Bmp.PixelRatio());
   Form.SetBounds(0, 0, Bmp.LogicalWidth(), Bmp.LogicalHeight() - Top);
@@ -280,6 +382,6 @@ void DrawPage(TBitmap& Bmp) {
 }
 
 const bool Registered =
-    gallery::AddPage({"molecules", "Molecules", 1200, 760, DrawPage, BuildLive});
+    gallery::AddPage({"molecules", "Molecules", 1200, 1090, DrawPage, BuildLive});
 
 } // namespace
