@@ -208,6 +208,21 @@ TLabel* Caption(TWinControl& Parent, int32_t X, int32_t Y, const std::string& Te
   return L;
 }
 
+// A structure control of the page, its painting suppressed until it is filled.
+TChemGraph* NewGraph(TWinControl& Area, const TRect& R, int32_t MaxBondLeng) {
+  auto* G = new TChemGraph(&Area);
+  G->SetParent(&Area);
+  G->SetBoundsRect(R);
+  G->SetSuppressPaint(true);
+  G->SetColorBkg(kPaper);
+  G->SetColorStructure(0x202020);
+  G->SetFrameStyle(fsLowered);
+  G->SetDisplayMode(dmHeteroOnly);
+  G->SetMaxBondLeng(MaxBondLeng);
+  G->Font().SetName("DejaVu Sans");
+  return G;
+}
+
 TMoleculesPage BuildPage(TWinControl& Area) {
   TMoleculesPage Page;
   const int32_t W = Area.Width();
@@ -219,16 +234,7 @@ TMoleculesPage BuildPage(TWinControl& Area) {
     const int32_t Y = 8 + int32_t(I / 3) * (CellH + 12);
     auto Cell = std::make_shared<TCell>();
     Caption(Area, X, Y, kSamples[I].Name, true);
-    auto* G = new TChemGraph(&Area);
-    G->SetParent(&Area);
-    G->SetBounds(X, Y + 22, CellW, GraphH);
-    G->SetSuppressPaint(true);
-    G->SetColorBkg(kPaper);
-    G->SetColorStructure(0x202020);
-    G->SetFrameStyle(fsLowered);
-    G->SetDisplayMode(dmHeteroOnly);
-    G->SetMaxBondLeng(40);
-    G->Font().SetName("DejaVu Sans");
+    auto* G = NewGraph(Area, Bounds(X, Y + 22, CellW, GraphH), 40);
     Cell->Graph = G;
     if (!LoadMolfile(G->Structure, kSamples[I].File)) {
       Caption(Area, X, Y + 22 + GraphH + 6, "molfile not found", false);
@@ -295,16 +301,8 @@ TMoleculesPage BuildPage(TWinControl& Area) {
           false);
   Caption(Area, 16, Y + 178, "aromatic rings are kekulized. The structure is laid out at once:", false);
   Caption(Area, 16, Y + 196, "rings as regular polygons, chains in zig-zag.", false);
-  auto* G = new TChemGraph(&Area);
-  G->SetParent(&Area);
-  G->SetBounds(32 + FieldW, Y, W - 48 - FieldW, 300);
-  G->SetColorBkg(kPaper);
-  G->SetColorStructure(0x202020);
-  G->SetFrameStyle(fsLowered);
-  G->SetDisplayMode(dmHeteroOnly);
-  G->SetMaxBondLeng(36);
-  G->Font().SetName("DejaVu Sans");
-  Field->Graph = G;
+  Field->Graph = NewGraph(Area, Bounds(32 + FieldW, Y, W - 48 - FieldW, 300), 36);
+  Field->Graph->SetSuppressPaint(false);
   Field->Edit->SetText(kSampleSmiles);
   Field->Update();
   Page.Smiles = Field;
