@@ -1,8 +1,10 @@
-// libFuzzer target for ring perception and substructure search: the input builds a structure
-// and a query, bonds written through the slot setters so that one-sided bonds, repeated
-// partners and indexes beyond the atoms occur. Every ring listed must be a closed path of
-// distinct bonded atoms, the ring set must span the cycle space (up to the list's limit), a
-// match must mark one atom per query atom, and nothing may crash or run away.
+// libFuzzer target for ring perception, substructure search and the 2-D layout: the input
+// builds a structure and a query, bonds written through the slot setters so that one-sided
+// bonds, repeated partners and indexes beyond the atoms occur. Every ring listed must be a
+// closed path of distinct bonded atoms, the ring set must span the cycle space (up to the
+// list's limit), a match must mark one atom per query atom, a layout must give finite plane
+// coordinates and change nothing else, and nothing may crash or run away.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -87,6 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (NRings < (Rank < MaxRings ? Rank : MaxRings)) std::abort();
   for (int32_t A = 1; A <= S.NAtoms; ++A)
     if (S.AtFlag(A) != 0) std::abort();
+
+  TCTab Laid(nullptr);
+  Laid.CopyFrom(S);
+  const bool Truncated = Laid.RingSearchTruncated();
+  Laid.SetAtFlag(1, 5);
+  Laid.Compute2DCoords(1.5);
+  if ((Laid.CompareWith(S) & ~0x0640) != 0 || Laid.AtFlag(1) != (Laid.NAtoms > 0 ? 5 : 0) ||
+      Laid.RingSearchTruncated() != Truncated)
+    std::abort();
+  for (int32_t A = 1; A <= Laid.NAtoms; ++A)
+    if (!std::isfinite(Laid.AtCoords(A, 1)) || !std::isfinite(Laid.AtCoords(A, 2)) || Laid.AtCoords(A, 3) != 0)
+      std::abort();
 
   for (int32_t A = 0; A <= S.NAtoms + 1; ++A) {
     int32_t Outer = 0;

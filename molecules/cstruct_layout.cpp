@@ -712,7 +712,7 @@ void TLayout::Expand(int32_t A) {
 void TLayout::LayOutFragment(const std::vector<int32_t>& Atoms) {
   Assemble(Atoms);
   if (!Acceptable(Atoms)) Relax(Atoms);
-  double Best = Strain(Atoms, P, false);
+  double Best = Strain(Atoms, P, true);
   std::vector<int32_t> Swapped;
   for (int32_t S = 0; S < int32_t(SystemAtoms.size()); ++S)
     if (!AltTemplate[std::size_t(S)].empty() &&
@@ -726,7 +726,7 @@ void TLayout::LayOutFragment(const std::vector<int32_t>& Atoms) {
       if (std::binary_search(Atoms.begin(), Atoms.end(), SystemAtoms[std::size_t(S)].front())) SystemPlaced[std::size_t(S)] = 0;
     Assemble(Atoms);
     if (!Acceptable(Atoms)) Relax(Atoms);
-    if (Strain(Atoms, P, false) >= Best) P = First;
+    if (Strain(Atoms, P, true) >= Best) P = First;
   }
   Orient(Atoms);
 }
