@@ -524,19 +524,26 @@ bool ReadSmiles(std::string_view Text, TCTab& Table, TSmilesError& Error);
 // or every bond single, double or triple (Kekulé).
 enum TSmilesForm : uint8_t { sfAromatic, sfKekule };
 
-// The table as a canonical SMILES: the same molecule, its atoms numbered in any order and its
-// aromatic rings held in any Kekulé structure, gives the same string. Aromatic rings are the
-// smallest rings whose atoms bring 4n + 2 electrons (a double bond within a ring 1, one out of
-// the rings 0, the lone pair of pyrrole's NH, furan's O, [n-] or [cH-] 2) and have an aromatic
-// symbol. Atoms are ranked by element, mass number, charge, bonds (aromatic ones as such) and
+// The table as a canonical SMILES: the same molecule, its atoms numbered in any order and held
+// in any Kekulé structure (its double bonds moved around any ring of alternating bonds), gives
+// the same string. Aromaticity is judged much as RDKit judges it, from what each atom brings to
+// a ring, which no Kekulé structure changes: a double bond in a ring 1, a carbon's double bond
+// out of the rings 0 to N, O, S or a halogen and 1 to another atom, the lone pair of
+// pyrrole's NH, furan's O, [n-] or [cH-] 2, the empty orbital of [c+] or b 0. A ring of the
+// smallest set whose atoms have an aromatic symbol is aromatic when they bring 4n + 2
+// electrons, and so are sets of up to six fused rings whose atoms do together (azulene,
+// indolizine; a bond two such rings share keeps its bond symbol unless a ring of its own is
+// aromatic). Atoms are ranked by element, mass number, charge, bonds (aromatic ones as such,
+// and the other ring bonds whose order differs between Kekulé structures as one kind) and
 // hydrogens, refined by their neighbours' ranks (ties broken one at a time); each part starts
-// at its lowest-ranked atom and goes on to the neighbours in rank order. In Kekulé form the
-// aromatic rings' double bonds are placed by rank. Atoms outside the organic subset, charged
-// atoms, atoms with a mass number other than their element's integer atomic weight (which,
-// like 0, is the table's default and is not written: "[12C]" comes back as "C") and atoms
-// whose hydrogens a reader would not give them ("[nH]") are written in brackets with their
-// hydrogens; hydrogen atoms of the table are written as atoms. Where a reader could not give
-// an aromatic atom back its bonds and hydrogens, the molecule is written in Kekulé form.
+// at its lowest-ranked atom and goes on to the neighbours in rank order. The double bonds of
+// both kinds of bond are placed by rank, within the aromatic rings where they can be. Atoms
+// outside the organic subset, charged atoms, atoms with a mass number other than their
+// element's integer atomic weight (which, like 0, is the table's default and is not written:
+// "[12C]" comes back as "C") and atoms whose hydrogens a reader would not give them ("[nH]")
+// are written in brackets with their hydrogens; hydrogen atoms of the table are written as
+// atoms. Where a reader could not give an aromatic atom back its bonds and hydrogens, the
+// molecule is written in Kekulé form.
 // ReadSmiles reads the string back to a table with the same graph, charges, mass numbers and
 // hydrogens. Empty for an empty table.
 std::string WriteSmiles(const TCTab& Table, TSmilesForm Form = sfAromatic);

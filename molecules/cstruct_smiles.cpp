@@ -5,6 +5,8 @@
 // the hydrogens the string asks for.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <bitset>
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include "ZEF_CData.h"
 #include "ZEF_cstruct.h"
+#include "cstruct_kekule_internal.h"
 
 namespace zef {
 
@@ -48,117 +51,8 @@ int32_t NormalValences(uint8_t Z, std::array<int32_t, 3>& V) {
   }
 }
 
-// The valence of an aromatic atom with a charge, for deciding whether it takes a double bond:
-// the nitrogen and oxygen groups and the halogens gain one a positive charge and lose one a
-// negative one; boron and carbon act as the element with as many electrons more or fewer.
-int32_t ChargedValence(uint8_t Z, int32_t Charge) {
-  switch (Z) {
-    case 5: return 3 - Charge;
-    case 6: case 14: return 4 - (Charge < 0 ? -Charge : Charge);
-    case 7: case 15: case 33: return 3 + Charge;
-    case 8: case 16: case 34: case 52: return 2 + Charge;
-    default: return -1;
-  }
-}
-
-// A maximum matching of a general graph of at most 64 vertices (Edmonds' blossoms, O(V^3)).
-class TMatching {
-public:
-  explicit TMatching(int32_t N) : N(N), Adj(std::size_t(N)), Match(std::size_t(N), -1) {}
-  void AddEdge(int32_t A, int32_t B) {
-    Adj[std::size_t(A)].push_back(B);
-    Adj[std::size_t(B)].push_back(A);
-  }
-  // Starts from the edges given as already matched (a greedy start), then augments.
-  void Seed(int32_t A, int32_t B) {
-    if (Match[std::size_t(A)] < 0 && Match[std::size_t(B)] < 0) {
-      Match[std::size_t(A)] = B;
-      Match[std::size_t(B)] = A;
-    }
-  }
-  void Solve() {
-    for (int32_t V = 0; V < N; ++V)
-      if (Match[std::size_t(V)] < 0) Augment(V);
-  }
-  // The same, trying the unmatched vertices in the order given.
-  void Solve(const std::vector<int32_t>& Order) {
-    for (const int32_t V : Order)
-      if (Match[std::size_t(V)] < 0) Augment(V);
-  }
-  int32_t Mate(int32_t V) const { return Match[std::size_t(V)]; }
-
-private:
-  int32_t N;
-  std::vector<std::vector<int32_t>> Adj;
-  std::vector<int32_t> Match, Parent, Base, Queue;
-  std::vector<uint8_t> Used, Blossom;
-
-  int32_t Lca(int32_t A, int32_t B) {
-    std::vector<uint8_t> Seen(std::size_t(N), 0);
-    while (true) {
-      A = Base[std::size_t(A)];
-      Seen[std::size_t(A)] = 1;
-      if (Match[std::size_t(A)] < 0) break;
-      A = Parent[std::size_t(Match[std::size_t(A)])];
-    }
-    while (true) {
-      B = Base[std::size_t(B)];
-      if (Seen[std::size_t(B)]) return B;
-      B = Parent[std::size_t(Match[std::size_t(B)])];
-    }
-  }
-  void MarkPath(int32_t V, int32_t B, int32_t Child) {
-    while (Base[std::size_t(V)] != B) {
-      Blossom[std::size_t(Base[std::size_t(V)])] = Blossom[std::size_t(Base[std::size_t(Match[std::size_t(V)])])] = 1;
-      Parent[std::size_t(V)] = Child;
-      Child = Match[std::size_t(V)];
-      V = Parent[std::size_t(Match[std::size_t(V)])];
-    }
-  }
-  void Augment(int32_t Root) {
-    Used.assign(std::size_t(N), 0);
-    Parent.assign(std::size_t(N), -1);
-    Base.resize(static_cast<std::size_t>(N));
-    for (int32_t I = 0; I < N; ++I) Base[std::size_t(I)] = I;
-    Queue.clear();
-    Queue.push_back(Root);
-    Used[std::size_t(Root)] = 1;
-    for (std::size_t Head = 0; Head < Queue.size(); ++Head) {
-      const int32_t V = Queue[Head];
-      for (const int32_t To : Adj[std::size_t(V)]) {
-        if (Base[std::size_t(V)] == Base[std::size_t(To)] || Match[std::size_t(V)] == To) continue;
-        if (To == Root || (Match[std::size_t(To)] >= 0 && Parent[std::size_t(Match[std::size_t(To)])] >= 0)) {
-          const int32_t Cur = Lca(V, To);
-          Blossom.assign(std::size_t(N), 0);
-          MarkPath(V, Cur, To);
-          MarkPath(To, Cur, V);
-          for (int32_t I = 0; I < N; ++I)
-            if (Blossom[std::size_t(Base[std::size_t(I)])]) {
-              Base[std::size_t(I)] = Cur;
-              if (!Used[std::size_t(I)]) {
-                Used[std::size_t(I)] = 1;
-                Queue.push_back(I);
-              }
-            }
-        } else if (Parent[std::size_t(To)] < 0) {
-          Parent[std::size_t(To)] = V;
-          if (Match[std::size_t(To)] < 0) {
-            // An augmenting path ends at To: flip it.
-            for (int32_t U = To; U >= 0;) {
-              const int32_t P = Parent[std::size_t(U)], Next = Match[std::size_t(P)];
-              Match[std::size_t(U)] = P;
-              Match[std::size_t(P)] = U;
-              U = Next;
-            }
-            return;
-          }
-          Used[std::size_t(Match[std::size_t(To)])] = 1;
-          Queue.push_back(Match[std::size_t(To)]);
-        }
-      }
-    }
-  }
-};
+using detail::ChargedValence;
+using detail::TMatching;
 
 class TSmilesParser {
 public:
@@ -554,139 +448,336 @@ bool TSmilesParser::Build(TCTab& Table) {
 
 // The table as a graph for writing: atoms 0..N-1, each with its neighbours and bond orders,
 // aromatic bonds of the table kekulized.
+//
+// The string must not depend on which Kekulé structure the table holds. Two Kekulé structures
+// differ by cycles of bonds that change between single and double, and a bond on a cycle is a
+// ring bond, so whether an atom's double bond is a ring bond is the same in all of them. The
+// aromatic rings are judged from that alone (Perceive); the ring bonds whose order can change
+// outside the aromatic rings are found (FindVarying) and ranked like the aromatic bonds as one
+// kind, and after ranking the double bonds of both are placed by rank (Kekulize).
 struct TWriteGraph {
   int32_t N = 0;
   std::vector<std::vector<std::pair<int32_t, uint8_t>>> Adj;  // neighbour, order
   std::vector<int32_t> H;                                      // hydrogens not written as atoms
-  // Aromatic atoms, and each atom's aromatic bonds as a bit per partner (Perceive).
-  std::vector<uint8_t> Aromatic;
-  std::vector<uint64_t> AromaticBonds;
-  bool AromaticBond(int32_t A, int32_t B) const { return (AromaticBonds[std::size_t(A)] >> B) & 1; }
-  uint8_t Order(int32_t A, int32_t B) const {
-    for (const auto& [J, O] : Adj[std::size_t(A)])
-      if (J == B) return O;
-    return 0;
+  std::vector<uint8_t> Aromatic;                               // aromatic atoms (Perceive)
+  // Each atom's bonds as a bit per partner: the ring bonds (those on a cycle), the bonds of
+  // aromatic rings (Perceive) and the other ring bonds whose order differs between Kekulé
+  // structures (FindVarying).
+  std::vector<uint64_t> RingBonds, AromaticBonds, VaryingBonds;
+  static bool Has(const std::vector<uint64_t>& Bonds, int32_t A, int32_t B) {
+    return (Bonds[std::size_t(A)] >> B) & 1;
   }
+  bool AromaticBond(int32_t A, int32_t B) const { return Has(AromaticBonds, A, B); }
+  bool VaryingBond(int32_t A, int32_t B) const { return Has(VaryingBonds, A, B); }
+  // The partner of A's one double bond; -1 for none or more than one.
+  int32_t DoublePartner(int32_t A) const {
+    int32_t Partner = -1;
+    for (const auto& [J, O] : Adj[std::size_t(A)])
+      if (O == btDouble) {
+        if (Partner >= 0) return -1;
+        Partner = J;
+      }
+    return Partner;
+  }
+  // Sets of fused rings tried at one size before that size is given up (Perceive).
+  static constexpr int32_t SetLimit = 20000;
+  bool Build(const TCTab& T);
+  void FindRingBonds();
   void Perceive(const TCTab& T);
+  void FindVarying();
   bool Expressible(const TCTab& T) const;
   void Kekulize(const std::vector<int32_t>& Rank);
-  bool Build(const TCTab& T) {
-    N = std::clamp(T.NAtoms, 0, MaxNAtoms);
-    Adj.assign(std::size_t(N), {});
-    H.assign(std::size_t(N), 0);
-    std::vector<int32_t> Sum(std::size_t(N), 0);
-    for (int32_t I = 1; I <= N; ++I)
-      for (int32_t J = I + 1; J <= N; ++J) {
-        const uint8_t Type = T.CheckConnect(I, J);
-        if (Type == 0) continue;
-        Adj[std::size_t(I - 1)].push_back({J - 1, Type});
-        Adj[std::size_t(J - 1)].push_back({I - 1, Type});
-      }
-    for (int32_t I = 0; I < N; ++I) {
-      int32_t HAtoms = 0;
-      for (const auto& [J, Type] : Adj[std::size_t(I)]) {
-        Sum[std::size_t(I)] += Type == btAromatic || Type > btTriple ? 1 : Type;
-        HAtoms += T.AtNum(J + 1) == 1;
-      }
-      H[std::size_t(I)] = T.AtNum(I + 1) == 1 ? 0 : std::max(0, T.NrHAtoms(I + 1) - HAtoms);
-    }
-    // Aromatic bonds of the table: a double bond for each atom with a free valence left.
-    TMatching M(N);
-    bool Any = false;
-    std::vector<uint8_t> Needs(std::size_t(N), 0);
-    for (int32_t I = 0; I < N; ++I) {
-      const int32_t V = ChargedValence(T.AtNum(I + 1), T.AtCharge(I + 1));
-      Needs[std::size_t(I)] = V - Sum[std::size_t(I)] - H[std::size_t(I)] >= 1;
-    }
-    for (int32_t I = 0; I < N; ++I)
-      for (const auto& [J, Type] : Adj[std::size_t(I)])
-        if (Type == btAromatic && I < J && Needs[std::size_t(I)] && Needs[std::size_t(J)]) {
-          M.AddEdge(I, J);
-          Any = true;
-        }
-    if (Any) M.Solve();
-    for (int32_t I = 0; I < N; ++I)
-      for (auto& [J, Type] : Adj[std::size_t(I)])
-        if (Type == btAromatic) Type = Any && M.Mate(I) == J ? btDouble : btSingle;
-        else if (Type > btTriple) Type = btSingle;
-    return true;
-  }
 };
 
-// Aromatic rings: the smallest rings whose atoms all have a symbol for it and each bring
-// electrons to the ring (a double bond within a ring 1, a double bond out of the rings 0, a
-// lone pair 2: pyrrole's NH, furan's O, [n-], [cH-]; an empty orbital 0: [c+], b) adding up to
-// 4n + 2. Within a ring system the double bonds move from one Kekulé structure to another but
-// stay ring bonds, so the rings found do not depend on the Kekulé structure the table holds.
+bool TWriteGraph::Build(const TCTab& T) {
+  N = std::clamp(T.NAtoms, 0, MaxNAtoms);
+  Adj.assign(std::size_t(N), {});
+  H.assign(std::size_t(N), 0);
+  bool AromaticTypes = false;
+  for (int32_t I = 1; I <= N; ++I)
+    for (int32_t J = I + 1; J <= N; ++J) {
+      const uint8_t Type = T.CheckConnect(I, J);
+      if (Type == 0) continue;
+      Adj[std::size_t(I - 1)].push_back({J - 1, Type});
+      Adj[std::size_t(J - 1)].push_back({I - 1, Type});
+      AromaticTypes = AromaticTypes || Type == btAromatic;
+    }
+  for (int32_t I = 0; I < N; ++I) {
+    int32_t HAtoms = 0;
+    for (const auto& [J, Type] : Adj[std::size_t(I)]) HAtoms += T.AtNum(J + 1) == 1;
+    H[std::size_t(I)] = T.AtNum(I + 1) == 1 ? 0 : std::max(0, T.NrHAtoms(I + 1) - HAtoms);
+  }
+  // Aromatic bonds of the table: a double bond for each atom with a free valence left.
+  std::vector<int32_t> Mate;
+  if (AromaticTypes) detail::KekulizeAromaticBonds(T, Mate);
+  for (int32_t I = 0; I < N; ++I)
+    for (auto& [J, Type] : Adj[std::size_t(I)])
+      if (Type == btAromatic) Type = Mate[std::size_t(I + 1)] == J + 1 ? btDouble : btSingle;
+      else if (Type > btTriple) Type = btSingle;
+  FindRingBonds();
+  return true;
+}
+
+// Ring bonds: every bond but the bridges, found by one depth-first search (a tree bond is a
+// bridge when nothing below it reaches back above it).
+void TWriteGraph::FindRingBonds() {
+  RingBonds.assign(std::size_t(N), 0);
+  std::vector<int32_t> Entered(std::size_t(N), -1), Low(std::size_t(N), 0);
+  std::vector<int32_t> Parent(std::size_t(N), -1);
+  int32_t Clock = 0;
+  const auto Visit = [&](auto& Self, int32_t V) -> void {
+    Entered[std::size_t(V)] = Low[std::size_t(V)] = Clock++;
+    for (const auto& [J, O] : Adj[std::size_t(V)]) {
+      if (Entered[std::size_t(J)] < 0) {
+        Parent[std::size_t(J)] = V;
+        Self(Self, J);
+        Low[std::size_t(V)] = std::min(Low[std::size_t(V)], Low[std::size_t(J)]);
+      } else if (J != Parent[std::size_t(V)]) {
+        Low[std::size_t(V)] = std::min(Low[std::size_t(V)], Entered[std::size_t(J)]);
+      }
+    }
+  };
+  for (int32_t V = 0; V < N; ++V)
+    if (Entered[std::size_t(V)] < 0) Visit(Visit, V);
+  for (int32_t V = 0; V < N; ++V)
+    for (const auto& [J, O] : Adj[std::size_t(V)]) {
+      const auto Below = [&](int32_t Child, int32_t Up) {
+        return Parent[std::size_t(Child)] == Up && Low[std::size_t(Child)] > Entered[std::size_t(Up)];
+      };
+      const bool Bridge = Below(J, V) || Below(V, J);
+      if (!Bridge) RingBonds[std::size_t(V)] |= uint64_t(1) << J;
+    }
+}
+
+// Whether an element draws electrons more strongly than carbon (Pauling's scale): N, O, S and
+// the halogens.
+bool MoreElectronegativeThanCarbon(int32_t Z) {
+  return Z == 7 || Z == 8 || Z == 9 || Z == 16 || Z == 17 || Z == 35 || Z == 53;
+}
+
+// Aromatic rings. Each atom brings the ring electrons by its own bonds: a double bond in a ring 1;
+// a carbon's double bond out of the rings 0 to a more electronegative atom (tropone's C=O) and 1 to
+// another (heptafulvene's C=C, which is thus not aromatic); a lone pair 2 (pyrrole's NH, furan's O,
+// [n-], [cH-]); an empty orbital 0 ([c+], b). Atoms with more than three partners and hydrogens,
+// two double bonds or a triple bond bring none and keep their rings out, and so do atoms other than
+// carbon with a double bond out of the rings. The rings of the smallest set whose atoms all bring
+// electrons are tried one by one, then by fused sets of two to six (rings of up to 24 atoms that
+// share one bond, connected through such bonds), as RDKit does: a set is aromatic when the atoms on
+// one or two of its rings bring 4n + 2 electrons (azulene and indolizine as a whole, not ring by
+// ring). Of an aromatic set the bonds on one of its rings are aromatic, with their atoms; a bond
+// two rings of the set share stays as it is unless another set makes it aromatic. A fused system is
+// left once all its bonds are aromatic, and a size of set is given up (with all larger ones) when
+// more than SetLimit connected sets of it exist; the result thus depends on the molecule alone, not
+// on the order of the search.
 void TWriteGraph::Perceive(const TCTab& T) {
   Aromatic.assign(std::size_t(N), 0);
   AromaticBonds.assign(std::size_t(N), 0);
+  std::vector<int32_t> Electrons(std::size_t(N), -1);
+  for (int32_t A = 0; A < N; ++A) {
+    const int32_t Z = T.AtNum(A + 1), Q = T.AtCharge(A + 1);
+    if (Z != 5 && Z != 6 && Z != 7 && Z != 8 && Z != 15 && Z != 16 && Z != 33 && Z != 34 && Z != 52) continue;
+    if (Adj[std::size_t(A)].size() + std::size_t(H[std::size_t(A)]) > 3) continue;
+    int32_t Sum = H[std::size_t(A)], Doubles = 0, Partner = -1;
+    bool Triple = false;
+    for (const auto& [J, O] : Adj[std::size_t(A)]) {
+      Sum += O;
+      Triple = Triple || O == btTriple;
+      if (O == btDouble) {
+        ++Doubles;
+        Partner = J;
+      }
+    }
+    int32_t& E = Electrons[std::size_t(A)];
+    if (Triple || Doubles > 1) continue;
+    if (Doubles == 1 && Has(RingBonds, A, Partner)) E = 1;
+    else if (Doubles == 1 && Z == 6) E = MoreElectronegativeThanCarbon(T.AtNum(Partner + 1)) ? 0 : 1;
+    else if (Doubles == 1) continue;
+    else if ((Z == 7 || Z == 15 || Z == 33) && Q == 0 && Sum == 3) E = 2;
+    else if ((Z == 8 || Z == 16 || Z == 34 || Z == 52) && Q == 0 && Sum == 2) E = 2;
+    else if (Z == 7 && Q == -1 && Sum == 2) E = 2;
+    else if (Z == 6 && Q == -1 && Sum == 3) E = 2;
+    else if ((Z == 6 && Q == 1 && Sum == 3) || (Z == 5 && Q == 0 && Sum == 3)) E = 0;
+  }
   TCTab Copy(nullptr);
-  Copy.CopyFrom(T);
+  Copy.CopyFrom(T);  // FindSSSR clears the atom flags of the table it searches
   RingListType Rings;
   const int32_t NR = Copy.FindSSSR(Rings);
-  std::vector<uint64_t> RingBond(std::size_t(N), 0);
-  for (int32_t R = 1; R <= NR; ++R) {
-    const RingType& Ring = Rings.RList[R];
-    for (int32_t K = 1; K <= Ring.RingSize; ++K) {
-      const int32_t A = Ring.AtList[K] - 1, B = Ring.AtList[K % Ring.RingSize + 1] - 1;
-      if (A < 0 || B < 0 || A >= N || B >= N) continue;
-      RingBond[std::size_t(A)] |= uint64_t(1) << B;
-      RingBond[std::size_t(B)] |= uint64_t(1) << A;
-    }
-  }
-  std::vector<uint8_t> Candidate(std::size_t(N), 1);
-  const auto Electrons = [&](int32_t A) -> int32_t {
-    const int32_t Z = T.AtNum(A + 1), Q = T.AtCharge(A + 1);
-    if (Z != 5 && Z != 6 && Z != 7 && Z != 8 && Z != 15 && Z != 16 && Z != 33 && Z != 34 && Z != 52) return -1;
-    int32_t Sum = H[std::size_t(A)];
-    bool RingDouble = false, OtherDouble = false;
-    for (const auto& [J, O] : Adj[std::size_t(A)]) {
-      if (O == btTriple) return -1;
-      Sum += O;
-      if (O == btDouble) ((RingBond[std::size_t(A)] >> J) & 1 ? RingDouble : OtherDouble) = true;
-    }
-    // Within the rings still taken for aromatic, a double bond brings one electron; to an atom
-    // out of them it is exocyclic.
-    bool InnerDouble = false;
-    for (const auto& [J, O] : Adj[std::size_t(A)])
-      if (O == btDouble && ((RingBond[std::size_t(A)] >> J) & 1) && Candidate[std::size_t(J)]) InnerDouble = true;
-    if (InnerDouble) return 1;
-    if (RingDouble) return Z == 6 ? 0 : -1;
-    if (OtherDouble) return Z == 6 ? 0 : -1;
-    if ((Z == 7 || Z == 15 || Z == 33) && Q == 0 && Sum == 3) return 2;
-    if ((Z == 8 || Z == 16 || Z == 34 || Z == 52) && Q == 0 && Sum == 2) return 2;
-    if (Z == 7 && Q == -1 && Sum == 2) return 2;
-    if (Z == 6 && Q == -1 && Sum == 3) return 2;
-    if ((Z == 6 && Q == 1 && Sum == 3) || (Z == 5 && Q == 0 && Sum == 3)) return 0;
-    return -1;
+  // The candidate rings as atoms and bonds; the bonds numbered as met (an atom of a candidate
+  // ring has at most three bonds).
+  using TBonds = std::bitset<MaxNAtoms * 3 / 2 + 1>;
+  struct TRing {
+    uint64_t Atoms = 0;
+    TBonds Bonds;
+    bool Fuses = false;
   };
-  // Rings taken for aromatic until the set stops shrinking: a ring left out makes its double
-  // bonds exocyclic to its neighbours.
-  for (int Pass = 0; Pass <= NR + 1; ++Pass) {
-  Aromatic.assign(std::size_t(N), 0);
-  AromaticBonds.assign(std::size_t(N), 0);
+  std::vector<TRing> Cand;
+  std::vector<std::pair<int32_t, int32_t>> BondAtoms;
+  std::vector<std::array<int32_t, 3>> BondNo(std::size_t(N), {-1, -1, -1});
+  const auto Number = [&](int32_t A, int32_t B) {
+    std::size_t K = 0;
+    while (K + 1 < Adj[std::size_t(A)].size() && Adj[std::size_t(A)][K].first != B) ++K;
+    int32_t& No = BondNo[std::size_t(A)][K];
+    if (No < 0) {
+      No = int32_t(BondAtoms.size());
+      BondAtoms.push_back({A, B});
+    }
+    return std::size_t(No);
+  };
   for (int32_t R = 1; R <= NR; ++R) {
     const RingType& Ring = Rings.RList[R];
-    int32_t Total = 0;
+    TRing C;
     bool Ok = Ring.RingSize >= 3;
     for (int32_t K = 1; K <= Ring.RingSize && Ok; ++K) {
       const int32_t A = Ring.AtList[K] - 1;
-      const int32_t E = A >= 0 && A < N ? Electrons(A) : -1;
-      Ok = E >= 0;
-      Total += E;
+      Ok = A >= 0 && A < N && Electrons[std::size_t(A)] >= 0;
+      if (Ok) C.Atoms |= uint64_t(1) << A;
     }
-    if (!Ok || Total % 4 != 2) continue;
+    if (!Ok) continue;
     for (int32_t K = 1; K <= Ring.RingSize; ++K) {
       const int32_t A = Ring.AtList[K] - 1, B = Ring.AtList[K % Ring.RingSize + 1] - 1;
-      Aromatic[std::size_t(A)] = 1;
+      C.Bonds.set(Number(std::min(A, B), std::max(A, B)));
+    }
+    C.Fuses = Ring.RingSize <= 24;
+    Cand.push_back(C);
+  }
+  const int32_t NC = int32_t(Cand.size());
+  // Rings fused to each ring, as a bit per ring (fused sets only among at most 64 rings).
+  std::vector<uint64_t> Fused(std::size_t(NC), 0);
+  for (int32_t R = 0; R < NC && NC <= 64; ++R)
+    for (int32_t S = R + 1; S < NC; ++S)
+      if (Cand[std::size_t(R)].Fuses && Cand[std::size_t(S)].Fuses &&
+          (Cand[std::size_t(R)].Bonds & Cand[std::size_t(S)].Bonds).count() == 1) {
+        Fused[std::size_t(R)] |= uint64_t(1) << S;
+        Fused[std::size_t(S)] |= uint64_t(1) << R;
+      }
+  // A connected set of rings: its rings, the rings fused to them, its atoms on at least one,
+  // two and three of them, its bonds on at least one and two of them.
+  struct TSet {
+    uint64_t Rings = 0, Border = 0, In1 = 0, In2 = 0, In3 = 0;
+    TBonds Once, More;
+  };
+  const auto Add = [&](TSet S, int32_t R) {
+    const TRing& C = Cand[std::size_t(R)];
+    S.Rings |= uint64_t(1) << R;
+    S.Border |= Fused[std::size_t(R)];
+    S.In3 |= S.In2 & C.Atoms;
+    S.In2 |= S.In1 & C.Atoms;
+    S.In1 |= C.Atoms;
+    S.More |= S.Once & C.Bonds;
+    S.Once |= C.Bonds;
+    return S;
+  };
+  const auto Above = [](int32_t R) { return R >= 63 ? uint64_t(0) : ~uint64_t(0) << (R + 1); };
+  TBonds Marked;
+  std::vector<uint8_t> Taken(std::size_t(NC), 0);
+  for (int32_t First = 0; First < NC; ++First) {
+    if (Taken[std::size_t(First)]) continue;
+    // The fused system of ring First.
+    std::vector<int32_t> Members{First};
+    Taken[std::size_t(First)] = 1;
+    TBonds SystemBonds, Done;
+    for (std::size_t K = 0; K < Members.size(); ++K) {
+      SystemBonds |= Cand[std::size_t(Members[K])].Bonds;
+      for (uint64_t M = Fused[std::size_t(Members[K])]; M != 0; M &= M - 1)
+        if (const int32_t R = std::countr_zero(M); !Taken[std::size_t(R)]) {
+          Taken[std::size_t(R)] = 1;
+          Members.push_back(R);
+        }
+    }
+    const int32_t MaxSize = std::min<int32_t>(int32_t(Members.size()), 6);
+    for (int32_t Size = 1; Size <= MaxSize && Done != SystemBonds; ++Size) {
+      const TBonds MarkedBefore = Marked, DoneBefore = Done;
+      int32_t Sets = 0;
+      // Each connected set of Size rings once: a set grows from its lowest ring by rings above
+      // that one which border the ring just added but not the set before it.
+      const auto Grow = [&](auto& Self, const TSet& S, uint64_t Extension, int32_t Count,
+                            int32_t Lowest) -> void {
+        if (Count == Size) {
+          if (++Sets > SetLimit) return;
+          int32_t Total = 0;
+          for (uint64_t M = S.In1 & ~S.In3; M != 0; M &= M - 1)
+            Total += Electrons[std::size_t(std::countr_zero(M))];
+          if (Total % 4 == 2) {
+            Marked |= S.Once & ~S.More;
+            Done |= S.Once & ~S.More;
+          }
+          return;
+        }
+        while (Extension != 0 && Sets <= SetLimit) {
+          const int32_t R = std::countr_zero(Extension);
+          Extension &= Extension - 1;
+          const uint64_t More = Fused[std::size_t(R)] & Above(Lowest) & ~S.Rings & ~S.Border;
+          Self(Self, Add(S, R), Extension | More, Count + 1, Lowest);
+        }
+      };
+      for (const int32_t R : Members)
+        Grow(Grow, Add(TSet{}, R), Fused[std::size_t(R)] & Above(R), 1, R);
+      if (Sets > SetLimit) {
+        Marked = MarkedBefore;
+        Done = DoneBefore;
+        break;
+      }
+    }
+  }
+  for (std::size_t K = 0; K < BondAtoms.size(); ++K)
+    if (Marked[K]) {
+      const auto [A, B] = BondAtoms[K];
+      Aromatic[std::size_t(A)] = Aromatic[std::size_t(B)] = 1;
       AromaticBonds[std::size_t(A)] |= uint64_t(1) << B;
       AromaticBonds[std::size_t(B)] |= uint64_t(1) << A;
     }
+}
+
+// The ring bonds outside the aromatic rings whose order differs between Kekulé structures. The
+// double bonds that can move are those between two atoms with one double bond each, a ring
+// bond; a single bond between two such atoms can be double, and a double bond single, when the
+// others can pair up anew (a maximum matching with the bond taken or left out). Every bond on
+// the cycle a successful try finds changes as well.
+void TWriteGraph::FindVarying() {
+  VaryingBonds.assign(std::size_t(N), 0);
+  std::vector<int32_t> Mate(std::size_t(N), -1);
+  for (int32_t A = 0; A < N; ++A) {
+    const int32_t P = DoublePartner(A);
+    if (P >= 0 && Has(RingBonds, A, P) && DoublePartner(P) == A) Mate[std::size_t(A)] = P;
   }
-  if (Candidate == Aromatic) break;
-  Candidate = Aromatic;
-  }
+  const auto Movable = [&](int32_t A, int32_t B) {
+    return Mate[std::size_t(A)] >= 0 && Mate[std::size_t(B)] >= 0 && Has(RingBonds, A, B);
+  };
+  for (int32_t A = 0; A < N; ++A)
+    for (const auto& [B, O] : Adj[std::size_t(A)]) {
+      if (B < A || !Movable(A, B) || AromaticBond(A, B) || VaryingBond(A, B)) continue;
+      // The atoms taken out of the matching (A and B when the bond is tried as double), the
+      // bond left out (when it is tried as single), and the atoms left to pair.
+      const bool TryDouble = Mate[std::size_t(A)] != B;
+      TMatching M(N);
+      for (int32_t X = 0; X < N; ++X)
+        for (const auto& [Y, Unused] : Adj[std::size_t(X)]) {
+          if (Y < X || !Movable(X, Y)) continue;
+          const bool XIn = X == A || X == B, YIn = Y == A || Y == B;
+          const bool Touches = XIn || YIn, Same = XIn && YIn;
+          if (TryDouble ? Touches : Same) continue;
+          M.AddEdge(X, Y);
+          if (Mate[std::size_t(X)] == Y) M.Seed(X, Y);
+        }
+      std::vector<int32_t> Free;
+      if (TryDouble) Free = {Mate[std::size_t(A)], Mate[std::size_t(B)]};
+      else Free = {A, B};
+      M.Solve(Free);
+      if (M.Mate(Free[0]) < 0 || M.Mate(Free[1]) < 0) continue;
+      for (int32_t X = 0; X < N; ++X) {
+        const bool Out = TryDouble && (X == A || X == B);
+        const int32_t Y = Out ? (X == A ? B : A) : M.Mate(X);
+        if (Y >= 0 && Y != Mate[std::size_t(X)]) {
+          VaryingBonds[std::size_t(X)] |= uint64_t(1) << Y;
+          VaryingBonds[std::size_t(Y)] |= uint64_t(1) << X;
+          if (Mate[std::size_t(X)] >= 0) {
+            VaryingBonds[std::size_t(X)] |= uint64_t(1) << Mate[std::size_t(X)];
+            VaryingBonds[std::size_t(Mate[std::size_t(X)])] |= uint64_t(1) << X;
+          }
+        }
+      }
+    }
+  for (int32_t A = 0; A < N; ++A) VaryingBonds[std::size_t(A)] &= ~AromaticBonds[std::size_t(A)];
 }
 
 // Whether a reader gives every aromatic atom, written as WriteAtom writes it, the double bond
@@ -708,31 +799,62 @@ bool TWriteGraph::Expressible(const TCTab& T) const {
   return true;
 }
 
-// The aromatic bonds' double bonds chosen again by rank (a matching tried in rank order), so
-// that the Kekulé form does not depend on the one the table holds.
+// The double bonds of the aromatic and the varying bonds placed again by rank, so that the
+// Kekulé structure does not depend on the one the table holds: a matching of the atoms whose
+// double bond is one of them, over the aromatic bonds first, tried in rank order (on the
+// atoms' places in that order, so that it runs alike for every numbering), then over the
+// varying bonds for atoms still without a partner.
 void TWriteGraph::Kekulize(const std::vector<int32_t>& Rank) {
-  std::vector<int32_t> ByRank(static_cast<std::size_t>(N));
+  std::vector<int32_t> ByRank(static_cast<std::size_t>(N)), Place(static_cast<std::size_t>(N));
   for (int32_t I = 0; I < N; ++I) ByRank[std::size_t(I)] = I;
   std::sort(ByRank.begin(), ByRank.end(), [&](int32_t A, int32_t B) { return Rank[std::size_t(A)] < Rank[std::size_t(B)]; });
+  for (int32_t K = 0; K < N; ++K) Place[std::size_t(ByRank[std::size_t(K)])] = K;
   std::vector<uint8_t> Needs(std::size_t(N), 0);
+  bool Any = false, AnyVarying = false;
   for (int32_t A = 0; A < N; ++A)
     for (const auto& [J, O] : Adj[std::size_t(A)])
-      if (AromaticBond(A, J) && O == btDouble) Needs[std::size_t(A)] = 1;
-  std::vector<std::pair<int32_t, int32_t>> Edges;
-  for (const int32_t A : ByRank)
-    for (const int32_t B : ByRank)
-      if (Rank[std::size_t(A)] < Rank[std::size_t(B)] && AromaticBond(A, B) && Needs[std::size_t(A)] && Needs[std::size_t(B)])
-        Edges.push_back({A, B});
+      if (O == btDouble && (AromaticBond(A, J) || VaryingBond(A, J))) {
+        Needs[std::size_t(A)] = 1;
+        Any = true;
+      }
+  if (!Any) return;
+  // The bonds between atoms that need a double bond, by the ranks of their atoms.
+  std::vector<std::pair<int32_t, int32_t>> Bonds[2];
+  for (const int32_t A : ByRank) {
+    if (!Needs[std::size_t(A)]) continue;
+    std::vector<int32_t> Partners;
+    for (const auto& [J, O] : Adj[std::size_t(A)])
+      if (Needs[std::size_t(J)] && Rank[std::size_t(J)] > Rank[std::size_t(A)] &&
+          (AromaticBond(A, J) || VaryingBond(A, J)))
+        Partners.push_back(J);
+    std::sort(Partners.begin(), Partners.end(),
+              [&](int32_t X, int32_t Y) { return Rank[std::size_t(X)] < Rank[std::size_t(Y)]; });
+    for (const int32_t J : Partners) {
+      const bool Varying = VaryingBond(A, J);
+      Bonds[Varying].push_back({Place[std::size_t(A)], Place[std::size_t(J)]});
+      AnyVarying = AnyVarying || Varying;
+    }
+  }
+  std::vector<int32_t> Order(static_cast<std::size_t>(N));
+  for (int32_t K = 0; K < N; ++K) Order[std::size_t(K)] = K;
   TMatching M(N);
-  for (const auto& [A, B] : Edges) M.AddEdge(A, B);
-  for (const auto& [A, B] : Edges) M.Seed(A, B);
-  M.Solve(ByRank);
+  const auto Complete = [&] {
+    for (int32_t A = 0; A < N; ++A)
+      if (Needs[std::size_t(A)] && M.Mate(Place[std::size_t(A)]) < 0) return false;
+    return true;
+  };
+  for (int32_t Pass = 0; Pass < (AnyVarying ? 2 : 1) && (Pass == 0 || !Complete()); ++Pass) {
+    for (const auto& [A, B] : Bonds[Pass]) M.AddEdge(A, B);
+    for (const auto& [A, B] : Bonds[Pass]) M.Seed(A, B);
+    M.Solve(Order);
+  }
   // (Should a double bond be missing, the table's own stand.)
-  for (int32_t A = 0; A < N; ++A)
-    if (Needs[std::size_t(A)] && M.Mate(A) < 0) return;
+  if (!Complete()) return;
   for (int32_t A = 0; A < N; ++A)
     for (auto& [J, O] : Adj[std::size_t(A)])
-      if (AromaticBond(A, J)) O = M.Mate(A) == J ? btDouble : btSingle;
+      if (AromaticBond(A, J) || VaryingBond(A, J))
+        O = Needs[std::size_t(A)] && M.Mate(Place[std::size_t(A)]) == Place[std::size_t(J)] ? btDouble
+                                                                                          : btSingle;
 }
 
 // Canonical ranks: classes of atoms refined by their neighbours' classes until stable, ties
@@ -768,7 +890,8 @@ std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
         TKey K = {Rank[std::size_t(I)]};
         std::vector<int64_t> Around;
         for (const auto& [J, Order] : G.Adj[std::size_t(I)])
-          Around.push_back(int64_t(Rank[std::size_t(J)]) * 8 + (G.AromaticBond(I, J) ? 4 : Order));
+          Around.push_back(int64_t(Rank[std::size_t(J)]) * 8 +
+                           (G.AromaticBond(I, J) ? 4 : G.VaryingBond(I, J) ? 5 : Order));
         std::sort(Around.begin(), Around.end());
         K.insert(K.end(), Around.begin(), Around.end());
         Keys[std::size_t(I)] = std::move(K);
@@ -828,6 +951,7 @@ std::string WriteSmilesOnce(const TCTab& Table, TSmilesForm Form) {
   const int32_t N = G.N;
   if (N == 0) return {};
   G.Perceive(Table);
+  G.FindVarying();
   const std::vector<int32_t> Rank = CanonicalRanks(Table, G);
   // Kekulé: double bonds placed by rank. Aromatic: lower-case atoms and unwritten aromatic
   // bonds where a reader gives each atom back what it has, else Kekulé.

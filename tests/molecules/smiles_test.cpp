@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <map>
@@ -81,8 +83,10 @@ TEST(Smiles, ReadsAsRDKitReads) {
   for (const std::string& F : Failed) ADD_FAILURE() << F;
 }
 
-// The table with its atoms renumbered: atom I goes to Perm[I - 1] + 1.
-void Renumbered(const TCTab& T, const std::vector<int32_t>& Perm, TCTab& Out) {
+// The table with its atoms renumbered: atom I goes to Perm[I - 1] + 1; Type gives each bond
+// I-J its type (the table's by default).
+void Renumbered(const TCTab& T, const std::vector<int32_t>& Perm, TCTab& Out,
+                const std::function<uint8_t(int32_t, int32_t)>& Type = nullptr) {
   Out.Clear();
   std::vector<int32_t> Back(Perm.size());
   for (std::size_t I = 0; I < Perm.size(); ++I) Back[std::size_t(Perm[I])] = int32_t(I) + 1;
@@ -94,8 +98,9 @@ void Renumbered(const TCTab& T, const std::vector<int32_t>& Perm, TCTab& Out) {
   }
   for (int32_t I = 1; I <= T.NAtoms; ++I)
     for (int32_t J = I + 1; J <= T.NAtoms; ++J)
-      if (const uint8_t Type = T.CheckConnect(I, J))
-        Out.MakeConnection(Perm[std::size_t(I - 1)] + 1, Perm[std::size_t(J - 1)] + 1, Type);
+      if (T.CheckConnect(I, J) != 0)
+        Out.MakeConnection(Perm[std::size_t(I - 1)] + 1, Perm[std::size_t(J - 1)] + 1,
+                           Type ? Type(I, J) : T.CheckConnect(I, J));
 }
 
 // Written SMILES read back to the same formula, charge, hydrogens and bonds, and write again to
@@ -169,6 +174,137 @@ TEST(Smiles, AromaticFormDoesNotDependOnTheKekuleStructure) {
         EXPECT_EQ(W, C.Aromatic);
       }
     }
+  }
+}
+
+// Every Kekulé structure of T, up to Limit, passed to Use as bond types: the double bonds
+// between atoms that have one double bond each (and whose partner has one) paired anew in
+// every way the bonds between such atoms allow.
+void ForEachKekuleStructure(const TCTab& T, int32_t Limit,
+                            const std::function<void(const std::function<uint8_t(int32_t, int32_t)>&)>& Use) {
+  const int32_t N = T.NAtoms;
+  const auto Doubles = [&](int32_t A, int32_t& Partner) {
+    int32_t Count = 0;
+    for (int32_t J = 1; J <= N; ++J)
+      if (J != A && T.CheckConnect(A, J) == btDouble) {
+        ++Count;
+        Partner = J;
+      }
+    return Count;
+  };
+  std::vector<uint8_t> Movable(std::size_t(N + 1), 0);
+  for (int32_t A = 1; A <= N; ++A) {
+    int32_t P = 0, Q = 0;
+    Movable[std::size_t(A)] = Doubles(A, P) == 1 && Doubles(P, Q) == 1;
+  }
+  std::vector<int32_t> Mate(std::size_t(N + 1), 0);
+  int32_t Found = 0;
+  const auto Pair = [&](auto& Self) -> void {
+    if (Found >= Limit) return;
+    int32_t A = 1;
+    while (A <= N && (!Movable[std::size_t(A)] || Mate[std::size_t(A)] != 0)) ++A;
+    if (A > N) {
+      ++Found;
+      Use([&](int32_t I, int32_t J) {
+        if (!Movable[std::size_t(I)] || !Movable[std::size_t(J)]) return T.CheckConnect(I, J);
+        return Mate[std::size_t(I)] == J ? btDouble : btSingle;
+      });
+      return;
+    }
+    for (int32_t B = 1; B <= N; ++B) {
+      const uint8_t Type = T.CheckConnect(A, B);
+      if (B == A || !Movable[std::size_t(B)] || Mate[std::size_t(B)] != 0 || (Type != btSingle && Type != btDouble))
+        continue;
+      Mate[std::size_t(A)] = B;
+      Mate[std::size_t(B)] = A;
+      Self(Self);
+      Mate[std::size_t(A)] = Mate[std::size_t(B)] = 0;
+    }
+  };
+  Pair(Pair);
+}
+
+// The aromatic atoms of a SMILES: lower-case symbols, in brackets or not.
+int32_t LowerCaseAtoms(std::string_view Smiles) {
+  int32_t Count = 0;
+  for (std::size_t K = 0; K < Smiles.size(); ++K) {
+    if (Smiles[K] == '[') {
+      K = Smiles.find_first_not_of("0123456789", K + 1);
+      Count += std::islower(static_cast<unsigned char>(Smiles[K])) != 0;
+      K = Smiles.find(']', K);
+    } else {
+      Count += std::string_view("bcnops").find(Smiles[K]) != std::string_view::npos;
+    }
+  }
+  return Count;
+}
+
+// Fused and strained ring systems: whichever Kekulé structure the table holds (each one, and
+// the aromatic bond type of a molfile), and however its atoms are numbered, the strings are the
+// same and read back to themselves, and the aromatic atoms are those RDKit (2022.09) finds.
+// The first case was found by the fuzzer: perceiving aromatic rings from the double bonds the
+// table held gave another string for the string's own reading.
+TEST(Smiles, FusedSystemsGiveOneStringForEveryKekuleStructure) {
+  const struct {
+    const char* Smiles;
+    int32_t RDKitAromatic;  // -1: RDKit refuses the input
+  } Cases[] = {
+      {"CCn1CncC1n1:cc0:cc1c0:c0c1:c0:cc1c10:ccc1c0c1:c0:cc1c10:cc1", -1},
+      {"c1ccc2cccc2cc1", 10},                         // azulene: aromatic as a whole
+      {"c1ccn2cccc2c1", 9},                           // indolizine
+      {"c1ccn2nnnc2c1", 9},                           // tetrazolo[1,5-a]pyridine
+      {"C1=CC2=C3C=CC=CC3=C2C=C1", 12},               // biphenylene, held with a quinoid core
+      {"O=C1C=CC(=O)c2ccccc21", 6},                   // 1,4-naphthoquinone: the quinone ring is not
+      {"O=C1C=CC(=Nc2ccc(O)c3ncccc23)c2cccnc21", 16}, // nor a quinone imine's
+      {"O=c1oc(=O)c2cc3c(=O)oc(=O)c3cc12", 12},       // pyromellitic dianhydride: all three rings
+      {"c1cc2cc3ccc(cc4ccc(cc5ccc(cc1n2)[nH]5)n4)[nH]3", 20},  // porphine
+      {"Cc1cc2nc3c(=O)[nH]c(=O)nc-3n(C)c2cc1C", 14},  // an isoalloxazine
+      {"O=c1cccccc1", 7},                             // tropone
+      {"C=C1C=CC=CC=C1", 0},                          // heptafulvene
+      {"c1ccc2c(c1)C=C2", 6},                         // benzocyclobutadiene
+      {"c1ccc2c(c1)c1cccc3cccc2c31", 16},             // fluoranthene
+      {"c1cc2ccc3ccc4ccc5ccc6ccc1c1c2c3c4c5c61", 24}, // coronene
+  };
+  std::mt19937 Random(11);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Smiles);
+    TCTab T(nullptr), Other(nullptr), Back(nullptr);
+    TSmilesError E;
+    ASSERT_TRUE(ReadSmiles(C.Smiles, T, E)) << E.Message;
+    const std::string Aromatic = WriteSmiles(T), Kekule = WriteSmiles(T, sfKekule);
+    if (C.RDKitAromatic >= 0) {
+      EXPECT_EQ(LowerCaseAtoms(Aromatic), C.RDKitAromatic) << Aromatic;
+    }
+    for (const std::string& W : {Aromatic, Kekule}) {
+      ASSERT_TRUE(ReadSmiles(W, Back, E)) << W << ": " << E.Message;
+      EXPECT_EQ(Back.CalcMissingH(), T.CalcMissingH()) << W;
+      EXPECT_EQ(WriteSmiles(Back), Aromatic) << W;
+      EXPECT_EQ(WriteSmiles(Back, sfKekule), Kekule) << W;
+    }
+    std::vector<int32_t> Perm(std::size_t(T.NAtoms));
+    std::iota(Perm.begin(), Perm.end(), 0);
+    int32_t Structures = 0;
+    // Bonds whose order differs between Kekulé structures, as a molfile's aromatic bonds.
+    std::vector<uint8_t> Varies(std::size_t((T.NAtoms + 1) * (T.NAtoms + 1)), 0);
+    ForEachKekuleStructure(T, 500, [&](const auto& Type) {
+      ++Structures;
+      std::shuffle(Perm.begin(), Perm.end(), Random);
+      Renumbered(T, Perm, Other, Type);
+      EXPECT_EQ(WriteSmiles(Other), Aromatic) << "Kekulé structure " << Structures;
+      EXPECT_EQ(WriteSmiles(Other, sfKekule), Kekule) << "Kekulé structure " << Structures;
+      for (int32_t I = 1; I <= T.NAtoms; ++I)
+        for (int32_t J = 1; J <= T.NAtoms; ++J)
+          if (T.CheckConnect(I, J) != 0 && Type(std::min(I, J), std::max(I, J)) != T.CheckConnect(I, J))
+            Varies[std::size_t(I * (T.NAtoms + 1) + J)] = 1;
+    });
+    EXPECT_GE(Structures, 1);
+    std::iota(Perm.begin(), Perm.end(), 0);
+    Renumbered(T, Perm, Other, [&](int32_t I, int32_t J) {
+      return Varies[std::size_t(I * (T.NAtoms + 1) + J)] ? btAromatic : T.CheckConnect(I, J);
+    });
+    ASSERT_EQ(Other.CalcMissingH(), T.CalcMissingH());
+    EXPECT_EQ(WriteSmiles(Other), Aromatic) << "aromatic bond type";
+    EXPECT_EQ(WriteSmiles(Other, sfKekule), Kekule) << "aromatic bond type";
   }
 }
 
