@@ -47,21 +47,41 @@ inline void CheckTable(const zef::TCTab& Tab, bool Symmetric) {
   }
 }
 
-// A table the molfile reader took without complaint is written as a molfile and must read
-// back without complaint to the same atoms and bonds (the name is cut to a line of 80
-// characters and the coordinates are scaled again, so those are not compared).
-inline void CheckMolRoundTrip(const zef::TCTab& Tab) {
+// Tab written as a molfile in Format and read back, which must go without complaint.
+inline void WriteAndRead(const zef::TCTab& Tab, zef::TCTab::TMDLFormat Format, zef::TCTab& Back) {
   TFuzzFile Out("roundtrip.mol");
   zef::TTextFile F;
   zef::AssignFile(F, Out.Name());
   zef::Rewrite(F);
-  Tab.WriteToMDLMolFile(F, "FZ", "fuzz", 1, "round trip");
+  Tab.WriteToMDLMolFile(F, "FZ", "fuzz", 1, "round trip", Format);
   zef::CloseFile(F);
   zef::Reset(F);
-  zef::TCTab Back(nullptr);
   if (!Back.ReadFromMDLMolFile(F)) std::abort();
+  zef::CloseFile(F);
   CheckTable(Back, true);
+}
+
+// A table the molfile reader took without complaint is written as a molfile and must read
+// back without complaint to the same atoms and bonds (the name is cut to a line of 80
+// characters and the coordinates are scaled again, so those are not compared). So too in
+// V3000, where aromatic bonds may come back as the single and double bonds of a Kekulé
+// structure and an atom without an element has no mass number written.
+inline void CheckMolRoundTrip(const zef::TCTab& Tab) {
+  zef::TCTab Back(nullptr);
+  WriteAndRead(Tab, zef::TCTab::mfV2000, Back);
   if ((Back.CompareWith(Tab) & ~0x0E0Au) != 0) std::abort();
+  WriteAndRead(Tab, zef::TCTab::mfV3000, Back);
+  if (Back.NAtoms != Tab.NAtoms) std::abort();
+  for (int32_t I = 1; I <= Tab.NAtoms; ++I) {
+    const zef::CTElem A = Tab.AtomEntries(I), B = Back.AtomEntries(I);
+    if (A.AtNum != B.AtNum || A.Charge != B.Charge || (A.AtNum != 0 && A.AtWeight != B.AtWeight) ||
+        A.ConnTo != B.ConnTo)
+      std::abort();
+    for (int32_t K = 1; K <= zef::MaxConn; ++K)
+      if (A.TypConn[K] != B.TypConn[K] &&
+          !(A.TypConn[K] == zef::btAromatic && (B.TypConn[K] == zef::btSingle || B.TypConn[K] == zef::btDouble)))
+        std::abort();
+  }
 }
 
 } // namespace fuzzcheck

@@ -360,7 +360,7 @@ public:
   // ---- Files ----
   // Readers and writers of the MDL formats (SD records with their numeric data items,
   // molfiles, bare connection tables; read in the V2000 and the V3000 layout, written in
-  // V2000) and of the two plain-text tables behind the marker words "CONTAB" and "CTABG".
+  // either) and of the two plain-text tables behind the marker words "CONTAB" and "CTABG".
   // A V3000 table is read from its "M  V30" lines (a line ending in "-" goes on in the next):
   // the counts, the atom block (element, coordinates, CHG= and MASS=; atoms named by the index
   // on their line) and the bond block of its CTAB; other blocks (collections, S-groups, 3-D
@@ -420,17 +420,30 @@ public:
   // bond types. Calls Changed.
   bool ReadFromClearTextFileCTABG(TTextFile& F);
 
-  // The V2000 table: counts line, atom and bond blocks, "M  CHG" and "M  ISO" where needed,
-  // "M  END".
-  void WriteToMDLCTabFile(TTextFile& F) const;
-  void WriteToMDLCTabStream(TStream& OutStream) const;
+  // The layouts the MDL writers write.
+  enum TMDLFormat : uint8_t { mfV2000, mfV3000 };
+  // The table, in V2000 by default: counts line, atom and bond blocks (the bond types as the
+  // table holds them, 4 for aromatic), "M  CHG" and "M  ISO" where needed, "M  END". In V3000:
+  // the counts line "  0  0  0     0  0            999 V3000", then "M  V30" lines: BEGIN
+  // CTAB, COUNTS (atoms, bonds, 0 0 0), the atom block (index, symbol, x y z, 0, CHG= and MASS=
+  // where needed), the bond block (index, type, both atoms; left out without bonds), END CTAB;
+  // then "M  END". A V3000 line longer than 80 characters goes on in the next after a "-".
+  // V3000 gives the table's aromatic bonds as single and double bonds, so that other programs
+  // read them as bonds, not as a query: a Kekulé structure in which each atom whose valence
+  // (less its bonds, aromatic ones as single, and its hydrogens) leaves room for a double bond
+  // has one; a table whose aromatic bonds allow none keeps type 4. Both layouts read back
+  // (ReadFromMDLCTabFile) to the same atoms and bonds, each atom's bonds in the same order,
+  // V3000's aromatic bonds aside.
+  void WriteToMDLCTabFile(TTextFile& F, TMDLFormat Format = mfV2000) const;
+  void WriteToMDLCTabStream(TStream& OutStream, TMDLFormat Format = mfV2000) const;
   // A molfile: StrucName, a line with User (two characters kept), ProgName (eight), the date
   // and Regnum (when 0..999999), a line with comment, then the table.
   void WriteToMDLMolFile(TTextFile& F, const std::string& User, const std::string& ProgName,
-                         int32_t Regnum, const std::string& comment) const;
+                         int32_t Regnum, const std::string& comment,
+                         TMDLFormat Format = mfV2000) const;
   void WriteToMDLMolStream(TStream& OutStream, const std::string& User,
                            const std::string& ProgName, int32_t Regnum,
-                           const std::string& comment) const;
+                           const std::string& comment, TMDLFormat Format = mfV2000) const;
   // The "CONTAB" plain-text table, introduced by a line "/CONTAB ".
   void WriteToClearTextFile(TTextFile& F) const;
   // The hydrogen-suppressed graph for a connectivity-index program: a line "<Id> <atoms>

@@ -1,4 +1,5 @@
-// TCTab: the MDL readers and writers (SD records, molfiles, bare connection tables, V2000).
+// TCTab: the MDL readers and writers (SD records, molfiles, bare connection tables; V2000 and
+// V3000).
 //
 // Every line is taken whole and its fields by column, so numbers that touch each other in
 // full 10-column fields read correctly, and a line that ends early or holds text where a
@@ -14,6 +15,7 @@
 
 #include "ZEF_cstruct.h"
 #include "ZEF_streams.h"
+#include "cstruct_kekule_internal.h"
 #include "rtl/numconv.h"
 
 namespace zef {
@@ -813,11 +815,67 @@ std::vector<std::string> MDLTableLines(const TCTab& Tab) {
   return Lines;
 }
 
+// The lines of the V3000 table of Tab. The bonds are those of the V2000 table, in the same
+// order and direction, aromatic ones as single and double bonds where a Kekulé structure
+// exists. A line longer than 80 characters is cut after 79 with "-" and goes on in the next.
+std::vector<std::string> V3000TableLines(const TCTab& Tab) {
+  const int32_t N = std::clamp(Tab.NAtoms, 0, MaxNAtoms);
+  const std::vector<TBondLine> Bonds = BondLines(Tab);
+  std::vector<int32_t> Mate;
+  const bool Kekule = detail::KekulizeAromaticBonds(Tab, Mate);
+  std::vector<std::string> Lines{"  0  0  0     0  0            999 V3000"};
+  const auto Put = [&Lines](std::string_view Body) {
+    constexpr std::size_t Width = 80 - 7;  // behind "M  V30 "
+    while (Body.size() > Width) {
+      Lines.push_back("M  V30 " + std::string(Body.substr(0, Width - 1)) + "-");
+      Body.remove_prefix(Width - 1);
+    }
+    Lines.push_back("M  V30 " + std::string(Body));
+  };
+  const auto Coord = [](float Value) {
+    return Printf(" %.4f", std::isfinite(Value) ? double(Value) : 0.0);
+  };
+  Put("BEGIN CTAB");
+  Put(Printf("COUNTS %d %d 0 0 0", N, static_cast<int>(Bonds.size())));
+  Put("BEGIN ATOM");
+  for (int32_t I = 1; I <= N; ++I) {
+    const CTElem A = Tab.AtomEntries(I);
+    const bool Element = A.AtNum >= 1 && A.AtNum <= 103;
+    std::string Line = Printf("%d ", I) + (Element ? CElemSymb(A.AtNum) : "*") + Coord(A.Coords[1]) +
+                       Coord(A.Coords[2]) + Coord(A.Coords[3]) + " 0";
+    // The mass number the reader gives the element without MASS= (an atom without an element,
+    // "*", gets none and has none written).
+    const int32_t Mass = IntAtWeight(A.AtNum) <= 255 ? IntAtWeight(A.AtNum) : 0;
+    if (A.Charge != 0) Line += Printf(" CHG=%d", A.Charge);
+    if (A.AtWeight != 0 && A.AtWeight != Mass && Element) Line += Printf(" MASS=%d", A.AtWeight);
+    Put(Line);
+  }
+  Put("END ATOM");
+  if (!Bonds.empty()) {
+    Put("BEGIN BOND");
+    for (std::size_t K = 0; K < Bonds.size(); ++K) {
+      const TBondLine& B = Bonds[K];
+      const int32_t Type = B.Type != btAromatic || !Kekule ? B.Type
+                           : Mate[std::size_t(B.A)] == B.B   ? btDouble
+                                                             : btSingle;
+      Put(Printf("%d %d %d %d", static_cast<int>(K) + 1, Type, B.A, B.B));
+    }
+    Put("END BOND");
+  }
+  Put("END CTAB");
+  Lines.push_back("M  END");
+  return Lines;
+}
+
+std::vector<std::string> TableLines(const TCTab& Tab, TCTab::TMDLFormat Format) {
+  return Format == TCTab::mfV3000 ? V3000TableLines(Tab) : MDLTableLines(Tab);
+}
+
 // Header line 2: user initials (2), program (8), date and time MMDDYYHHmm, "2D", then the
 // registry number in columns 47-52.
 std::vector<std::string> MolHeaderLines(const TCTab& Tab, const std::string& User,
                                         const std::string& ProgName, int32_t Regnum,
-                                        const std::string& comment) {
+                                        const std::string& comment, TCTab::TMDLFormat Format) {
   auto Fit = [](std::string S, std::size_t Width) {
     for (char& C : S)
       if (C == '\r' || C == '\n') C = ' ';
@@ -835,7 +893,7 @@ std::vector<std::string> MolHeaderLines(const TCTab& Tab, const std::string& Use
     Line2 += Printf("%6d", Regnum);
   }
   std::vector<std::string> Lines{Fit(Tab.StrucName(), 80), Line2, Fit(comment, 80)};
-  for (std::string& L : MDLTableLines(Tab)) Lines.push_back(std::move(L));
+  for (std::string& L : TableLines(Tab, Format)) Lines.push_back(std::move(L));
   return Lines;
 }
 
@@ -849,21 +907,23 @@ void PutLines(TStream& S, const std::vector<std::string>& Lines) {
 
 } // namespace
 
-void TCTab::WriteToMDLCTabFile(TTextFile& F) const { PutLines(F, MDLTableLines(*this)); }
+void TCTab::WriteToMDLCTabFile(TTextFile& F, TMDLFormat Format) const {
+  PutLines(F, TableLines(*this, Format));
+}
 
-void TCTab::WriteToMDLCTabStream(TStream& OutStream) const {
-  PutLines(OutStream, MDLTableLines(*this));
+void TCTab::WriteToMDLCTabStream(TStream& OutStream, TMDLFormat Format) const {
+  PutLines(OutStream, TableLines(*this, Format));
 }
 
 void TCTab::WriteToMDLMolFile(TTextFile& F, const std::string& User, const std::string& ProgName,
-                              int32_t Regnum, const std::string& comment) const {
-  PutLines(F, MolHeaderLines(*this, User, ProgName, Regnum, comment));
+                              int32_t Regnum, const std::string& comment, TMDLFormat Format) const {
+  PutLines(F, MolHeaderLines(*this, User, ProgName, Regnum, comment, Format));
 }
 
 void TCTab::WriteToMDLMolStream(TStream& OutStream, const std::string& User,
                                 const std::string& ProgName, int32_t Regnum,
-                                const std::string& comment) const {
-  PutLines(OutStream, MolHeaderLines(*this, User, ProgName, Regnum, comment));
+                                const std::string& comment, TMDLFormat Format) const {
+  PutLines(OutStream, MolHeaderLines(*this, User, ProgName, Regnum, comment, Format));
 }
 
 } // namespace zef

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,11 +64,11 @@ protected:
     return Tab.ReadFromMDLMolFile(F);
   }
   // The text WriteToMDLMolFile gives.
-  std::string MolText(const TCTab& Tab) {
+  std::string MolText(const TCTab& Tab, TCTab::TMDLFormat Format = TCTab::mfV2000) {
     TTextFile F;
     AssignFile(F, Path("out.mol"));
     Rewrite(F);
-    Tab.WriteToMDLMolFile(F, "AB", "zeftest", 4711, "a comment");
+    Tab.WriteToMDLMolFile(F, "AB", "zeftest", 4711, "a comment", Format);
     CloseFile(F);
     return Get("out.mol");
   }
@@ -335,6 +338,149 @@ TEST_F(MDLFiles, ChargesAndIsotopesSurviveTheWriter) {
   EXPECT_EQ(Lines[2], "a comment");
   EXPECT_EQ(Lines[3], "  3  2  0  0  0  0  0  0  0  0999 V2000");
   EXPECT_EQ(Lines[4], "    0.0000    0.0000    0.0000 C   0  5  0  0  0  0  0  0  0  0  0  0");
+}
+
+// The lines of a text written with CR LF line ends.
+std::vector<std::string> TextLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  for (std::size_t Start = 0, End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+    Lines.push_back(Text.substr(Start, End - Start));
+  return Lines;
+}
+
+// The types in the bond block of a V3000 text.
+std::multiset<std::string> BondTypes(const std::string& Text) {
+  std::multiset<std::string> Types;
+  bool Block = false;
+  for (const std::string& L : TextLines(Text)) {
+    if (L == "M  V30 END BOND") break;
+    if (Block) {
+      std::istringstream Fields(L.substr(7));
+      std::string Index, Type;
+      Fields >> Index >> Type;
+      Types.insert(Type);
+    }
+    Block = Block || L == "M  V30 BEGIN BOND";
+  }
+  return Types;
+}
+
+// The V3000 writer: the layout's lines with charges and mass numbers as CHG= and MASS=, every
+// atom's bonds in their order, a line beyond 80 characters continued, and the table read back
+// as it was; aromatic bonds written as a Kekulé structure (type 4 kept where there is none).
+TEST_F(MDLFiles, V3000TablesWriteAndReadBack) {
+  TCTab Tab(nullptr), Back(nullptr);
+  ASSERT_TRUE(ReadMol(Tab, Fixture("caffeine.mol")));
+  Tab.SetCharge(2, 1);
+  Tab.SetCharge(3, -100);
+  Tab.SetAtWeight(1, 13);
+  Tab.SetAtWeight(4, 200);
+  std::string Text = MolText(Tab, TCTab::mfV3000);
+  std::vector<std::string> Lines = TextLines(Text);
+  ASSERT_EQ(Lines.size(), 3 + 1 + 3 + 14 + 2 + 15 + 2 + 1u) << Text;
+  EXPECT_EQ(Lines[0], "caffeine");
+  EXPECT_EQ(Lines[3], "  0  0  0     0  0            999 V3000");
+  EXPECT_EQ(Lines[4], "M  V30 BEGIN CTAB");
+  EXPECT_EQ(Lines[5], "M  V30 COUNTS 14 15 0 0 0");
+  EXPECT_EQ(Lines[6], "M  V30 BEGIN ATOM");
+  char Expected[96];
+  std::snprintf(Expected, sizeof Expected, "M  V30 1 C %.4f %.4f 0.0000 0 MASS=13", Tab.AtCoords(1, 1), Tab.AtCoords(1, 2));
+  EXPECT_EQ(Lines[7], Expected);
+  EXPECT_NE(Lines[8].find(" N "), std::string::npos);
+  EXPECT_EQ(Lines[8].substr(Lines[8].size() - 6), " CHG=1");
+  EXPECT_EQ(Lines[9].substr(Lines[9].size() - 9), " CHG=-100");
+  EXPECT_EQ(Lines[10].substr(Lines[10].size() - 9), " MASS=200");
+  EXPECT_EQ(Lines[21], "M  V30 END ATOM");
+  EXPECT_EQ(Lines[22], "M  V30 BEGIN BOND");
+  EXPECT_EQ(Lines[23].substr(0, 9), "M  V30 1 ");
+  EXPECT_EQ(Lines[38], "M  V30 END BOND");
+  EXPECT_EQ(Lines[39], "M  V30 END CTAB");
+  EXPECT_EQ(Lines[40], "M  END");
+  ASSERT_TRUE(ReadMol(Back, Text)) << Back.FileError() << " line " << Back.FileErrorLine();
+  EXPECT_EQ(Back.CompareWith(Tab), 0);
+  // A bare table through a stream, without bonds.
+  TCTab Lone(nullptr);
+  ASSERT_TRUE(ReadMol(Lone, Molfile({kO3}, {})));
+  Lone.SetStrucName("");
+  TMemoryStream Bare;
+  Lone.WriteToMDLCTabStream(Bare, TCTab::mfV3000);
+  Bare.SetPosition(0);
+  ASSERT_TRUE(Back.ReadFromMDLCTabStream(Bare));
+  EXPECT_EQ(Back.CompareWith(Lone), 0);
+  // Each atom's bonds keep their order (1-3 before 1-2 on atom 1), and a line too long for 80
+  // characters goes on in the next.
+  ASSERT_TRUE(ReadMol(Tab, Molfile({kC1, kC2, kO3}, {})));
+  Tab.MakeConnection(1, 3, 1);
+  Tab.MakeConnection(1, 2, 1);
+  Tab.MakeConnection(2, 3, 2);
+  Tab.SetAtCoords(2, 1, -1.2345e30);
+  Tab.SetAtCoords(2, 2, 6.789e30);
+  Text = MolText(Tab, TCTab::mfV3000);
+  bool Continued = false;
+  for (const std::string& L : TextLines(Text)) {
+    EXPECT_LE(L.size(), 80u) << L;
+    Continued = Continued || L.back() == '-';
+  }
+  EXPECT_TRUE(Continued) << Text;
+  ASSERT_TRUE(ReadMol(Back, Text)) << Back.FileError() << " line " << Back.FileErrorLine();
+  EXPECT_EQ(Back.CompareWith(Tab) & ~0x0E00u, 0);  // the coordinates are scaled anew
+  // Aromatic bonds: naphthalene's ring bonds typed aromatic come back single and double, each
+  // atom with one double bond and its hydrogen; five aromatic carbons have no Kekulé structure
+  // and keep type 4.
+  ASSERT_TRUE(ReadMol(Tab, Fixture("naphthalene.mol")));
+  for (int32_t I = 1; I <= Tab.NAtoms; ++I)
+    for (int32_t J = I + 1; J <= Tab.NAtoms; ++J)
+      if (Tab.CheckConnect(I, J) != 0) Tab.MakeConnection(I, J, btAromatic);
+  Text = MolText(Tab, TCTab::mfV3000);
+  EXPECT_EQ(BondTypes(Text), std::multiset<std::string>({"1", "1", "1", "1", "1", "1", "2", "2", "2", "2", "2"}));
+  ASSERT_TRUE(ReadMol(Back, Text));
+  EXPECT_EQ(Back.CompareWith(Tab) & ~0x2000u, 0);
+  for (int32_t I = 1; I <= Tab.NAtoms; ++I) {
+    int32_t Doubles = 0;
+    for (int32_t K = 1; K <= Back.NBonds(I); ++K) Doubles += Back.AtTypConn(I, K) == btDouble;
+    EXPECT_EQ(Doubles, 1) << "atom " << I;
+    EXPECT_EQ(Back.NrHAtoms(I), Tab.NrHAtoms(I)) << "atom " << I;
+  }
+  ASSERT_TRUE(ReadMol(Tab, Molfile({kC1, kC1, kC1, kC1, kC1}, {"  1  2  4", "  2  3  4", "  3  4  4", "  4  5  4", "  5  1  4"})));
+  Text = MolText(Tab, TCTab::mfV3000);
+  EXPECT_EQ(BondTypes(Text), std::multiset<std::string>({"4", "4", "4", "4", "4"}));
+  ASSERT_TRUE(ReadMol(Back, Text));
+  EXPECT_EQ(Back.CompareWith(Tab), 0);
+}
+
+// RDKit reads the V3000 text of a table to the molecule it reads from the V2000 text
+// (scripts/check_molfiles_rdkit.py): charged atoms, mass numbers, aromatic rings held
+// kekulized and typed aromatic. Skipped where Debian's python3-rdkit is not installed.
+TEST_F(MDLFiles, RDKitReadsV3000AsV2000) {
+  if (std::system("/usr/bin/python3 -c 'import rdkit' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "RDKit for /usr/bin/python3 is not installed (Debian: python3-rdkit)";
+  std::deque<TCTab> Tables;
+  for (const char* Smiles : {"C[n+]1ccccc1.[O-]C(=O)c1ccc(cc1)[N+](=O)[O-]", "[13CH3]C(=O)[O-].[NH4+]",
+                             "[2H]C([2H])([2H])Cl", "Cn1cnc2c1c(=O)n(C)c(=O)n2C", "c1ccc2[nH]ccc2c1",
+                             "O=c1cc[nH]cc1", "[Fe+2].[Cl-].[Cl-]", "C1CC1C#N"}) {
+    Tables.emplace_back(nullptr);
+    TSmilesError E;
+    ASSERT_TRUE(ReadSmiles(Smiles, Tables.back(), E)) << Smiles << ": " << E.Message;
+  }
+  Tables.emplace_back(nullptr);
+  ASSERT_TRUE(ReadMol(Tables.back(), Fixture("sodium_benzoate.mol")));
+  TCTab& Aromatic = Tables.emplace_back(nullptr);
+  ASSERT_TRUE(ReadMol(Aromatic, Fixture("naphthalene.mol")));
+  for (int32_t I = 1; I <= Aromatic.NAtoms; ++I)
+    for (int32_t J = I + 1; J <= Aromatic.NAtoms; ++J)
+      if (Aromatic.CheckConnect(I, J) != 0) Aromatic.MakeConnection(I, J, btAromatic);
+  std::string List;
+  for (std::size_t K = 0; K < Tables.size(); ++K) {
+    const std::string Name = "t" + std::to_string(K);
+    Put(Name + "_v2000.mol", MolText(Tables[K]));
+    Put(Name + "_v3000.mol", MolText(Tables[K], TCTab::mfV3000));
+    List += Path(Name + "_v2000.mol") + "\t" + Path(Name + "_v3000.mol") + "\n";
+  }
+  Put("pairs.txt", List);
+  const std::string Command = "/usr/bin/python3 '" + std::string(ZEF_TEST_DATA_DIR) +
+                              "/../scripts/check_molfiles_rdkit.py' '" + Path("pairs.txt") + "' > '" +
+                              Path("report.txt") + "' 2>&1";
+  EXPECT_EQ(std::system(Command.c_str()), 0) << Get("report.txt");
 }
 
 TEST_F(MDLFiles, StreamsAndBareTables) {
