@@ -1,7 +1,8 @@
-// libFuzzer target for one image reader, chosen at build time: ZEF_FUZZ_BMP, ZEF_FUZZ_PNG or
-// ZEF_FUZZ_JPEG. Any input must either decode or raise EInvalidGraphic; a decoded picture must
-// be consistent, and (when small) survive writing and reading again: exactly for BMP and PNG,
-// with its size for JPEG. Pictures are limited to 2^22 pixels so that runs stay fast.
+// libFuzzer target for one image reader, chosen at build time: ZEF_FUZZ_BMP, ZEF_FUZZ_PNG,
+// ZEF_FUZZ_JPEG or ZEF_FUZZ_TIFF. Any input must either decode or raise EInvalidGraphic; a
+// decoded picture must be consistent, and (when small) survive writing and reading again:
+// exactly for BMP and PNG, with its size for JPEG; TIFF, which is read only, through PNG.
+// Pictures are limited to 2^22 pixels so that runs stay fast.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,8 +36,18 @@ void Write(TStream& S, const TDecodedImage& I) {
   WriteJPEG(S, I.Pixels.data(), I.Width, I.Height, 75);
 }
 constexpr bool kExact = false;
+#elif defined(ZEF_FUZZ_TIFF)
+TDecodedImage Read(TStream& S) { return ReadTIFF(S, kFuzzMaxPixels); }
+TDecodedImage ReadBack(TStream& S) { return ReadPNG(S, kFuzzMaxPixels); }
+void Write(TStream& S, const TDecodedImage& I) {
+  WritePNG(S, I.Pixels.data(), I.Width, I.Height, pf24bit);
+}
+constexpr bool kExact = true;
 #else
-#error "define ZEF_FUZZ_BMP, ZEF_FUZZ_PNG or ZEF_FUZZ_JPEG"
+#error "define ZEF_FUZZ_BMP, ZEF_FUZZ_PNG, ZEF_FUZZ_JPEG or ZEF_FUZZ_TIFF"
+#endif
+#if !defined(ZEF_FUZZ_TIFF)
+TDecodedImage ReadBack(TStream& S) { return Read(S); }
 #endif
 
 void Check(bool Condition) {
@@ -62,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TStringStream Out;
   Write(Out, Img);
   Out.SetPosition(0);
-  const TDecodedImage Again = Read(Out);
+  const TDecodedImage Again = ReadBack(Out);
   Check(Again.Width == Img.Width && Again.Height == Img.Height);
   if (kExact) Check(Again.Pixels == Img.Pixels);
   return 0;

@@ -1,5 +1,5 @@
 // libFuzzer target for TBitmap::LoadFromStream: the format is found by the data's signature
-// (BMP, PNG or JPEG) at the stream's position, which the first byte of the input moves
+// (BMP, PNG, JPEG or TIFF) at the stream's position, which the first byte of the input moves
 // (0..3 bytes of filler before the picture). A load either succeeds with a consistent bitmap
 // or raises EInvalidGraphic and leaves the bitmap as it was.
 #include <cstdint>

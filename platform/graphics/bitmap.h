@@ -25,7 +25,8 @@ enum TPixelFormat : uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit
 // tmAuto takes the transparent colour from the bottom-left pixel; tmFixed uses TransparentColor.
 enum TTransparentMode : uint8_t { tmAuto, tmFixed };
 
-enum TImageFormat : uint8_t { ifAuto, ifBMP, ifPNG, ifJPEG };
+// ifTIFF is read only.
+enum TImageFormat : uint8_t { ifAuto, ifBMP, ifPNG, ifJPEG, ifTIFF };
 
 // Raised for unreadable, malformed or unsupported image data, and for pictures too large.
 ZEF_DECLARE_EXCEPTION(EInvalidGraphic, Exception);

@@ -28,6 +28,8 @@ TImageFormat DetectImageFormat(const uint8_t* Head, std::size_t Count) {
   if (Starts("BM", 2)) return ifBMP;
   if (Starts("\x89PNG\r\n\x1A\n", 8)) return ifPNG;
   if (Starts("\xFF\xD8\xFF", 3)) return ifJPEG;
+  if (Starts("II*\0", 4) || Starts("MM\0*", 4) || Starts("II+\0", 4) || Starts("MM\0+", 4))
+    return ifTIFF;
   return ifAuto;
 }
 
@@ -91,7 +93,9 @@ imaging::TDecodedImage ReadImage(TStream& Stream) {
   case ifBMP: return imaging::ReadBMP(Stream);
   case ifPNG: return imaging::ReadPNG(Stream);
   case ifJPEG: return imaging::ReadJPEG(Stream);
-  default: throw EInvalidGraphic("Unknown image format: the data is not a BMP, PNG or JPEG file");
+  case ifTIFF: return imaging::ReadTIFF(Stream);
+  default:
+    throw EInvalidGraphic("Unknown image format: the data is not a BMP, PNG, JPEG or TIFF file");
   }
 }
 
@@ -132,6 +136,7 @@ void TBitmap::SaveToFile(const std::string& FileName) {
 
 void TBitmap::SaveToStream(TStream& Stream, TImageFormat Format) {
   if (Empty()) throw EInvalidGraphic("Cannot save an empty bitmap");
+  if (Format == ifTIFF) throw EInvalidGraphic("Cannot save as TIFF: TIFF files are read only");
   DrawPending();
   // The file records the resolution the ratio stands for: 96 dots per inch a unit.
   const auto Dpi = static_cast<int32_t>(std::lround(96 * FPixelRatio));

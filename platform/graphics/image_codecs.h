@@ -26,7 +26,8 @@ struct TDecodedImage {
   TPixelFormat Format = pf24bit;
 };
 
-// The format a file starts with: "BM", "\x89PNG\r\n\x1A\n" or "\xFF\xD8\xFF"; ifAuto when
+// The format a file starts with: "BM", "\x89PNG\r\n\x1A\n", "\xFF\xD8\xFF", or "II*\0" or
+// "MM\0*" (TIFF, also BigTIFF's "II+\0" and "MM\0+"); ifAuto when
 // the bytes match none of them.
 TImageFormat DetectImageFormat(const uint8_t* Head, std::size_t Count);
 
@@ -50,6 +51,9 @@ void CheckImageProportion(const char* Kind, int64_t Width, int64_t Height, int64
 TDecodedImage ReadBMP(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 TDecodedImage ReadPNG(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 TDecodedImage ReadJPEG(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
+// TIFF (read only): the first picture, 1 to 8 bits a sample as grey, palette or RGB, strips
+// or tiles; other layouts raise EInvalidGraphic with the reason.
+TDecodedImage ReadTIFF(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 
 // Writers take the pixels of Width x Height (both at least 1) and the format to write in.
 // BMP: pf1bit/pf4bit/pf8bit with the format's palette, pf15bit 16-bit 5-5-5, pf16bit 16-bit

@@ -776,7 +776,7 @@ TEST(ImageRead, UnknownSignature) {
     Decode(Target.B, "GIF89a.......");
     ADD_FAILURE();
   } catch (const EInvalidGraphic& E) {
-    EXPECT_EQ(E.Message(), "Unknown image format: the data is not a BMP, PNG or JPEG file");
+    EXPECT_EQ(E.Message(), "Unknown image format: the data is not a BMP, PNG, JPEG or TIFF file");
   }
   Target.Expect();
 }
