@@ -273,7 +273,8 @@ public:
 
   // -- 3. Map image --
   // Setting the name of an existing file loads it (an image of more than 3000000 pixels
-  // raises EZEFGeoMapError); a name of no existing file empties the name and the size.
+  // raises EZEFGeoMapError); a name of no existing file, or of one whose extension is not
+  // .bmp, .jpg, .jpeg, .png, .tif or .tiff, empties the name and the size.
   const std::string& MapImgFile() const { return FMapImgFile; }
   void SetMapImgFile(const std::string& Value);
   int32_t MapImgWidth() const { return FMapImgWidth; }
@@ -291,6 +292,16 @@ public:
   void SetUTMZone(int32_t Value);
   THemisphere UTMHemisphere() const { return FCalibData.UTMSouth ? hemiSouth : hemiNorth; }
   void SetUTMHemisphere(THemisphere Value);
+  // The datum of the map's geographic positions: HelmertTransform's number 1..GeoDatumCount,
+  // GeoDatumWGS84 by default; a georeferenced image (ZEF_georef.h) sets its file's. Landmarks
+  // are WGS 84 positions and are converted to the map's datum when drawn; GeoToPixelOn
+  // converts positions of any datum. Setting stores numbers 1..GeoDatumCount only and
+  // repaints; Clear returns to WGS 84.
+  int32_t Datum() const { return FDatum; }
+  void SetDatum(int32_t Value);
+  // The unrounded pixel of a position on datum FromDatum (converted to the map's datum first,
+  // when the two differ); false as GeoToPixel, and for a datum number outside the table.
+  bool GeoToPixelOn(int32_t FromDatum, double Lat, double Long, double& x, double& y) const;
   const TCalibData& CalibData() const { return FCalibData; }
   // Replaces the whole record without recalculating. Counts are clamped to the capacities.
   void SetCalibData(const TCalibData& Value);
@@ -743,6 +754,9 @@ private:
 
   TCalibData FCalibData;
   TCalibModel FCalibModel = cmUndefined;
+  int32_t FDatum = GeoDatumWGS84;
+  // The landmark's pixel, converted from WGS 84 to the map's datum.
+  bool LandMarkPixel(const TLandMark& LM, int32_t& x, int32_t& y) const;
   std::unique_ptr<TMatrix> FGratMat;
   TAffineSets FEquRectPLSP{};
   TAffineSets FEquRectSPPL{};

@@ -239,6 +239,30 @@ void TGeoMap::SetCalibData(const TCalibData& Value) {
   FCalibData.NumCalQuads = std::clamp(FCalibData.NumCalQuads, 0, MaxCalQuads);
 }
 
+void TGeoMap::SetDatum(int32_t Value) {
+  if (Value < 1 || Value > GeoDatumCount) return;
+  FDatum = Value;
+  Changed();
+}
+
+bool TGeoMap::GeoToPixelOn(int32_t FromDatum, double Lat, double Long, double& x,
+                           double& y) const {
+  if (FromDatum < 1 || FromDatum > GeoDatumCount) return false;
+  if (FromDatum != FDatum) {
+    double h = 0;
+    if (HelmertTransform(FromDatum, Lat, Long, 0, FDatum, Lat, Long, h) != 0) return false;
+  }
+  return GeoToPixel(Lat, Long, x, y);
+}
+
+bool TGeoMap::LandMarkPixel(const TLandMark& LM, int32_t& x, int32_t& y) const {
+  if (FDatum == GeoDatumWGS84) return CalcPixelCoords(LM.Latitude, LM.Longitude, x, y);
+  double Lat = 0, Long = 0, h = 0;
+  if (HelmertTransform(GeoDatumWGS84, LM.Latitude, LM.Longitude, 0, FDatum, Lat, Long, h) != 0)
+    return false;
+  return CalcPixelCoords(Lat, Long, x, y);
+}
+
 // ---- Entering calibration data ------------------------------------------------------------
 
 bool TGeoMap::AddCalibPoint(TGratLineKind GratLineKind, double LineValue, int32_t PixPosX,
@@ -418,6 +442,7 @@ void TGeoMap::ClearCalibData() {
 void TGeoMap::Clear() {
   ClearCalibData();
   FCalibModel = cmUndefined;
+  FDatum = GeoDatumWGS84;
   FCalibData.MapFName.clear();
   FCalibData.Caption.clear();
   TakeMapImage(std::make_unique<TBitmap>(), std::string());

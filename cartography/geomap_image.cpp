@@ -66,7 +66,8 @@ bool ImageFileSize(const std::string& FileName, int64_t& W, int64_t& H) {
 
 bool IsDecodedExtension(const std::string& FileName) {
   const std::string Ext = LowerCase(ExtractFileExt(FileName));
-  return Ext == ".jpg" || Ext == ".jpeg" || Ext == ".bmp";
+  return Ext == ".jpg" || Ext == ".jpeg" || Ext == ".bmp" || Ext == ".png" || Ext == ".tif" ||
+         Ext == ".tiff";
 }
 
 } // namespace

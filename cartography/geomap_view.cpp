@@ -501,7 +501,7 @@ void TGeoMap::DrawLandMarks(TCanvas& C, const TViewPort& V) {
   for (int32_t Ix : LandMarksToDraw(Corners)) {
     const TLandMark& LM = FLandMarks[Ix - 1];
     int32_t px = 0, py = 0;
-    if (!CalcPixelCoords(LM.Latitude, LM.Longitude, px, py)) continue;
+    if (!LandMarkPixel(LM, px, py)) continue;
     const TPoint P = ToControl(V, px, py);
     if (Drawable(P)) DrawLandMark(C, Ix, P.X, P.Y, false);
   }
@@ -511,7 +511,7 @@ void TGeoMap::DrawHighlight(TCanvas& C, const TViewPort& V) {
   if (FHighLightLM < 1 || FHighLightLM > NumLandMarks()) return;
   const TLandMark& LM = FLandMarks[FHighLightLM - 1];
   int32_t px = 0, py = 0;
-  if (!CalcPixelCoords(LM.Latitude, LM.Longitude, px, py)) return;
+  if (!LandMarkPixel(LM, px, py)) return;
   const TPoint P = ToControl(V, px, py);
   const TCanvasStateScope Keep(C);
   if (Drawable(P)) DrawLandMark(C, FHighLightLM, P.X, P.Y, true);

@@ -271,6 +271,7 @@ void TGeoMap::Assign(const TPersistent& Source) {
   FGratLineDist = S->FGratLineDist;
   FUTMGridDist = S->FUTMGridDist;
   FCalibData = S->FCalibData;
+  FDatum = S->FDatum;
   FCalibModel = S->FCalibModel;
   FGratMat->Clone(*S->FGratMat);
   FEquRectPLSP = S->FEquRectPLSP;
