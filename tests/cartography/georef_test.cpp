@@ -428,7 +428,8 @@ TEST_F(GeoreferencedMap, RefusedFilesLeaveTheMapAsItWas) {
   EXPECT_EQ(Map->CalibData().CalQuads[4].Longitude, Before.CalQuads[4].Longitude);
 }
 
-// The map keeps the file's datum: a WGS 84 position lands on the pixel of its ED50 form.
+// The map keeps the file's datum: a WGS 84 position, and a landmark there, land on the pixel
+// of its ED50 form.
 TEST_F(GeoreferencedMap, PositionsOfAnotherDatumAreConvertedToTheMapsDatum) {
   OpenGeoreferencedImage(*Map, kDir + "utm32n.tif");
   TGeoReference Ref;
@@ -437,19 +438,29 @@ TEST_F(GeoreferencedMap, PositionsOfAnotherDatumAreConvertedToTheMapsDatum) {
   Ref.Source = "ed50";
   CalibrateFromGeoReference(*Map, Ref);
   ASSERT_EQ(Map->Datum(), GeoDatumED50);
-  const double Lat = 47.83, Lon = 10.33; // inside the image
-  double LatED = 0, LonED = 0, h = 0;
-  ASSERT_EQ(HelmertTransform(GeoDatumWGS84, Lat, Lon, 0, GeoDatumED50, LatED, LonED, h), 0);
-  double x = 0, y = 0, xe = 0, ye = 0;
+  double LatED = 0, LonED = 0, Lat = 0, Lon = 0, h = 0;
+  ASSERT_TRUE(Map->PixelToGeo(32, 24, LatED, LonED));
+  ASSERT_EQ(HelmertTransform(GeoDatumED50, LatED, LonED, 0, GeoDatumWGS84, Lat, Lon, h), 0);
+  double x = 0, y = 0;
   ASSERT_TRUE(Map->GeoToPixelOn(GeoDatumWGS84, Lat, Lon, x, y));
-  ASSERT_TRUE(Map->GeoToPixel(LatED, LonED, xe, ye));
-  EXPECT_NEAR(x, xe, 1e-6);
-  EXPECT_NEAR(y, ye, 1e-6);
+  EXPECT_NEAR(x, 32, 0.01);
+  EXPECT_NEAR(y, 24, 0.01);
   // The datums differ by about 100 m here: five pixels of 20 m.
   double xw = 0, yw = 0;
   ASSERT_TRUE(Map->GeoToPixel(Lat, Lon, xw, yw));
   EXPECT_GT(std::hypot(x - xw, y - yw), 3);
   EXPECT_FALSE(Map->GeoToPixelOn(0, Lat, Lon, x, y));
+  // Landmarks are WGS 84 positions.
+  Map->AddLandMark(Lat, Lon, 0);
+  TPoint Seen{-1, -1};
+  Map->OnDrawLandmark = [&](TObject*, bool& Handled, TCanvas&, TPoint P, const TLandMark&) {
+    Seen = P;
+    Handled = true;
+  };
+  TBitmap Out(64, 48);
+  Map->CopyToBMP(Out, TPoint{0, 0}, 1, 0, 0, 64, 48);
+  EXPECT_EQ(Seen.X, 32);
+  EXPECT_EQ(Seen.Y, 24);
 }
 
 // ---- The rasters ----------------------------------------------------------------------------
