@@ -221,6 +221,8 @@ TEST_F(GeoJSON, TextsThatAreNotGeoJSONAreRefusedWholeAndChangeNothing) {
   }
   EXPECT_EQ(std::filesystem::file_size(Path("src.zefgdd")), DataSize);
   EXPECT_EQ(Items(*DB).size(), Before.size());
+  TGeoDB Closed(nullptr);
+  EXPECT_THROW(GeoJSONToGeoDB(Closed, Good), EZEFGeoDBError);
 }
 
 TEST_F(GeoJSON, FeaturesTheDatabaseCannotHoldAreSkippedWithTheirReason) {
