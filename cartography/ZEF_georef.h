@@ -100,6 +100,7 @@ struct TGeoReference {
   TGeoRefCRS CRS;
   std::string Source;
   std::string Assumption;
+  int32_t Width = 0, Height = 0; // the picture's size where the source gives it (GeoTIFF)
 };
 
 // ---- 2. World files and WKT ---------------------------------------------------------------
@@ -123,13 +124,12 @@ TGeoRefCRS CRSFromEPSG(int32_t Code, const std::string& Name = "coordinate syste
 // ---- 3. GeoTIFF keys ----------------------------------------------------------------------
 
 // Reads the georeference of a TIFF file from the stream's position: the GeoKeys and the tie
-// point with pixel scale, or the model transformation. Width and Height receive the picture's
-// size. Refused: a stream that is not a TIFF file, one without GeoKeys or without tie point
-// and scale or transformation, several tie points without a scale (a warped image), a
-// rotated or sheared transformation of zero area, geocentric and unknown systems, units
-// other than degrees and metres. Name opens the messages.
-TGeoReference ReadGeoTiffKeys(TStream& Stream, int32_t& Width, int32_t& Height,
-                              const std::string& Name = "GeoTIFF");
+// point with pixel scale, or the model transformation, and the picture's size. Refused: a stream
+// that is not a TIFF file, one without GeoKeys or without tie point and scale or transformation,
+// several tie points without a scale (a warped image), a rotated or sheared transformation of zero
+// area, geocentric and unknown systems, units other than degrees and metres. Name opens the
+// messages.
+TGeoReference ReadGeoTiffKeys(TStream& Stream, const std::string& Name = "GeoTIFF");
 
 // ---- 4. Calibrating a map -----------------------------------------------------------------
 

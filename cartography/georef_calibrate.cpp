@@ -130,9 +130,8 @@ TGeoReference ReadGeoReference(const std::string& ImageFile) {
   if (!FileExists(ImageFile)) GeoRefFail(Shown, "file not found");
   if (IsTiffName(ImageFile)) {
     TFileStream F(ImageFile, fmOpenRead | fmShareDenyWrite);
-    int32_t W = 0, H = 0;
     try {
-      return ReadGeoTiffKeys(F, W, H, Shown);
+      return ReadGeoTiffKeys(F, Shown);
     } catch (const EZEFGeoMapError&) {
       // A TIFF without georeference of its own may still have a world file.
       if (FindWorldFile(ImageFile).empty()) throw;
@@ -179,11 +178,16 @@ void CalibrateFromGeoReference(TGeoMap& Map, const TGeoReference& Ref) {
 
 TGeoReference OpenGeoreferencedImage(TGeoMap& Map, const std::string& ImageFile) {
   const TGeoReference Ref = ReadGeoReference(ImageFile);
-  // The image is decoded once beforehand so that a calibration the image's size refuses
-  // leaves the map as it was.
-  TBitmap Probe;
-  Probe.LoadFromFile(ImageFile);
-  BuildCalibration(Ref, Probe.Width(), Probe.Height());
+  // The calibration is built for the image's size before the image is taken, so that one
+  // the size refuses leaves the map as it was. A GeoTIFF gives its size; other images are
+  // decoded for it.
+  if (Ref.Width > 0 && Ref.Height > 0) {
+    BuildCalibration(Ref, Ref.Width, Ref.Height);
+  } else {
+    TBitmap Probe;
+    Probe.LoadFromFile(ImageFile);
+    BuildCalibration(Ref, Probe.Width(), Probe.Height());
+  }
   Map.SetMapImgFile(ImageFile);
   CalibrateFromGeoReference(Map, Ref);
   return Ref;

@@ -211,8 +211,7 @@ TGeoTransform TransformOfTags(TIFF* T, bool PixelIsPoint, const std::string& Nam
 
 } // namespace
 
-TGeoReference ReadGeoTiffKeys(TStream& Stream, int32_t& Width, int32_t& Height,
-                              const std::string& Name) {
+TGeoReference ReadGeoTiffKeys(TStream& Stream, const std::string& Name) {
   // The tag extender that makes libtiff keep the GeoTIFF tags is installed once.
   static std::once_flag Installed;
   std::call_once(Installed, [] { XTIFFInitialize(); });
@@ -248,8 +247,8 @@ TGeoReference ReadGeoTiffKeys(TStream& Stream, int32_t& Width, int32_t& Height,
       ShortKey(G.get(), GTRasterTypeGeoKey, RasterPixelIsArea) == RasterPixelIsPoint;
   R.Transform = TransformOfTags(Tif.get(), PixelIsPoint, Name);
   R.Source = "the GeoTIFF keys of " + Name;
-  Width = static_cast<int32_t>(W);
-  Height = static_cast<int32_t>(H);
+  R.Width = static_cast<int32_t>(W);
+  R.Height = static_cast<int32_t>(H);
   return R;
 }
 

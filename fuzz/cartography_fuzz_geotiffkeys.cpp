@@ -34,13 +34,12 @@ TGeoMap& Map() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TStringStream In(std::string(reinterpret_cast<const char*>(Data), Size));
   TGeoReference Ref;
-  int32_t W = 0, H = 0;
   try {
-    Ref = ReadGeoTiffKeys(In, W, H, "fuzz.tif");
+    Ref = ReadGeoTiffKeys(In, "fuzz.tif");
   } catch (const EZEFGeoMapError&) {
     return 0;
   }
-  Check(W >= 1 && H >= 1);
+  Check(Ref.Width >= 1 && Ref.Height >= 1);
   const TGeoTransform& T = Ref.Transform;
   Check(std::isfinite(T.X0) && std::isfinite(T.Y0));
   Check(T.XPerCol * T.YPerRow - T.XPerRow * T.YPerCol != 0);
