@@ -36,8 +36,9 @@
 // it (residuals at rounding level). A transverse Mercator that is not UTM is calibrated as
 // cmUTM in the zone of the image's centre with a 5 x 5 grid of control points converted into
 // that zone: exact where the two projections share their central meridian (Gauss-Krueger
-// zones 3 and 5 on 9 and 15 degrees), otherwise within what CalibResiduals reports (a few
-// hundredths of a pixel for a map sheet a few kilometres across). The map keeps the file's
+// zones 3 and 5 on 9 and 15 degrees), otherwise within what CalibResiduals reports (3e-5
+// pixel at most for a 1.3 km sheet of 20 m pixels on the British National Grid, whose
+// meridian lies a degree from its zone's). The map keeps the file's
 // datum (TGeoMap::Datum), so positions in other datums are converted when drawn over it.
 // Nothing is written next to the image.
 //
