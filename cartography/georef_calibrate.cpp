@@ -61,6 +61,16 @@ TBuiltCalibration BuildCalibration(const TGeoReference& Ref, int32_t W, int32_t 
   if (W < 1 || H < 1) GeoRefFail(Name, "the map has no image to calibrate");
   const TGeoTransform& T = Ref.Transform;
   const TGeoRefCRS& C = Ref.CRS;
+  // A system built by the caller is checked as the readers check theirs.
+  if (C.Datum < 1 || C.Datum > GeoDatumCount || C.Ellipsoid >= GeoEllipsoidCount)
+    GeoRefFail(Name, "the datum or ellipsoid is not one of the built-in ones");
+  if (C.System == grsUTM && (C.UTMZone < 1 || C.UTMZone > 60))
+    GeoRefFail(Name, "the UTM zone " + std::to_string(C.UTMZone) + " is not one of 1 to 60");
+  if (C.System == grsTransverseMercator &&
+      !(C.ScaleFactor > 0 && std::isfinite(C.ScaleFactor) && std::fabs(C.CentralMeridian) <= 180 &&
+        std::fabs(C.LatitudeOfOrigin) < 90 && std::isfinite(C.FalseEasting) &&
+        std::isfinite(C.FalseNorthing)))
+    GeoRefFail(Name, "the transverse Mercator's parameters are out of range");
   TBuiltCalibration B;
   // The corners and the centre: exact points of the file's affine model.
   const TPoint Five[] = {{0, 0}, {W, 0}, {0, H}, {W, H}, {W / 2, H / 2}};

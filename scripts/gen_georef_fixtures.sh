@@ -14,6 +14,7 @@
 #   osgb.tif            RGB; EPSG:27700 (British National Grid: transverse Mercator on 2 W)
 #   etrs_utm32.png      with etrs_utm32.pgw and etrs_utm32.prj (ESRI WKT of EPSG:25832)
 #   rotated.png         with rotated.pgw (rotation terms, no .prj: longitude and latitude)
+#   ycbcr_jpeg.tif      JPEG-compressed YCbCr, no georeference
 #   uint16.tif, float32.tif  8 x 8 grey of 16-bit and floating-point samples (refused)
 # wkt.txt: GDAL's WKT of coordinate systems we recognise, one a line: EPSG code, form (wkt1,
 # wkt_esri without codes, wkt2), the text with its line ends taken out.
@@ -74,6 +75,8 @@ gt -co COMPRESS=DEFLATE -a_srs EPSG:31467 -a_ullr 3500000 5450000 3501280 544904
 gt -co COMPRESS=DEFLATE -a_srs EPSG:27700 -a_ullr 530000 181000 531280 180040 \
   "$tmp/rgb.ppm" "$out/osgb.tif"
 
+# JPEG-compressed colour (YCbCr), as aerial images often come; no georeference.
+gt -co COMPRESS=JPEG -co PHOTOMETRIC=YCBCR -co JPEG_QUALITY=95 "$tmp/rgb.ppm" "$out/ycbcr_jpeg.tif"
 # Rasters the map does not read: 16-bit and floating-point samples (8 x 8, no georeference).
 gt -ot UInt16 -outsize 8 8 "$tmp/grey.pgm" "$out/uint16.tif"
 gt -ot Float32 -outsize 8 8 "$tmp/grey.pgm" "$out/float32.tif"

@@ -51,8 +51,8 @@ void CheckImageProportion(const char* Kind, int64_t Width, int64_t Height, int64
 TDecodedImage ReadBMP(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 TDecodedImage ReadPNG(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 TDecodedImage ReadJPEG(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
-// TIFF (read only): the first picture, 1 to 8 bits a sample as grey, palette or RGB, strips
-// or tiles; other layouts raise EInvalidGraphic with the reason.
+// TIFF (read only): the first picture, 1 to 8 bits a sample as grey, palette, RGB or YCbCr,
+// strips or tiles; other layouts raise EInvalidGraphic with the reason.
 TDecodedImage ReadTIFF(TStream& Stream, int64_t MaxPixels = kMaxImagePixels);
 
 // Writers take the pixels of Width x Height (both at least 1) and the format to write in.

@@ -1,10 +1,11 @@
 // TIFF files through libtiff, read from a TStream (reading only).
 //
 // Taken: strips and tiles, chunky or planar, any compression libtiff decodes, with 1, 2, 4 or
-// 8 bits a sample as grey (white or black is zero), palette or RGB, with or without one
-// extra (alpha) sample. Alpha is composited over white, as the PNG reader does, since the
-// bitmap has no alpha. Other pictures (16-bit or floating-point samples, CMYK, YCbCr, Lab,
-// more samples) are refused with the reason. Only the first picture of the file is read.
+// 8 bits a sample as grey (white or black is zero), palette, RGB or YCbCr (JPEG-compressed
+// colour), with or without one extra (alpha) sample. Alpha is composited over white, as the
+// PNG reader does, since the bitmap has no alpha. Other pictures (16-bit or floating-point
+// samples, CMYK, Lab, more samples) are refused with the reason. Only the first picture of the file
+// is read.
 //
 // The whole stream from its position is read into memory first: libtiff seeks freely, and
 // the bytes held are the bytes the file has. libtiff's allocations are bounded, its errors
@@ -108,12 +109,13 @@ std::string UnsupportedLayout(uint16_t Bits, uint16_t Samples, uint16_t Photomet
       if (Samples == 1) return {};
       break;
     case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_YCBCR: // as JPEG-compressed TIFF files hold colour
       if (Bits == 8 && Samples == 3 + Extra && Extra <= 1) return {};
-      if (Bits != 8) return "RGB pictures are read with 8 bits a sample only";
+      if (Bits != 8) return "colour pictures are read with 8 bits a sample only";
       break;
     default:
       return "the colour space (photometric interpretation " + std::to_string(Photometric) +
-             ") is not read (grey, palette or RGB only)";
+             ") is not read (grey, palette, RGB or YCbCr only)";
   }
   return std::to_string(Samples) + " samples a pixel do not fit the colour space";
 }

@@ -428,6 +428,31 @@ TEST_F(GeoreferencedMap, RefusedFilesLeaveTheMapAsItWas) {
   EXPECT_EQ(Map->CalibData().CalQuads[4].Longitude, Before.CalQuads[4].Longitude);
 }
 
+// A system built by the caller is checked before the map is touched.
+TEST_F(GeoreferencedMap, SystemsBuiltByTheCallerAreChecked) {
+  OpenGeoreferencedImage(*Map, kDir + "utm32n.tif");
+  TGeoReference Ref;
+  Ref.Source = "mine";
+  Ref.Transform = ParseWorldFile(Slurp(kDir + "etrs_utm32.pgw"));
+  struct TCase {
+    TGeoRefCRS CRS;
+    const char* Message;
+  };
+  TCase Cases[] = {
+      {CRSFromEPSG(32632), "mine: the UTM zone 0 is not one of 1 to 60"},
+      {CRSFromEPSG(31467), "mine: the transverse Mercator's parameters are out of range"},
+      {CRSFromEPSG(4326), "mine: the datum or ellipsoid is not one of the built-in ones"}};
+  Cases[0].CRS.UTMZone = 0;
+  Cases[1].CRS.ScaleFactor = 0;
+  Cases[2].CRS.Datum = GeoDatumCount + 1;
+  for (const TCase& C : Cases) {
+    Ref.CRS = C.CRS;
+    EXPECT_EQ(ErrorOf([&] { CalibrateFromGeoReference(*Map, Ref); }), C.Message);
+    EXPECT_EQ(Map->UTMZone(), 32);
+    EXPECT_EQ(Map->CalibData().CalQuads[0].Longitude, 499990.5);
+  }
+}
+
 // The map keeps the file's datum: a WGS 84 position, and a landmark there, land on the pixel
 // of its ED50 form.
 TEST_F(GeoreferencedMap, PositionsOfAnotherDatumAreConvertedToTheMapsDatum) {
@@ -482,6 +507,16 @@ TEST(GeoTiffRaster, StripsTilesGreyAndPaletteDecodeToThePattern) {
     EXPECT_EQ(B.Canvas().Pixels(10, 30), C.At10_30) << C.File;
     EXPECT_EQ(B.Canvas().Pixels(24, 18) & 0xFF, C.At10_30 == 0x508790 ? 0u : 20u) << C.File;
   }
+}
+
+TEST(GeoTiffRaster, JpegCompressedColourDecodesToThePatternWithinItsLoss) {
+  TBitmap B;
+  B.LoadFromFile(kDir + "ycbcr_jpeg.tif");
+  ASSERT_EQ(B.Width(), 64);
+  const TColor P = B.Canvas().Pixels(10, 30);
+  EXPECT_NEAR(int(P & 0xFF), 40, 12);
+  EXPECT_NEAR(int(P >> 8 & 0xFF), 150, 12);
+  EXPECT_NEAR(int(P >> 16 & 0xFF), 235, 12);
 }
 
 TEST(GeoTiffRaster, SamplesOtherThanEightBitIntegersAreRefusedWithTheReason) {
