@@ -75,7 +75,7 @@ inline constexpr std::size_t MaxGeoJSONSkips = 1000;
 //   "kind"       GDB_ITEMNAMES of the kind: "Border", "Town", ... (text, case ignored on
 //                reading)
 //   "class"      ClassFlag 0..255; "tag" Tag and "state" StateFlag (32-bit integers)
-//   "altitude"   Altitude (number)
+//   "altitude"   Altitude (number; null for NaN and infinities, which reads back as NaN)
 //   "date"       Date as local date and time "2024-05-01T12:30:00.250" (ms; read also with
 //                a blank for "T", without seconds or milliseconds, and with a zone suffix,
 //                which is dropped), or the day count since 1899-12-30 as a number where the
@@ -120,7 +120,9 @@ struct TGeoJSONItem {
 
 // Every item of the open database as a FeatureCollection, one feature per line, in entry
 // order. A closed database gives an empty collection. Datum: the database's (1..271; another
-// number raises EZEFGeoDBError).
+// number raises EZEFGeoDBError). An item with a NaN or infinite coordinate raises
+// EZEFGeoDBError naming its entry: GeoJSON has no such numbers, and a text our reader would
+// refuse whole is not written.
 std::string GeoDBToGeoJSON(TGeoDB& DB, int32_t Datum = GeoDatumWGS84);
 // The same written to FName (created or overwritten through the platform's file stream).
 void SaveGeoJSON(TGeoDB& DB, const std::string& FName, int32_t Datum = GeoDatumWGS84);
@@ -153,6 +155,7 @@ TGeoJSONReport LoadGeoJSON(TGeoDB& DB, const std::string& FName, int32_t Datum =
 // (caption 80, identifier 15 characters) and values of the wrong type or range are skipped
 // with the reason.
 
+// A landmark with a NaN or infinite position raises EZEFGeoMapError naming it.
 std::string LandMarksToGeoJSON(const std::vector<TLandMark>& LandMarks,
                                int32_t Datum = GeoDatumWGS84);
 // Raises EZEFGeoMapError for a text that is not GeoJSON.

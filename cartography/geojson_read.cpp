@@ -584,6 +584,9 @@ void FeatureItems(const TFeature& F, int32_t Datum, std::vector<TGeoJSONItem>& O
   D.Tag = static_cast<int32_t>(IntProp(F, "tag", INT32_MIN, INT32_MAX, 0));
   D.StateFlag = static_cast<int32_t>(IntProp(F, "state", INT32_MIN, INT32_MAX, 0));
   D.Altitude = SingleProp(F, "altitude", 0);
+  // Our writer gives a NaN or infinite altitude as null: no number.
+  if (const TProp* A = F.Find("altitude"); A && A->Type == od::json_type::null)
+    D.Altitude = std::numeric_limits<float>::quiet_NaN();
   D.Date = DateProp(F, "date", 0);
   const bool ClosedProp = BoolProp(F, "closed", false);
   const bool Clockwise = BoolProp(F, "clockwise", false);

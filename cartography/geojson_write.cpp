@@ -207,10 +207,14 @@ void TJsonOut::String(std::string_view S) {
 
 // Writes positions, converting from the data's datum to WGS 84. On WGS 84 the floats are
 // written as they are, so that they read back exactly.
+// A position GeoJSON cannot hold: a coordinate that is NaN or infinite.
+struct TNotFinite {};
+
 class TPositionWriter {
 public:
   TPositionWriter(TJsonOut& Out, int32_t Datum) : FOut(Out), FDatum(Datum) {}
   void Position(float Lat, float Long) {
+    if (!std::isfinite(Lat) || !std::isfinite(Long)) throw TNotFinite{};
     FOut.Char('[');
     if (FDatum == GeoDatumWGS84) {
       FOut.Single(Long);
@@ -226,6 +230,7 @@ public:
     FOut.Char(']');
   }
   void PositionD(double Lat, double Long) {
+    if (!std::isfinite(Lat) || !std::isfinite(Long)) throw TNotFinite{};
     geojson::ConvertDatum(FDatum, GeoDatumWGS84, Lat, Long);
     FOut.Char('[');
     FOut.Double(Long);
@@ -368,6 +373,7 @@ void WriteLandMark(TJsonOut& Out, const TLandMark& L, int32_t Number, int32_t Da
   Out.Raw(R"({"type":"Feature","id":)");
   Out.Int(Number);
   Out.Raw(R"(,"geometry":{"type":"Point","coordinates":)");
+  if (!std::isfinite(L.Latitude) || !std::isfinite(L.Longitude)) throw TNotFinite{};
   if (Datum == GeoDatumWGS84) {
     Out.Char('[');
     Out.Double(L.Longitude);
@@ -426,7 +432,14 @@ std::string GeoDBToGeoJSON(TGeoDB& DB, int32_t Datum) {
   TgdbPolygon Points;
   for (int32_t E = 1; E <= DB.NumEntries(); ++E) {
     Out.Raw(E == 1 ? "\n" : ",\n");
-    WriteItem(Out, DB, E, Datum, Points);
+    try {
+      WriteItem(Out, DB, E, Datum, Points);
+    } catch (const TNotFinite&) {
+      throw EZEFGeoDBError(ComponentMessage(
+          DB.Name(), "GeoDBToGeoJSON: entry " + std::to_string(E) + " (\"" + DB.Data(E).Name +
+                         "\") has a position that is not a finite number, which GeoJSON "
+                         "cannot hold."));
+    }
   }
   Out.Raw("\n]}\n");
   return std::move(Out.Text);
@@ -444,7 +457,13 @@ std::string LandMarksToGeoJSON(const std::vector<TLandMark>& LandMarks, int32_t 
   Out.Raw("{\"type\":\"FeatureCollection\",\"features\":[");
   for (size_t i = 0; i < LandMarks.size(); ++i) {
     Out.Raw(i == 0 ? "\n" : ",\n");
-    WriteLandMark(Out, LandMarks[i], static_cast<int32_t>(i + 1), Datum);
+    try {
+      WriteLandMark(Out, LandMarks[i], static_cast<int32_t>(i + 1), Datum);
+    } catch (const TNotFinite&) {
+      throw EZEFGeoMapError("LandMarksToGeoJSON: landmark " + std::to_string(i + 1) +
+                            " has a position that is not a finite number, which GeoJSON "
+                            "cannot hold.");
+    }
   }
   Out.Raw("\n]}\n");
   return std::move(Out.Text);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 
 #include "ZEF_GeoJSON.h"
@@ -143,6 +144,27 @@ TEST_F(GeoJSON, RandomFloatCoordinatesAndDatesComeBackExactly) {
   auto Back = Fresh("back");
   GeoJSONToGeoDB(*Back, GeoDBToGeoJSON(*DB));
   ExpectSameItems(*DB, *Back);
+}
+
+// GeoJSON has no NaN: the writer names the item instead of writing a text the reader refuses.
+TEST_F(GeoJSON, PositionsThatAreNotNumbersAreNotWritten) {
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  DB->AddTown("Good", 0, 0, {1, 2}, NaN, 0, 0);
+  auto Back = Fresh("back");
+  GeoJSONToGeoDB(*Back, GeoDBToGeoJSON(*DB));
+  EXPECT_TRUE(std::isnan(Back->Data(1).Altitude)); // written as null
+  DB->AddRiver("Bad", {{0, 0}, {NaN, 1}}, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  try {
+    GeoDBToGeoJSON(*DB);
+    ADD_FAILURE() << "written";
+  } catch (const EZEFGeoDBError& E) {
+    EXPECT_NE(E.Message().find("entry 2 (\"Bad\") has a position that is not a finite number"),
+              std::string::npos)
+        << E.Message();
+  }
+  std::vector<TLandMark> L(1);
+  L[0].Longitude = std::numeric_limits<double>::infinity();
+  EXPECT_THROW(LandMarksToGeoJSON(L), EZEFGeoMapError);
 }
 
 TEST_F(GeoJSON, OutputFollowsTheRfc) {
