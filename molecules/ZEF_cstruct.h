@@ -547,11 +547,14 @@ enum TSmilesForm : uint8_t { sfAromatic, sfKekule };
 // electrons, and so are sets of up to six fused rings whose atoms do together (azulene,
 // indolizine; a bond two such rings share keeps its bond symbol unless a ring of its own is
 // aromatic). Atoms are ranked by element, mass number, charge, bonds (aromatic ones as such,
-// and the other ring bonds whose order differs between Kekulé structures as one kind) and
-// hydrogens, refined by their neighbours' ranks (ties broken one at a time); each part starts
-// at its lowest-ranked atom and goes on to the neighbours in rank order. The double bonds of
-// both kinds of bond are placed by rank, within the aromatic rings where they can be. Atoms
-// outside the organic subset, charged atoms, atoms with a mass number other than their
+// and the other ring bonds whose order differs between Kekulé structures as one kind),
+// hydrogens, the size of their part and of the smallest ring through them, refined by their
+// neighbours' ranks (ties broken one at a time); each part starts at its lowest-ranked atom
+// and goes on to the neighbours in rank order. Ties that remain are between symmetric atoms
+// in drug-like molecules; in contrived graphs whose atoms none of this tells apart without
+// being symmetric, the tie break (and so the string) can still follow the numbering. The
+// double bonds of both kinds of bond are placed by rank, within the aromatic rings where they
+// can be. Atoms outside the organic subset, charged atoms, atoms with a mass number other than their
 // element's integer atomic weight (which, like 0, is the table's default and is not written:
 // "[12C]" comes back as "C") and atoms whose hydrogens a reader would not give them ("[nH]")
 // are written in brackets with their hydrogens; hydrogen atoms of the table are written as

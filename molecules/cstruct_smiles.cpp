@@ -876,11 +876,43 @@ std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
     std::sort(Distinct.begin(), Distinct.end());
     return int32_t(std::unique(Distinct.begin(), Distinct.end()) - Distinct.begin());
   };
+  // Besides the atom's own features, the size of its fragment and of the smallest ring through
+  // it: refinement by neighbours alone cannot tell the atoms of two three-rings from those of a
+  // six-ring, and breaking such a tie by atom number would make the string depend on the
+  // numbering.
+  std::vector<int32_t> Fragment(static_cast<std::size_t>(N), 0), SmallestRing(static_cast<std::size_t>(N), 0);
+  {
+    std::vector<int32_t> Depth(static_cast<std::size_t>(N)), Branch(static_cast<std::size_t>(N)), Queue;
+    for (int32_t A = 0; A < N; ++A) {
+      // Breadth first from A; an edge joining two branches out of A closes the shortest cycle.
+      std::fill(Depth.begin(), Depth.end(), -1);
+      Queue.assign(1, A);
+      Depth[std::size_t(A)] = 0;
+      Branch[std::size_t(A)] = -1;
+      int32_t Best = 0;
+      for (std::size_t K = 0; K < Queue.size(); ++K) {
+        const int32_t U = Queue[K];
+        for (const auto& [V, Order] : G.Adj[std::size_t(U)]) {
+          if (Depth[std::size_t(V)] < 0) {
+            Depth[std::size_t(V)] = Depth[std::size_t(U)] + 1;
+            Branch[std::size_t(V)] = U == A ? V : Branch[std::size_t(U)];
+            Queue.push_back(V);
+          } else if (U != A && V != A && Branch[std::size_t(V)] != Branch[std::size_t(U)]) {
+            const int32_t Cycle = Depth[std::size_t(U)] + Depth[std::size_t(V)] + 1;
+            if (Best == 0 || Cycle < Best) Best = Cycle;
+          }
+        }
+      }
+      Fragment[std::size_t(A)] = int32_t(Queue.size());
+      SmallestRing[std::size_t(A)] = Best;
+    }
+  }
   std::vector<TKey> Keys(static_cast<std::size_t>(N));
   for (int32_t I = 0; I < N; ++I) {
     const int32_t Z = T.AtNum(I + 1), W = T.AtWeight(I + 1);
     const int32_t Mass = W == 0 || W == IntAtWeight(Z) ? 0 : W;
-    Keys[std::size_t(I)] = {Z, Mass, T.AtCharge(I + 1), int64_t(G.Adj[std::size_t(I)].size()), G.H[std::size_t(I)]};
+    Keys[std::size_t(I)] = {Z, Mass, T.AtCharge(I + 1), int64_t(G.Adj[std::size_t(I)].size()), G.H[std::size_t(I)],
+                            Fragment[std::size_t(I)], SmallestRing[std::size_t(I)]};
   }
   int32_t Classes = Classify(Keys);
   while (true) {

@@ -144,6 +144,27 @@ TEST(Smiles, CanonicalWriteReadsBackAndIgnoresNumbering) {
   EXPECT_EQ(WriteSmiles(Empty), "");
 }
 
+// Atoms that refinement by neighbours alone cannot tell apart although no symmetry maps one
+// onto the other (every atom of two three-rings and a six-ring has two CH2 neighbours): the
+// string still does not depend on the numbering.
+TEST(Smiles, LookAlikeAtomsThatAreNotSymmetricIgnoreNumbering) {
+  std::mt19937 Random(11);
+  for (const char* Smiles : {"C1CC1.C1CC1.C1CCCCC1", "C1CCCCC1.C1CC1.C1CC1", "C1CCC1.C1CCC1.C1CCCCCCC1",
+                             "CC.CC.CCCC", "C1CC1C1CC1.C1CCCCC1C1CCCCC1", "c1ccccc1.C1=CC=CC=CC=C1.C=C"}) {
+    TCTab T(nullptr), Shuffled(nullptr);
+    TSmilesError E;
+    ASSERT_TRUE(ReadSmiles(Smiles, T, E)) << Smiles;
+    const std::string Written = WriteSmiles(T);
+    std::vector<int32_t> Perm(std::size_t(T.NAtoms));
+    std::iota(Perm.begin(), Perm.end(), 0);
+    for (int Round = 0; Round < 30; ++Round) {
+      std::shuffle(Perm.begin(), Perm.end(), Random);
+      Renumbered(T, Perm, Shuffled);
+      ASSERT_EQ(WriteSmiles(Shuffled), Written) << Smiles << " renumbered";
+    }
+  }
+}
+
 // Aromatic rings written in lower case, the same for every Kekulé structure and atom order.
 TEST(Smiles, AromaticFormDoesNotDependOnTheKekuleStructure) {
   const struct {
