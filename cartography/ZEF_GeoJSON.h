@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,14 +107,20 @@ inline constexpr std::size_t MaxGeoJSONSkips = 1000;
 // gives new identifiers); unknown properties and members are passed over. A missing property
 // leaves its field 0 (name empty, date 0).
 
+// A BLOB's meta information and bytes as read.
+struct TGeoJSONBlob {
+  TMetaInfo Meta;
+  std::string Bytes;
+};
+
 // One item as read, ready for the Add method of its kind: Data holds kind, name, Closed and
 // the descriptive fields (and a BLOB's box); Points the polygon points (a town's location is
-// Points[0]); Meta and Blob a BLOB's meta information and bytes.
+// Points[0]); Blob a BLOB's meta information and bytes (null for other kinds, so that an item
+// of a point layer costs about 150 bytes of memory).
 struct TGeoJSONItem {
   TgdbData Data;
   TgdbPolygon Points;
-  TMetaInfo Meta;
-  std::string Blob;
+  std::shared_ptr<const TGeoJSONBlob> Blob;
 };
 
 // ---- 3. Database functions --------------------------------------------------------------

@@ -607,15 +607,16 @@ void FeatureItems(const TFeature& F, int32_t Datum, std::vector<TGeoJSONItem>& O
         It.Data.LongLow = std::min(It.Data.LongLow, C.Longit);
         It.Data.LongHigh = std::max(It.Data.LongHigh, C.Longit);
       }
+    auto Blob = std::make_shared<TGeoJSONBlob>();
     const struct {
       const char* Key;
       std::string* Field;
       size_t Cap;
-    } Meta[] = {{"keywords", &It.Meta.Keywords, 255},
-                {"caption", &It.Meta.Caption, 127},
-                {"filepath", &It.Meta.FilePath, 127},
-                {"descriptor", &It.Meta.Descriptor, 255},
-                {"comment", &It.Meta.Comment, 255}};
+    } Meta[] = {{"keywords", &Blob->Meta.Keywords, 255},
+                {"caption", &Blob->Meta.Caption, 127},
+                {"filepath", &Blob->Meta.FilePath, 127},
+                {"descriptor", &Blob->Meta.Descriptor, 255},
+                {"comment", &Blob->Meta.Comment, 255}};
     for (const auto& M : Meta) {
       *M.Field = TextProp(F, M.Key, "");
       if (geodb::FitShortString(*M.Field, M.Cap) != *M.Field)
@@ -627,7 +628,8 @@ void FeatureItems(const TFeature& F, int32_t Datum, std::vector<TGeoJSONItem>& O
     if (DecodeBase64(In, Bytes) != 0 || Data.size() % 4 != 0)
       WrongProp("data", "is not Base64");
     if (Bytes.DataString().size() > size_t(INT32_MAX)) WrongProp("data", "is too long");
-    It.Blob = Bytes.DataString();
+    Blob->Bytes = Bytes.DataString();
+    It.Blob = std::move(Blob);
     Out.push_back(std::move(It));
     return;
   }
@@ -855,8 +857,8 @@ TGeoJSONReport AddItems(TGeoDB& DB, const simdjson::padded_string& Text, int32_t
       }
       case gitBLOB:
         DB.AddBLOB(D.Name, D.Date, D.StateFlag, D.LatLow, D.LatHigh, D.LongLow, D.LongHigh,
-                   D.Altitude, D.ClassFlag, D.Tag, It.Meta, It.Blob.data(),
-                   static_cast<int32_t>(It.Blob.size()));
+                   D.Altitude, D.ClassFlag, D.Tag, It.Blob->Meta, It.Blob->Bytes.data(),
+                   static_cast<int32_t>(It.Blob->Bytes.size()));
         break;
       default:
         break;
