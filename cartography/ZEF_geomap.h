@@ -115,7 +115,8 @@ struct TCalQuad {
 };
 
 // A calibration as stored and exchanged. Corners and Resolution (metres per pixel) are
-// derived; UTMZone is -1 when cleared; Ellipsoid is that of the UTM coordinates.
+// derived; UTMZone is -1 when cleared; Ellipsoid is that of the UTM coordinates; Datum is that
+// of the geographic positions (HelmertTransform's number, see TGeoMap::Datum).
 struct TCalibData {
   std::string MapFName;
   std::string Caption;
@@ -128,6 +129,7 @@ struct TCalibData {
   int32_t UTMZone = 0;
   bool UTMSouth = false;
   TGeoEllipsoid Ellipsoid = gelWGS84;
+  int32_t Datum = GeoDatumWGS84;
 };
 
 // The model names of the calibration file, indexed by TCalibModel ("parabolicip", ...).
@@ -296,14 +298,16 @@ public:
   // GeoDatumWGS84 by default; a georeferenced image (ZEF_georef.h) sets its file's. Landmarks
   // are WGS 84 positions and are converted to the map's datum when drawn; GeoToPixelOn
   // converts positions of any datum. Setting stores numbers 1..GeoDatumCount only and
-  // repaints; Clear returns to WGS 84.
-  int32_t Datum() const { return FDatum; }
+  // repaints; ClearCalibData returns to WGS 84. It is CalibData's Datum, so the calibration
+  // file keeps it.
+  int32_t Datum() const { return FCalibData.Datum; }
   void SetDatum(int32_t Value);
   // The unrounded pixel of a position on datum FromDatum (converted to the map's datum first,
   // when the two differ); false as GeoToPixel, and for a datum number outside the table.
   bool GeoToPixelOn(int32_t FromDatum, double Lat, double Long, double& x, double& y) const;
   const TCalibData& CalibData() const { return FCalibData; }
-  // Replaces the whole record without recalculating. Counts are clamped to the capacities.
+  // Replaces the whole record without recalculating. Counts are clamped to the capacities;
+  // an ellipsoid or datum outside the tables raises EZEFGeoMapError.
   void SetCalibData(const TCalibData& Value);
   const std::string& CalibDataFile() const { return FCalibDataFile; }
   // An existing file is stored and loaded (LoadCalDataFromXML with an empty identifier);
@@ -341,8 +345,8 @@ public:
   // Adds the point last removed by RemoveCalibPoint(x, y) again, once.
   void RestoreLastDeletedCalPoint();
   // Empties lines, control points, corners and resolution, sets the zone to -1, the
-  // hemisphere to north and the ellipsoid to WGS 84, zeroes all fitted parameters; the model
-  // stays. Repaints.
+  // hemisphere to north, the ellipsoid and the datum to WGS 84, zeroes all fitted parameters;
+  // the model stays. Repaints.
   void ClearCalibData();
   // Refits the graticule, then the current model, then the corners and resolution. Repaints.
   void RecalcCalibration();
@@ -413,7 +417,9 @@ public:
 
   // -- 6. Calibration files --
   // Writes the calibration file with the header line (runs CalcExtentsAndResolution and takes
-  // the map image name first). A file that cannot be created raises EInOutError.
+  // the map image name first). A datum other than WGS 84 is written as a last element
+  // <datum>n</datum> (HelmertTransform's number), which readers that do not know it stop at.
+  // A file that cannot be created raises EInOutError.
   void SaveCalDataAsXML(const std::string& FileName, const std::string& DataID);
   // The same document on a stream; here the resolution line and the control point block are
   // written also when they are empty.
@@ -425,9 +431,9 @@ public:
   // the file cannot be opened or holds no such calibration, and when the calibration read
   // cannot be fitted (it is kept, so that it can be mended). Malformed content raises
   // EZEFGeoMapError and leaves the map's calibration as it was: a type or count that does not
-  // fit, an unknown ellipsoid, and a number that is not one finite number ("nan", "inf",
-  // "1e999", "12abc") in the corners, the resolution, a graticule line or a control point.
-  // A field left empty reads as 0.
+  // fit, an unknown ellipsoid or datum, and a number that is not one finite number ("nan",
+  // "inf", "1e999", "12abc") in the corners, the resolution, a graticule line or a control
+  // point. A field left empty reads as 0.
   // After every load LastFileError tells why it failed.
   bool LoadCalDataFromXML(const std::string& FName, const std::string& DataID);
   // From the stream's current position.
@@ -754,7 +760,6 @@ private:
 
   TCalibData FCalibData;
   TCalibModel FCalibModel = cmUndefined;
-  int32_t FDatum = GeoDatumWGS84;
   // The landmark's pixel, converted from WGS 84 to the map's datum.
   bool LandMarkPixel(const TLandMark& LM, int32_t& x, int32_t& y) const;
   std::unique_ptr<TMatrix> FGratMat;

@@ -75,6 +75,10 @@ void WriteDocument(const TLineSink& Out, const TWriteOptions& Options, const std
     if (NQuads == 0) Out("");
     Out("</calquads>");
   }
+  // The datum is written last and only when it is not WGS 84, so that readers that do not
+  // know the element, which stop at it, have read everything else.
+  if (D.Datum != GeoDatumWGS84 && D.Datum >= 1 && D.Datum <= GeoDatumCount)
+    Out("<datum>" + std::to_string(D.Datum) + "</datum>");
   Out("</geomap>");
 }
 
@@ -227,7 +231,8 @@ int32_t Integer(std::string_view Field, std::string_view Where, const TReadRules
 constexpr std::string_view CalTags[] = {"geomap",     "/geomap",     "calline",      "corners",
                                         "resolution", "gmlandmarks", "/gmlandmarks", "landmark",
                                         "calquads",   "lmsymbols",   "/lmsymbols",   "symbol",
-                                        "utmzone",    "utmsouth",    "ellipsoid",    "invalidtag"};
+                                        "utmzone",    "utmsouth",    "ellipsoid",    "datum",
+                                        "invalidtag"};
 enum TCalTag : int32_t {
   ctGeomap,
   ctGeomapEnd,
@@ -244,6 +249,7 @@ enum TCalTag : int32_t {
   ctUTMZone,
   ctUTMSouth,
   ctEllipsoid,
+  ctDatum,
   ctInvalid
 };
 
@@ -327,6 +333,12 @@ void ReadElements(TCalSource& In, TCalibData& D, const TReadRules& Rules) {
       const int32_t Ix = IndexOfName(Id, GeoEllipsoidId);
       if (Ix < 0) Rules.Fail("unknown ellipsoid \"" + Id + "\"");
       D.Ellipsoid = static_cast<TGeoEllipsoid>(Ix);
+      break;
+    }
+    case ctDatum: {
+      const int32_t Datum = Integer(Content, "the datum", Rules);
+      if (Datum < 1 || Datum > GeoDatumCount) Rules.Fail("unknown datum " + Shown(Content));
+      D.Datum = Datum;
       break;
     }
     default: break; // landmark and symbol blocks belong to other readers

@@ -232,6 +232,7 @@ void TGeoMap::SetUTMHemisphere(THemisphere Value) { FCalibData.UTMSouth = Value 
 
 void TGeoMap::SetCalibData(const TCalibData& Value) {
   if (Value.Ellipsoid >= GeoEllipsoidCount) Fail("invalid ellipsoid");
+  if (Value.Datum < 1 || Value.Datum > GeoDatumCount) Fail("invalid datum");
   FCalibData = Value;
   FCalibData.NumCalLines = std::clamp(FCalibData.NumCalLines, 0, MaxCalLines);
   for (TCalibLine& L : FCalibData.CalLines)
@@ -241,24 +242,26 @@ void TGeoMap::SetCalibData(const TCalibData& Value) {
 
 void TGeoMap::SetDatum(int32_t Value) {
   if (Value < 1 || Value > GeoDatumCount) return;
-  FDatum = Value;
+  FCalibData.Datum = Value;
   Changed();
 }
 
 bool TGeoMap::GeoToPixelOn(int32_t FromDatum, double Lat, double Long, double& x,
                            double& y) const {
   if (FromDatum < 1 || FromDatum > GeoDatumCount) return false;
-  if (FromDatum != FDatum) {
+  if (FromDatum != FCalibData.Datum) {
     double h = 0;
-    if (HelmertTransform(FromDatum, Lat, Long, 0, FDatum, Lat, Long, h) != 0) return false;
+    if (HelmertTransform(FromDatum, Lat, Long, 0, FCalibData.Datum, Lat, Long, h) != 0)
+      return false;
   }
   return GeoToPixel(Lat, Long, x, y);
 }
 
 bool TGeoMap::LandMarkPixel(const TLandMark& LM, int32_t& x, int32_t& y) const {
-  if (FDatum == GeoDatumWGS84) return CalcPixelCoords(LM.Latitude, LM.Longitude, x, y);
+  const int32_t Datum = FCalibData.Datum;
+  if (Datum == GeoDatumWGS84) return CalcPixelCoords(LM.Latitude, LM.Longitude, x, y);
   double Lat = 0, Long = 0, h = 0;
-  if (HelmertTransform(GeoDatumWGS84, LM.Latitude, LM.Longitude, 0, FDatum, Lat, Long, h) != 0)
+  if (HelmertTransform(GeoDatumWGS84, LM.Latitude, LM.Longitude, 0, Datum, Lat, Long, h) != 0)
     return false;
   return CalcPixelCoords(Lat, Long, x, y);
 }
@@ -428,6 +431,7 @@ void TGeoMap::ClearedCalibData(TCalibData& D) {
   D.UTMZone = -1;
   D.UTMSouth = false;
   D.Ellipsoid = gelWGS84;
+  D.Datum = GeoDatumWGS84;
   D.NumCalQuads = 0;
   D.CalQuads.fill(TCalQuad{});
 }
@@ -442,7 +446,6 @@ void TGeoMap::ClearCalibData() {
 void TGeoMap::Clear() {
   ClearCalibData();
   FCalibModel = cmUndefined;
-  FDatum = GeoDatumWGS84;
   FCalibData.MapFName.clear();
   FCalibData.Caption.clear();
   TakeMapImage(std::make_unique<TBitmap>(), std::string());

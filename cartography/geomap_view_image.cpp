@@ -271,7 +271,6 @@ void TGeoMap::Assign(const TPersistent& Source) {
   FGratLineDist = S->FGratLineDist;
   FUTMGridDist = S->FUTMGridDist;
   FCalibData = S->FCalibData;
-  FDatum = S->FDatum;
   FCalibModel = S->FCalibModel;
   FGratMat->Clone(*S->FGratMat);
   FEquRectPLSP = S->FEquRectPLSP;

@@ -180,9 +180,9 @@ void CalibrateFromGeoReference(TGeoMap& Map, const TGeoReference& Ref) {
   D.UTMZone = B.UTMZone;
   D.UTMSouth = B.UTMSouth;
   D.Ellipsoid = Ref.CRS.Ellipsoid;
+  D.Datum = Ref.CRS.Datum;
   D.MapFName = Map.MapImgFile();
   Map.SetCalibData(D);
-  Map.SetDatum(Ref.CRS.Datum);
   Map.SetCalibModel(B.Model);
 }
 

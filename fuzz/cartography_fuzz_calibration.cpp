@@ -19,7 +19,8 @@ namespace {
 
 void CheckRecord(const TCalibData& D, TCalibModel Model) {
   if (D.NumCalLines < 0 || D.NumCalLines > MaxCalLines || D.NumCalQuads < 0 ||
-      D.NumCalQuads > MaxCalQuads || D.Ellipsoid >= GeoEllipsoidCount || Model > cmUndefined)
+      D.NumCalQuads > MaxCalQuads || D.Ellipsoid >= GeoEllipsoidCount || Model > cmUndefined ||
+      D.Datum < 1 || D.Datum > GeoDatumCount)
     std::abort();
   for (const TCalibLine& L : D.CalLines)
     if (L.NumPoints < 0 || L.NumPoints > MaxCalLinePoints) std::abort();

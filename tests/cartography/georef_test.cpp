@@ -488,6 +488,32 @@ TEST_F(GeoreferencedMap, PositionsOfAnotherDatumAreConvertedToTheMapsDatum) {
   EXPECT_EQ(Seen.Y, 24);
 }
 
+// The calibration file keeps the map's datum; a file without one is WGS 84.
+TEST_F(GeoreferencedMap, TheCalibrationFileKeepsTheDatum) {
+  OpenGeoreferencedImage(*Map, kDir + "gk3_dhdn.tif");
+  Map->SaveCalDataAsXML(Path("gk.xml"), "gk");
+  const std::string Text = Get("gk.xml");
+  const std::size_t At = Text.find("<datum>217</datum>");
+  ASSERT_NE(At, std::string::npos);
+  EXPECT_EQ(Text.find("</geomap>"), Text.find_first_not_of("\r\n", Text.find('>', At + 8) + 1));
+  TGeoMap Other(nullptr);
+  Other.LoadCalDataFromXML(Path("gk.xml"), "gk");
+  EXPECT_EQ(Other.Datum(), GeoDatumDHDN);
+  EXPECT_EQ(Other.CalibData().Ellipsoid, gelBess41);
+  const std::string Without = Text.substr(0, At) + Text.substr(At + 18);
+  Put("wgs.xml", Without);
+  TGeoMap Plain(nullptr);
+  Plain.SetDatum(GeoDatumED50);
+  Plain.LoadCalDataFromXML(Path("wgs.xml"), "gk");
+  EXPECT_EQ(Plain.Datum(), GeoDatumWGS84);
+  Put("bad.xml", Text.substr(0, At) + "<datum>272</datum>" + Text.substr(At + 18));
+  EXPECT_NE(ErrorOf([&] {
+              Other.LoadCalDataFromXML(Path("bad.xml"), "gk");
+            }).find("unknown datum \"272\""),
+            std::string::npos);
+  EXPECT_EQ(Other.Datum(), GeoDatumDHDN);
+}
+
 // ---- The rasters ----------------------------------------------------------------------------
 
 // The fixtures' pattern: (4x, 5y, 255 - 2x), dark on the diagonal; at pixel (10, 30) it is
