@@ -861,20 +861,37 @@ void TWriteGraph::Kekulize(const std::vector<int32_t>& Rank) {
 // broken one atom at a time (the lowest tied class first) and refined again.
 std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
   const int32_t N = G.N;
-  using TKey = std::vector<int64_t>;
+  // A key: the atom's class and its neighbours' (any number of them: a bond recorded on one
+  // side only can give an atom more than MaxConn), or its own features; keys
+  // compare as sequences. Fixed storage: the refinement runs without allocating.
+  struct TKey {
+    std::array<int64_t, MaxNAtoms + 1> V{};
+    uint8_t Len = 0;
+    void Assign(std::initializer_list<int64_t> Values) {
+      Len = 0;
+      for (const int64_t X : Values) V[Len++] = X;
+    }
+    bool operator<(const TKey& O) const {
+      return std::lexicographical_compare(V.begin(), V.begin() + Len, O.V.begin(), O.V.begin() + O.Len);
+    }
+    bool operator!=(const TKey& O) const {
+      return Len != O.Len || !std::equal(V.begin(), V.begin() + Len, O.V.begin());
+    }
+  };
   std::vector<int32_t> Rank(std::size_t(N), 0);
+  std::vector<int32_t> Order(static_cast<std::size_t>(N));
   const auto Classify = [&](const std::vector<TKey>& Keys) {
-    std::vector<int32_t> Order(static_cast<std::size_t>(N));
     for (int32_t I = 0; I < N; ++I) Order[std::size_t(I)] = I;
     std::sort(Order.begin(), Order.end(), [&](int32_t A, int32_t B) { return Keys[std::size_t(A)] < Keys[std::size_t(B)]; });
-    int32_t Classes = 0;
+    int32_t Classes = 0, Distinct = 0;
     for (std::size_t K = 0; K < Order.size(); ++K) {
-      if (K == 0 || Keys[std::size_t(Order[K])] != Keys[std::size_t(Order[K - 1])]) Classes = int32_t(K) + 1;
+      if (K == 0 || Keys[std::size_t(Order[K])] != Keys[std::size_t(Order[K - 1])]) {
+        Classes = int32_t(K) + 1;
+        ++Distinct;
+      }
       Rank[std::size_t(Order[K])] = Classes;
     }
-    std::vector<int32_t> Distinct(Rank);
-    std::sort(Distinct.begin(), Distinct.end());
-    return int32_t(std::unique(Distinct.begin(), Distinct.end()) - Distinct.begin());
+    return Distinct;
   };
   // Besides the atom's own features, the size of its fragment and of the smallest ring through
   // it: refinement by neighbours alone cannot tell the atoms of two three-rings from those of a
@@ -911,22 +928,22 @@ std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
   for (int32_t I = 0; I < N; ++I) {
     const int32_t Z = T.AtNum(I + 1), W = T.AtWeight(I + 1);
     const int32_t Mass = W == 0 || W == IntAtWeight(Z) ? 0 : W;
-    Keys[std::size_t(I)] = {Z, Mass, T.AtCharge(I + 1), int64_t(G.Adj[std::size_t(I)].size()), G.H[std::size_t(I)],
-                            Fragment[std::size_t(I)], SmallestRing[std::size_t(I)]};
+    Keys[std::size_t(I)].Assign({Z, Mass, T.AtCharge(I + 1), int64_t(G.Adj[std::size_t(I)].size()), G.H[std::size_t(I)],
+                                 Fragment[std::size_t(I)], SmallestRing[std::size_t(I)]});
   }
   int32_t Classes = Classify(Keys);
   while (true) {
     // Refine until the number of classes stops growing.
     while (true) {
       for (int32_t I = 0; I < N; ++I) {
-        TKey K = {Rank[std::size_t(I)]};
-        std::vector<int64_t> Around;
-        for (const auto& [J, Order] : G.Adj[std::size_t(I)])
-          Around.push_back(int64_t(Rank[std::size_t(J)]) * 8 +
-                           (G.AromaticBond(I, J) ? 4 : G.VaryingBond(I, J) ? 5 : Order));
-        std::sort(Around.begin(), Around.end());
-        K.insert(K.end(), Around.begin(), Around.end());
-        Keys[std::size_t(I)] = std::move(K);
+        TKey& K = Keys[std::size_t(I)];
+        K.Len = 1;
+        K.V[0] = Rank[std::size_t(I)];
+        for (const auto& [J, Bond] : G.Adj[std::size_t(I)])
+          if (K.Len < K.V.size())
+            K.V[K.Len++] = int64_t(Rank[std::size_t(J)]) * 8 +
+                           (G.AromaticBond(I, J) ? 4 : G.VaryingBond(I, J) ? 5 : Bond);
+        std::sort(K.V.begin() + 1, K.V.begin() + K.Len);
       }
       const int32_t More = Classify(Keys);
       if (More == Classes) break;
@@ -934,13 +951,16 @@ std::vector<int32_t> CanonicalRanks(const TCTab& T, const TWriteGraph& G) {
     }
     if (Classes == N) return Rank;
     // Break the lowest tie: one atom of the class goes before the others.
+    // (Ranks run 1..N, a class of k atoms holding the rank of its first place.)
+    std::vector<int32_t>& Members = Order;
+    std::fill(Members.begin(), Members.end(), 0);
+    for (int32_t I = 0; I < N; ++I) ++Members[std::size_t(Rank[std::size_t(I)] - 1)];
     int32_t Tied = INT32_MAX;
-    for (int32_t I = 0; I < N; ++I)
-      for (int32_t J = I + 1; J < N; ++J)
-        if (Rank[std::size_t(I)] == Rank[std::size_t(J)]) Tied = std::min(Tied, Rank[std::size_t(I)]);
+    for (int32_t R = 0; R < N && Tied == INT32_MAX; ++R)
+      if (Members[std::size_t(R)] > 1) Tied = R + 1;
     bool Done = false;
     for (int32_t I = 0; I < N; ++I) {
-      Keys[std::size_t(I)] = {int64_t(Rank[std::size_t(I)]) * 2 + (Rank[std::size_t(I)] == Tied && Done ? 1 : 0)};
+      Keys[std::size_t(I)].Assign({int64_t(Rank[std::size_t(I)]) * 2 + (Rank[std::size_t(I)] == Tied && Done ? 1 : 0)});
       if (Rank[std::size_t(I)] == Tied) Done = true;
     }
     Classes = Classify(Keys);
