@@ -36,6 +36,10 @@ int RunWindow(const std::string& StartPage);
 // Paints the page background and title; returns the top of the free area.
 int DrawPageFrame(zef::TBitmap& Bmp, const std::string& Title);
 
+// The folder of the sample files the pages read: $ZEF_DATA_DIR, then share/zef/data next to
+// the program's own folder (an installed layout), then the source tree's data folder.
+std::string DataDir();
+
 // Draws a page made of live controls for the PNG file: the frame and title, then the controls
 // Build creates on an off-screen form the size of the free area, painted once.
 void DrawLivePage(zef::TBitmap& Bmp, const std::string& Title,

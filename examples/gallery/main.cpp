@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "controls/forms.h"
@@ -25,6 +26,22 @@ std::vector<TPage>& Pages() {
 bool AddPage(TPage Page) {
   Pages().push_back(std::move(Page));
   return true;
+}
+
+std::string DataDir() {
+  namespace fs = std::filesystem;
+  if (const char* Env = std::getenv("ZEF_DATA_DIR"); Env != nullptr && *Env != 0) return Env;
+  std::error_code Ec;
+  const fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
+  if (!Ec) {
+    const fs::path Installed = Exe.parent_path().parent_path() / "share" / "zef" / "data";
+    if (fs::is_directory(Installed / "molecules", Ec)) return Installed.string();
+  }
+#ifdef ZEF_GALLERY_DATA_DIR
+  return ZEF_GALLERY_DATA_DIR;
+#else
+  return "data";
+#endif
 }
 
 int DrawPageFrame(zef::TBitmap& Bmp, const std::string& Title) {

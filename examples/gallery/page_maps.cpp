@@ -1,6 +1,8 @@
 // The "Maps" page: an atlas of three nested maps of a synthetic mountain country, with a
 // graticule, the outlines of the other maps and a few towns as landmarks, beside a map view
-// of the finest map in its UTM grid. In the window the maps pan with the left mouse button;
+// of the finest map in its UTM grid. Below the atlas, a GeoTIFF of the test fixtures (a small
+// synthetic picture georeferenced in WGS 84) opened and calibrated from its own keys, with a
+// lake, a river and two towns imported from GeoJSON drawn over it. In the window the maps pan with the left mouse button;
 // with the zoom button down a left click opens the next finer map there, a right click the
 // next coarser one.
 //
@@ -16,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "ZEF_GeoJSON.h"
 #include "ZEF_geoatlas.h"
 #include "ZEF_geobasics.h"
 #include "ZEF_geomap.h"
+#include "ZEF_georef.h"
 #include "controls/forms.h"
 #include "controls/panels.h"
 #include "gallery.h"
+#include "rtl/exceptions.h"
 #include "rtl/files.h"
 
 using namespace zef;
@@ -34,7 +39,8 @@ constexpr int kMargin = 16;
 constexpr int kAtlasW = 760, kAtlasH = 560;
 constexpr int kViewW = 480, kViewH = 380;
 constexpr int kPageW = 3 * kMargin + kAtlasW + kViewW;
-constexpr int kPageH = 50 + 30 + kAtlasH + 20;
+constexpr int kGeoRefH = 300;
+constexpr int kPageH = 50 + 30 + kAtlasH + 20 + 40 + kGeoRefH;
 constexpr int kUTMZone = 33;
 
 // ---- Terrain ----------------------------------------------------------------------------
@@ -249,6 +255,8 @@ void Caption(TWinControl& Area, int X, int Y, int W, const std::string& Text, bo
   L->SetBounds(X, Y, W, 18);
 }
 
+void BuildGeoRefPanel(TWinControl& Area, int X, int Y);
+
 void BuildPage(TWinControl& Area) {
   const TMapFiles& F = Maps();
   const int Top = 8;
@@ -290,10 +298,92 @@ void BuildPage(TWinControl& Area) {
     Caption(Area, X, Y, kViewW, Line, false);
     Y += 20;
   }
+  BuildGeoRefPanel(Area, kMargin, Top + 22 + kAtlasH + 20);
+}
+
+// ---- A georeferenced image with GeoJSON items over it -------------------------------------
+
+// Items within the fixture's 9.5..9.82 E, 47.96..48.2 N, as another program would export them.
+constexpr const char* kItemsGeoJSON = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","geometry":{"type":"Polygon","coordinates":[[[9.57,48.02],[9.63,48.01],[9.66,48.05],
+[9.62,48.08],[9.56,48.06],[9.57,48.02]]]},"properties":{"name":"Moorsee","kind":"Lake"}},
+{"type":"Feature","geometry":{"type":"LineString","coordinates":[[9.5,48.17],[9.56,48.14],[9.6,48.1],
+[9.66,48.06],[9.72,48.05],[9.82,47.99]]},"properties":{"name":"Riss","kind":"River"}},
+{"type":"Feature","geometry":{"type":"Point","coordinates":[9.7,48.15]},"properties":{"name":"Oberried","kind":"Town"}},
+{"type":"Feature","geometry":{"type":"Point","coordinates":[9.76,48.0]},"properties":{"name":"Unterau","kind":"Town"}}]})";
+
+// Draws the items in the map's control coordinates: lakes filled, rivers as lines, towns as
+// dots with their names.
+void DrawItems(const TGeoMap& M, const std::vector<TGeoJSONItem>& Items, TCanvas& C) {
+  const auto At = [&M](const TSCoords& P) {
+    int32_t x = 0, y = 0;
+    M.CalcPixelCoords(P.Latit, P.Longit, x, y);
+    return M.MapImageToControl({x, y});
+  };
+  C.Pen().SetWidth(2);
+  for (const TGeoJSONItem& I : Items) {
+    std::vector<TPoint> Points;
+    for (const TSCoords& P : I.Points) Points.push_back(At(P));
+    if (Points.empty()) continue;
+    if (I.Data.ItemKind == gitLake) {
+      C.Pen().SetColor(RGB(20, 60, 160));
+      C.Brush().SetColor(RGB(120, 170, 235));
+      C.Brush().SetStyle(bsSolid);
+      C.Polygon(Points);
+    } else if (I.Data.ItemKind == gitRiver) {
+      C.Pen().SetColor(RGB(30, 90, 210));
+      C.Polyline(Points);
+    } else {
+      C.Pen().SetColor(RGB(120, 20, 20));
+      C.Brush().SetColor(RGB(200, 40, 40));
+      C.Brush().SetStyle(bsSolid);
+      C.Ellipse(Points[0].X - 5, Points[0].Y - 5, Points[0].X + 6, Points[0].Y + 6);
+      C.Brush().SetStyle(bsClear);
+      C.Font().SetColor(RGB(60, 20, 20));
+      C.TextOut(Points[0].X + 9, Points[0].Y - 8, I.Data.Name);
+    }
+  }
+  C.Pen().SetWidth(1);
+}
+
+void BuildGeoRefPanel(TWinControl& Area, int X, int Y) {
+  const std::string File = DataDir() + "/cartography/georef/geo4326_tiled.tif";
+  Caption(Area, X, Y, kAtlasW,
+          "A GeoTIFF calibrated from its own keys, with a lake, a river and towns imported from GeoJSON",
+          true);
+  auto* M = new TGeoMap(&Area);
+  M->SetParent(&Area);
+  M->SetBounds(X, Y + 22, kAtlasW / 2, kGeoRefH);
+  std::string Status;
+  try {
+    const TGeoReference Ref = OpenGeoreferencedImage(*M, File);
+    TGeoJSONReport Report;
+    auto Items = std::make_shared<std::vector<TGeoJSONItem>>(ParseGeoJSONItems(kItemsGeoJSON, GeoDatumWGS84, Report));
+    M->OnDataRendered = [M, Items](TObject*, TCanvas& C) { DrawItems(*M, *Items, C); };
+    M->SetShowGraticule(sgLines);
+    M->SetColorGraticule(RGB(40, 40, 40));
+    M->ZoomFitPage();
+    Status = "Opened: " + std::to_string(Ref.Width) + " x " + std::to_string(Ref.Height) +
+             " pixels, " + std::to_string(Report.Added) + " items read from GeoJSON.";
+  } catch (const Exception& E) {
+    Status = "Cannot open " + File + ": " + E.Message();
+  }
+  const char* Help[] = {"The picture is a fixture of the tests: 64 x 48 pixels, tiled,",
+                        "georeferenced in WGS 84 (9.5 to 9.82 E, 47.96 to 48.2 N).",
+                        "OpenGeoreferencedImage reads its keys, loads it and calibrates",
+                        "the map (equirectangular model, five control points).",
+                        "The items come from a GeoJSON text, drawn where the calibration",
+                        "puts their positions."};
+  int HY = Y + 22;
+  for (const char* Line : Help) {
+    Caption(Area, X + kAtlasW / 2 + 16, HY, kAtlasW / 2, Line, false);
+    HY += 20;
+  }
+  Caption(Area, X + kAtlasW / 2 + 16, HY + 10, kAtlasW / 2, Status, false);
 }
 
 void DrawPage(TBitmap& Bmp) {
-  DrawLivePage(Bmp, "Maps: atlas and map view", BuildPage);
+  DrawLivePage(Bmp, "Maps: atlas, map view, and a GeoTIFF with GeoJSON items over it", BuildPage);
 }
 
 const bool Registered = AddPage({"maps", "Maps", kPageW, kPageH, DrawPage, BuildPage});

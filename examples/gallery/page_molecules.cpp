@@ -5,8 +5,7 @@
 // SMILES string typed into a field is laid out and drawn at once with its formula and
 // weight; a string that cannot be read shows the reason and a mark under the position.
 //
-// The molfiles are looked up in $ZEF_DATA_DIR, then in share/zef/data next to the program's
-// own folder (an installed layout), then in the source tree's data folder.
+// The molfiles are looked up in the gallery's data folder (gallery::DataDir).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,24 +46,8 @@ constexpr TColor kAcidHalo = 0xA0D8FF;    // under the matched bonds
 constexpr TColor kRingFill = 0xF8E0C0;    // the highlighted ring
 constexpr TColor kPaper = 0xFFFFFF;
 
-std::string DataDir() {
-  namespace fs = std::filesystem;
-  if (const char* Env = std::getenv("ZEF_DATA_DIR"); Env != nullptr && *Env != 0) return Env;
-  std::error_code Ec;
-  const fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
-  if (!Ec) {
-    const fs::path Installed = Exe.parent_path().parent_path() / "share" / "zef" / "data";
-    if (fs::is_directory(Installed / "molecules", Ec)) return Installed.string();
-  }
-#ifdef ZEF_GALLERY_DATA_DIR
-  return ZEF_GALLERY_DATA_DIR;
-#else
-  return "data";
-#endif
-}
-
 bool LoadMolfile(TCTab& Tab, const std::string& Stem) {
-  const std::string Path = DataDir() + "/molecules/" + Stem + ".mol";
+  const std::string Path = gallery::DataDir() + "/molecules/" + Stem + ".mol";
   std::error_code Ec;
   if (!std::filesystem::is_regular_file(Path, Ec)) return false;
   try {
