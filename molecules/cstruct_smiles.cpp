@@ -494,14 +494,24 @@ bool TWriteGraph::Build(const TCTab& T) {
   Adj.assign(std::size_t(N), {});
   H.assign(std::size_t(N), 0);
   bool AromaticTypes = false;
-  for (int32_t I = 1; I <= N; ++I)
+  // The bonds as CheckConnect(I, J) gives them for I < J (the lower atom's slots, the last slot
+  // naming the partner winning), read from the slots once instead of pair by pair.
+  std::array<uint8_t, MaxNAtoms + 1> Recorded{};
+  for (int32_t I = 1; I <= N; ++I) {
+    Recorded.fill(0);
+    const int32_t Slots = T.NBonds(I);
+    for (int32_t K = 1; K <= Slots; ++K) {
+      const int32_t J = T.AtConnTo(I, K);
+      if (J > I && J <= N) Recorded[std::size_t(J)] = T.AtTypConn(I, K);
+    }
     for (int32_t J = I + 1; J <= N; ++J) {
-      const uint8_t Type = T.CheckConnect(I, J);
+      const uint8_t Type = Recorded[std::size_t(J)];
       if (Type == 0) continue;
       Adj[std::size_t(I - 1)].push_back({J - 1, Type});
       Adj[std::size_t(J - 1)].push_back({I - 1, Type});
       AromaticTypes = AromaticTypes || Type == btAromatic;
     }
+  }
   for (int32_t I = 0; I < N; ++I) {
     int32_t HAtoms = 0;
     for (const auto& [J, Type] : Adj[std::size_t(I)]) HAtoms += T.AtNum(J + 1) == 1;
