@@ -707,18 +707,22 @@ void TLayout::Expand(int32_t A) {
 
 // ---- Fragments ------------------------------------------------------------------------------
 
-// Lays out the fragment; when the result is not within bounds and the fragment has a
-// bridged ring system, once more with those systems drawn the other way, keeping the better.
+// Lays out the fragment; when it has a bridged ring system and the result is out of bounds or
+// has crossing bonds, once more with those systems drawn the other way, keeping the better.
 void TLayout::LayOutFragment(const std::vector<int32_t>& Atoms) {
   Assemble(Atoms);
   if (!Acceptable(Atoms)) Relax(Atoms);
-  double Best = Strain(Atoms, P, true);
   std::vector<int32_t> Swapped;
   for (int32_t S = 0; S < int32_t(SystemAtoms.size()); ++S)
     if (!AltTemplate[std::size_t(S)].empty() &&
         std::binary_search(Atoms.begin(), Atoms.end(), SystemAtoms[std::size_t(S)].front()))
       Swapped.push_back(S);
-  if (Best > 0 && !Swapped.empty()) {
+  if (Swapped.empty()) {
+    Orient(Atoms);
+    return;
+  }
+  const double Best = Strain(Atoms, P, true);
+  if (Best > 0) {
     const std::vector<TVec> First = P;
     for (const int32_t S : Swapped) std::swap(Template[std::size_t(S)], AltTemplate[std::size_t(S)]);
     for (const int32_t A : Atoms) Placed[std::size_t(A)] = 0;
